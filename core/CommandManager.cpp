@@ -1,0 +1,70 @@
+#include "core/CommandManager.h"
+
+namespace juce
+{
+
+namespace QvCommands
+{
+const Identifier copy ("copy");
+const Identifier paste ("paste");
+const Identifier undo ("undo");
+const Identifier redo ("redo");
+const Identifier resetPreset ("resetPreset");
+const Identifier revertHardwareSettings ("revertHardwareSettings");
+const Identifier showDeviceSelector ("showDeviceSelector");
+} // namespace QvCommands
+
+CommandManager::CommandManager() = default;
+
+CommandManager::~CommandManager()
+{
+    callback.cancelPendingUpdate();
+    queue.clear();
+}
+
+void CommandManager::postCommand (std::unique_ptr<QvCommand> command)
+{
+    if (command == nullptr)
+        return;
+
+    queue.push_back (std::move (command));
+    callback.triggerAsyncUpdate();
+}
+
+void CommandManager::addCommandListener (CommandListener* listener)
+{
+    if (listener != nullptr)
+        listeners.addIfNotAlreadyThere (listener);
+}
+
+void CommandManager::removeCommandListener (CommandListener* listener)
+{
+    listeners.removeFirstMatchingValue (listener);
+}
+
+void CommandManager::dispatchNextCommand()
+{
+    if (queue.empty())
+        return;
+
+    auto command = std::move (queue.front());
+    queue.pop_front();
+
+    bool handled = false;
+
+    for (int i = listeners.size(); --i >= 0 && ! handled;)
+        if (auto* listener = listeners[i])
+            handled = listener->commandReceived (*command);
+
+    if (! handled)
+        handleCommand (std::move (command));
+
+    if (! queue.empty())
+        callback.triggerAsyncUpdate();
+}
+
+void CommandManager::handleCommand (std::unique_ptr<QvCommand>)
+{
+}
+
+} // namespace juce

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/QvParamsManager.h"
+
+namespace juce
+{
+
+/** The host-visible face of one automatable index. The host's normalised value lives in an atomic
+    (written from any thread); it reaches the model on the message thread through the async updater,
+    and model changes from other sources are snapped, normalised and reported back to the host. */
+class QvDawParameter : public AudioProcessorParameter,
+                       private AsyncUpdater,
+                       public QvParamsManager::AutomatableParamListener
+{
+public:
+    QvDawParameter (QvParamsManager* manager, int index, const String& name,
+                    NormalisableRange<float> range, float defaultRealValue, const String& label);
+    ~QvDawParameter() override;
+
+    float getValue() const override;
+    void setValue (float newNormalisedValue) override;
+    float getDefaultValue() const override;
+    String getName (int maximumStringLength) const override;
+    String getLabel() const override;
+    bool isDiscrete() const override { return false; }
+    bool isBoolean() const override { return false; }
+    String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const String& text) const override;
+    bool isMetaParameter() const override { return false; }
+    Category getCategory() const override { return category; }
+
+    void parameterValueChanged (int index, float value) override;
+    void parameterGestureChanged (int index, bool starting) override;
+
+    const NormalisableRange<float>& getRange() const { return range; }
+    int getModelIndex() const { return index; }
+
+    /** Called by the model as it goes: later host calls and pending updates no longer reach it. */
+    void detachFromManager();
+
+protected:
+    float snappedRealValue (float normalisedValue) const;
+
+private:
+    void handleAsyncUpdate() override;
+
+    std::atomic<QvParamsManager*> manager;
+    const int index;
+    const NormalisableRange<float> range;
+    std::atomic<float> value;
+    float defaultValue;
+    const String name;
+    const String label;
+    const Category category = genericParameter;
+    const int decimals = 2;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvDawParameter)
+};
+
+class QvDawParameterChoice : public QvDawParameter
+{
+public:
+    QvDawParameterChoice (QvParamsManager* manager, int index, const String& name,
+                          const StringArray& choices, int defaultChoiceIndex, const String& label);
+
+    int getNumSteps() const override { return choices.size(); }
+    bool isDiscrete() const override { return true; }
+    String getText (float normalisedValue, int maximumStringLength) const override;
+    float getValueForText (const String& text) const override;
+
+    const StringArray& getChoices() const { return choices; }
+
+private:
+    const StringArray choices;
+};
+
+class QvDawParameterBool : public QvDawParameterChoice
+{
+public:
+    QvDawParameterBool (QvParamsManager* manager, int index, const String& name, bool defaultValue, const String& label);
+
+    bool isBoolean() const override { return true; }
+};
+
+} // namespace juce
+
+/** The snapshot selector: a choice of "1" to "32", marked as a meta parameter. */
+class SnapshotParameter : public juce::QvDawParameterChoice
+{
+public:
+    SnapshotParameter (juce::QvParamsManager* manager, int index, const juce::String& name,
+                       const juce::StringArray& choices, int defaultChoiceIndex, const juce::String& label);
+
+    int getNumSteps() const override { return 32; }
+    bool isMetaParameter() const override { return true; }
+};

@@ -1,0 +1,165 @@
+#include "core/QvParamsManager.h"
+#include "core/QvDawParameter.h"
+
+namespace juce
+{
+
+QvParamsManager::QvParamsManager (AudioProcessor* ownerToUse)
+    : owner (ownerToUse)
+{
+    jassert (owner != nullptr);
+}
+
+QvParamsManager::~QvParamsManager()
+{
+    // The host parameters belong to the audio processor and outlive us: cut them loose so a late
+    // host call or a pending asynchronous update can no longer reach this model.
+    for (auto* record : automatableRecords)
+        if (auto* dawParameter = dynamic_cast<QvDawParameter*> (record->hostParameter))
+            dawParameter->detachFromManager();
+
+    nonAutomatableRecords.clear();
+    automatableRecords.clear();
+}
+
+void QvParamsManager::addAutomatableParameter (AudioProcessorParameter* hostParameter)
+{
+    auto* record = new AutomatableParameter();
+    record->hostParameter = hostParameter;
+    record->manager = this;
+    record->index = automatableRecords.size();
+
+    if (auto* dawParameter = dynamic_cast<QvDawParameter*> (hostParameter))
+        record->value = dawParameter->getRange().convertFrom0to1 (dawParameter->getValue());
+
+    if (auto* listener = dynamic_cast<AutomatableParamListener*> (hostParameter))
+        record->listeners.add (listener);
+
+    automatableRecords.add (record);
+}
+
+void QvParamsManager::addNonAutomatableParameter (var initialValue)
+{
+    auto* record = new NonAutomatableParameter();
+    record->value = initialValue;
+    nonAutomatableRecords.add (record);
+}
+
+void QvParamsManager::setAutomatableValue (AutomatableParamListener* source, int index, float value)
+{
+    if (! isAutomatableIndex (index))
+        return;
+
+    auto* record = automatableRecords.getUnchecked (index);
+    record->value = value;
+
+    // The list is looked up again at every step: a listener may add or remove another one.
+    for (int i = 0; i < record->listeners.size(); ++i)
+        if (auto* listener = record->listeners[i]; listener != source)
+            listener->parameterValueChanged (index, value);
+}
+
+void QvParamsManager::beginParameterGesture (AutomatableParamListener* source, int index)
+{
+    if (! isAutomatableIndex (index))
+        return;
+
+    auto* record = automatableRecords.getUnchecked (index);
+
+    if (++record->gestureCount != 1)
+        return;
+
+    for (int i = 0; i < record->listeners.size(); ++i)
+        if (auto* listener = record->listeners[i]; listener != source)
+            listener->parameterGestureChanged (index, true);
+}
+
+void QvParamsManager::endParameterGesture (AutomatableParamListener* source, int index)
+{
+    if (! isAutomatableIndex (index))
+        return;
+
+    auto* record = automatableRecords.getUnchecked (index);
+
+    // An end without an open gesture is ignored, so the depth can never go negative.
+    if (record->gestureCount <= 0)
+        return;
+
+    if (--record->gestureCount != 0)
+        return;
+
+    for (int i = 0; i < record->listeners.size(); ++i)
+        if (auto* listener = record->listeners[i]; listener != source)
+            listener->parameterGestureChanged (index, false);
+}
+
+void QvParamsManager::setNonAutomatableValue (NonAutomatableParamListener* source, int index, var value)
+{
+    if (! isNonAutomatableIndex (index))
+        return;
+
+    auto* record = nonAutomatableRecords.getUnchecked (index);
+    record->value = value;
+
+    for (int i = 0; i < record->listeners.size(); ++i)
+        if (auto* listener = record->listeners[i]; listener != source)
+            listener->nonAutomatableValueChanged (index, value);
+}
+
+float QvParamsManager::getAutomatableValue (int index) const
+{
+    return isAutomatableIndex (index) ? automatableRecords.getUnchecked (index)->value : 0.0f;
+}
+
+var QvParamsManager::getNonAutomatableValue (int index) const
+{
+    return isNonAutomatableIndex (index) ? nonAutomatableRecords.getUnchecked (index)->value : var (-1);
+}
+
+AudioProcessorParameter* QvParamsManager::getHostParameter (int index) const
+{
+    return isAutomatableIndex (index) ? automatableRecords.getUnchecked (index)->hostParameter : nullptr;
+}
+
+int QvParamsManager::getGestureDepth (int index) const
+{
+    return isAutomatableIndex (index) ? automatableRecords.getUnchecked (index)->gestureCount : 0;
+}
+
+void QvParamsManager::addAutomatableListener (AutomatableParamListener* listener, int index, bool dontNotify)
+{
+    if (! isAutomatableIndex (index) || listener == nullptr)
+        return;
+
+    auto* record = automatableRecords.getUnchecked (index);
+    record->listeners.addIfNotAlreadyThere (listener);
+
+    if (! dontNotify)
+        listener->parameterValueChanged (index, record->value);
+}
+
+void QvParamsManager::removeAutomatableListener (AutomatableParamListener* listener, int index)
+{
+    if (isAutomatableIndex (index))
+        automatableRecords.getUnchecked (index)->listeners.removeAllInstancesOf (listener);
+}
+
+void QvParamsManager::addNonAutomatableListener (NonAutomatableParamListener* listener, int index, bool dontNotify)
+{
+    if (! isNonAutomatableIndex (index) || listener == nullptr)
+        return;
+
+    auto* record = nonAutomatableRecords.getUnchecked (index);
+    record->listeners.addIfNotAlreadyThere (listener);
+
+    if (! dontNotify)
+        listener->nonAutomatableValueChanged (index, record->value);
+}
+
+void QvParamsManager::removeNonAutomatableListener (NonAutomatableParamListener* listener, int index)
+{
+    if (isNonAutomatableIndex (index))
+        nonAutomatableRecords.getUnchecked (index)->listeners.removeAllInstancesOf (listener);
+}
+
+} // namespace juce

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace juce
+{
+
+/** The single store of every setting: automatable parameters (index 0..n, float in real units,
+    mirrored to the host) and non-automatable values (index 0..m, juce::var, saved with the project).
+    Every change names its source; the source is never told of its own change.
+    Message thread only, except while an instance is built or its saved state is restored. */
+class QvParamsManager
+{
+public:
+    class AutomatableParamListener
+    {
+    public:
+        virtual ~AutomatableParamListener() = default;
+        virtual void parameterValueChanged (int index, float value) = 0;
+        virtual void parameterGestureChanged (int index, bool starting) { ignoreUnused (index, starting); }
+    };
+
+    class NonAutomatableParamListener
+    {
+    public:
+        virtual ~NonAutomatableParamListener() = default;
+        virtual void nonAutomatableValueChanged (int index, var value) = 0;
+    };
+
+    struct AutomatableParameter
+    {
+        AudioProcessorParameter* hostParameter = nullptr;
+        Array<AutomatableParamListener*> listeners;
+        QvParamsManager* manager = nullptr;
+        int index = 0;
+        float value = 0.0f;
+        int gestureCount = 0;
+    };
+
+    struct NonAutomatableParameter
+    {
+        var value;
+        Array<NonAutomatableParamListener*> listeners;
+    };
+
+    explicit QvParamsManager (AudioProcessor* owner);
+    virtual ~QvParamsManager();
+
+    virtual void setAutomatableValue (AutomatableParamListener* source, int index, float value);
+    virtual void beginParameterGesture (AutomatableParamListener* source, int index);
+    virtual void endParameterGesture (AutomatableParamListener* source, int index);
+    virtual void setNonAutomatableValue (NonAutomatableParamListener* source, int index, var value);
+
+    void addAutomatableParameter (AudioProcessorParameter* hostParameter);
+    void addNonAutomatableParameter (var initialValue);
+
+    float getAutomatableValue (int index) const;
+    var getNonAutomatableValue (int index) const;
+
+    void addAutomatableListener (AutomatableParamListener* listener, int index, bool dontNotify);
+    void removeAutomatableListener (AutomatableParamListener* listener, int index);
+    void addNonAutomatableListener (NonAutomatableParamListener* listener, int index, bool dontNotify);
+    void removeNonAutomatableListener (NonAutomatableParamListener* listener, int index);
+
+    int getNumAutomatableParameters() const { return automatableRecords.size(); }
+    int getNumNonAutomatableParameters() const { return nonAutomatableRecords.size(); }
+    AudioProcessorParameter* getHostParameter (int index) const;
+    int getGestureDepth (int index) const;
+    AudioProcessor* getOwner() const { return owner; }
+
+private:
+    bool isAutomatableIndex (int index) const { return isPositiveAndBelow (index, automatableRecords.size()); }
+    bool isNonAutomatableIndex (int index) const { return isPositiveAndBelow (index, nonAutomatableRecords.size()); }
+
+    AudioProcessor* owner;
+    OwnedArray<AutomatableParameter> automatableRecords;
+    OwnedArray<NonAutomatableParameter> nonAutomatableRecords;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvParamsManager)
+};
+
+} // namespace juce

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/QvParamsManager.h"
+
+namespace juce
+{
+
+/** The framework half of the plug-in: buses, constant answers to the host, and the model's host
+    parameters. The model is built by the given factory once the AudioProcessor base exists, so it
+    never sees a half-built processor. */
+class QvPluginInstance : public AudioProcessor
+{
+public:
+    using ModelFactory = std::function<std::unique_ptr<QvParamsManager> (AudioProcessor*)>;
+
+    explicit QvPluginInstance (const ModelFactory& createModel);
+    ~QvPluginInstance() override;
+
+    const String getName() const override { return "QV TOLM"; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    double getTailLengthSeconds() const override { return 0.0; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const String&) override {}
+
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (AudioBuffer<float>&, MidiBuffer&) override {}
+    using AudioProcessor::processBlock;
+
+    void getStateInformation (MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
+
+    QvParamsManager* getModel() const { return model.get(); }
+
+private:
+    std::unique_ptr<QvParamsManager> model;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvPluginInstance)
+};
+
+} // namespace juce

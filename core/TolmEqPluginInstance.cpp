@@ -1,0 +1,48 @@
+#include "core/TolmEqPluginInstance.h"
+
+using namespace juce;
+
+TolmEqPluginInstance::TolmEqPluginInstance()
+    : QvPluginInstance ([] (AudioProcessor* owner) { return std::make_unique<TolmEqParamsManager> (owner); })
+    , paramsManager (static_cast<TolmEqParamsManager*> (getModel()))
+    , outputFilter (this, paramsManager)
+{
+    addCommandListener (paramsManager);
+}
+
+TolmEqPluginInstance::~TolmEqPluginInstance()
+{
+    removeCommandListener (paramsManager);
+}
+
+void TolmEqPluginInstance::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)
+{
+    ScopedNoDenormals noDenormals;
+
+    // Output channels without an input channel would otherwise carry whatever the host left there.
+    for (int ch = getTotalNumInputChannels(); ch < jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+
+    outputFilter.process (buffer);
+}
+
+void TolmEqPluginInstance::handleCommand (std::unique_ptr<QvCommand> command)
+{
+    if (command == nullptr)
+        return;
+
+    if (command->is (QvCommands::resetPreset))
+    {
+        paramsManager->resetToDefaults();
+    }
+    else if (command->is (QvCommands::showDeviceSelector))
+    {
+        // Held until the next editor is created; a newer request replaces an older one.
+        pendingCommand = std::move (command);
+    }
+}
+
+AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TolmEqPluginInstance();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/CommandManager.h"
+#include "core/QV_OutputFilter.h"
+#include "core/QvPluginInstance.h"
+#include "core/TolmEqParamsManager.h"
+
+/** One insert of the plug-in: owns the model, is the insert's command queue, filters the audio
+    and executes the commands that no other listener takes. */
+class TolmEqPluginInstance : public juce::QvPluginInstance,
+                             public juce::CommandManager,
+                             private juce::Timer
+{
+public:
+    TolmEqPluginInstance();
+    ~TolmEqPluginInstance() override;
+
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::QvPluginInstance::processBlock;
+
+    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+    void handleCommand (std::unique_ptr<juce::QvCommand> command) override;
+
+    TolmEqParamsManager& getParamsManager() const { return *paramsManager; }
+    const juce::QvCommand* getPendingCommand() const { return pendingCommand.get(); }
+    QV_OutputFilter<float>& getOutputFilter() { return outputFilter; }
+
+private:
+    void timerCallback() override {}
+
+    TolmEqParamsManager* paramsManager;
+    std::unique_ptr<juce::QvCommand> pendingCommand;
+    QV_OutputFilter<float> outputFilter;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqPluginInstance)
+};

@@ -1,0 +1,145 @@
+#include "core/QvParamsManager.h"
+#include "support/RecordingListener.h"
+#include <gtest/gtest.h>
+
+using qvtest::RecordingListener;
+using Event = RecordingListener::Event;
+
+namespace
+{
+struct NullProcessor : juce::AudioProcessor
+{
+    const juce::String getName() const override { return {}; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+struct ModelFixture : testing::Test
+{
+    ModelFixture()
+    {
+        for (int i = 0; i < 3; ++i)
+            model.addAutomatableParameter (nullptr);
+        model.addNonAutomatableParameter (false);
+        model.addNonAutomatableParameter (1.5);
+    }
+
+    NullProcessor processor;
+    juce::QvParamsManager model { &processor };
+    RecordingListener a, b, c;
+};
+} // namespace
+
+TEST_F (ModelFixture, EveryCallNotifiesAndTheSourceIsNeverTold)
+{
+    model.addAutomatableListener (&a, 1, true);
+    model.addAutomatableListener (&b, 1, true);
+
+    model.setAutomatableValue (&a, 1, 0.5f);
+    model.setAutomatableValue (&a, 1, 0.5f);
+
+    EXPECT_TRUE (a.events.empty());
+    ASSERT_EQ (b.count (Event::valueChange, 1), 2);
+    EXPECT_FLOAT_EQ (model.getAutomatableValue (1), 0.5f);
+
+    model.setNonAutomatableValue (nullptr, 1, 3.0);
+    model.setNonAutomatableValue (nullptr, 1, 3.0);
+    EXPECT_EQ ((double) model.getNonAutomatableValue (1), 3.0);
+}
+
+TEST_F (ModelFixture, RegistrationCallsBackUnlessToldNotToAndNeverDuplicates)
+{
+    model.setAutomatableValue (nullptr, 0, 7.0f);
+    model.addAutomatableListener (&a, 0, false);
+    model.addAutomatableListener (&a, 0, false);
+    ASSERT_EQ (a.count (Event::valueChange, 0), 2);
+    EXPECT_FLOAT_EQ (a.events[1].value, 7.0f);
+
+    a.clear();
+    model.setAutomatableValue (nullptr, 0, 1.0f);
+    EXPECT_EQ (a.count (Event::valueChange, 0), 1) << "registered only once";
+
+    model.removeAutomatableListener (&a, 0);
+    model.setAutomatableValue (nullptr, 0, 2.0f);
+    EXPECT_EQ (a.count (Event::valueChange, 0), 1);
+
+    model.addNonAutomatableListener (&b, 1, false);
+    ASSERT_EQ (b.count (Event::nonAutomatable, 1), 1);
+    EXPECT_EQ ((double) b.events[0].var, 1.5);
+}
+
+TEST_F (ModelFixture, NestedGesturesReachOthersOnceAndUnbalancedEndsAreIgnored)
+{
+    model.addAutomatableListener (&a, 2, true);
+    model.addAutomatableListener (&b, 2, true);
+    model.addAutomatableListener (&c, 2, true);
+
+    model.beginParameterGesture (&a, 2);
+    model.beginParameterGesture (&b, 2);
+    model.endParameterGesture (&b, 2);
+    model.endParameterGesture (&a, 2);
+
+    EXPECT_EQ (a.count (Event::gestureStart), 0);
+    EXPECT_EQ (a.count (Event::gestureEnd), 0);
+    EXPECT_EQ (b.count (Event::gestureStart), 1);
+    EXPECT_EQ (b.count (Event::gestureEnd), 1);
+    EXPECT_EQ (c.count (Event::gestureStart), 1);
+    EXPECT_EQ (c.count (Event::gestureEnd), 1);
+
+    // A stray end must not leave the depth negative, or the next gesture would never start.
+    model.endParameterGesture (nullptr, 2);
+    EXPECT_EQ (model.getGestureDepth (2), 0);
+    c.clear();
+    model.beginParameterGesture (nullptr, 2);
+    EXPECT_EQ (c.count (Event::gestureStart), 1);
+}
+
+TEST_F (ModelFixture, IndicesOutsideTheTableAreIgnored)
+{
+    model.addAutomatableListener (&a, 0, true);
+    for (int index : { -1, 3, 1000 })
+    {
+        model.setAutomatableValue (nullptr, index, 1.0f);
+        model.beginParameterGesture (nullptr, index);
+        model.endParameterGesture (nullptr, index);
+        model.setNonAutomatableValue (nullptr, index, 1);
+        model.addAutomatableListener (&a, index, false);
+        EXPECT_EQ (model.getAutomatableValue (index), 0.0f);
+        EXPECT_TRUE (model.getNonAutomatableValue (index).isInt());
+        EXPECT_EQ ((int) model.getNonAutomatableValue (index), -1);
+    }
+    EXPECT_TRUE (a.events.empty());
+}
+
+TEST_F (ModelFixture, AListenerMayRemoveAnotherDuringANotification)
+{
+    struct Remover : juce::QvParamsManager::AutomatableParamListener
+    {
+        juce::QvParamsManager* model = nullptr;
+        juce::QvParamsManager::AutomatableParamListener* victim = nullptr;
+        void parameterValueChanged (int index, float) override { model->removeAutomatableListener (victim, index); }
+    } remover;
+    remover.model = &model;
+    remover.victim = &b;
+
+    model.addAutomatableListener (&remover, 0, true);
+    model.addAutomatableListener (&b, 0, true);
+    model.addAutomatableListener (&c, 0, true);
+    model.setAutomatableValue (nullptr, 0, 1.0f);
+
+    EXPECT_EQ (b.count (Event::valueChange), 0);
+    EXPECT_EQ (c.count (Event::valueChange), 1);
+}
