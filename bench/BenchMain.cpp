@@ -1,5 +1,50 @@
+#include "BenchRatios.h"
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <map>
+#include <vector>
+
+namespace qvbench
+{
+namespace
+{
+std::vector<std::pair<std::string, std::string>>& ratios()
+{
+    static std::vector<std::pair<std::string, std::string>> list;
+    return list;
+}
+
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        for (auto& run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns (runs);
+    }
+
+    void printRatios() const
+    {
+        for (auto& [numerator, denominator] : ratios())
+        {
+            auto n = times.find (numerator), d = times.find (denominator);
+            if (n != times.end() && d != times.end() && d->second > 0.0)
+                std::printf ("ratio %-40s / %-32s = %.3f\n", numerator.c_str(), denominator.c_str(), n->second / d->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times;
+};
+} // namespace
+
+bool addRatio (const std::string& numerator, const std::string& denominator)
+{
+    ratios().emplace_back (numerator, denominator);
+    return true;
+}
+} // namespace qvbench
 
 int main (int argc, char** argv)
 {
@@ -7,7 +52,9 @@ int main (int argc, char** argv)
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    qvbench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    reporter.printRatios();
     benchmark::Shutdown();
     return 0;
 }

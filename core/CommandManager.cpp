@@ -52,14 +52,14 @@ void CommandManager::dispatchNextCommand()
 
     bool handled = false;
 
-    for (int i = listeners.size(); --i >= 0 && ! handled;)
+    for (int i = listeners.size(); --i >= 0 && !handled;)
         if (auto* listener = listeners[i])
             handled = listener->commandReceived (*command);
 
-    if (! handled)
+    if (!handled)
         handleCommand (std::move (command));
 
-    if (! queue.empty())
+    if (!queue.empty())
         callback.triggerAsyncUpdate();
 }
 

@@ -9,7 +9,10 @@ namespace juce
 class QvCommand
 {
 public:
-    explicit QvCommand (const Identifier& nameToUse) : name (nameToUse) {}
+    explicit QvCommand (const Identifier& nameToUse)
+        : name (nameToUse)
+    {
+    }
     const Identifier& getName() const { return name; }
     bool is (const Identifier& other) const { return name == other; }
 
@@ -62,14 +65,17 @@ private:
     class CommandAsyncCallback : public AsyncUpdater
     {
     public:
-        explicit CommandAsyncCallback (CommandManager& ownerToUse) : owner (ownerToUse) {}
+        explicit CommandAsyncCallback (CommandManager& ownerToUse)
+            : owner (ownerToUse)
+        {
+        }
         void handleAsyncUpdate() override { owner.dispatchNextCommand(); }
 
     private:
         CommandManager& owner;
     };
 
-    CommandAsyncCallback callback { *this };
+    CommandAsyncCallback callback{*this};
     Array<CommandListener*> listeners;
     std::deque<std::unique_ptr<QvCommand>> queue;
 

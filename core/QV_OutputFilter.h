@@ -14,7 +14,8 @@ public:
     static constexpr float maxFrequency = 250.0f;
 
     QV_OutputFilter (juce::AudioProcessor* processorToUse, juce::QvParamsManager* managerToUse)
-        : processor (processorToUse), manager (managerToUse)
+        : processor (processorToUse)
+        , manager (managerToUse)
     {
         manager->addAutomatableListener (this, TolmEqParam::hpfFrequency, false);
         manager->addAutomatableListener (this, TolmEqParam::hpfEngage, false);
@@ -46,22 +47,21 @@ public:
         const auto sampleRate = processor->getSampleRate();
 
         // Without a known rate there is nothing sensible to design.
-        if (numChannels == 0 || ! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        if (numChannels == 0 || !(sampleRate > 0.0) || !std::isfinite (sampleRate))
             return;
 
         if (dirty.exchange (false) || sampleRate != designedSampleRate)
             design (sampleRate);
 
-        if (! engaged.load())
+        if (!engaged.load())
             return;
 
         buffer.setNotClear();
         const auto numSamples = buffer.getNumSamples();
-        SampleType* channelData[2] = { buffer.getWritePointer (0), numChannels > 1 ? buffer.getWritePointer (1) : nullptr };
 
-        for (int i = 0; i < numSamples; ++i)
-            for (int ch = 0; ch < numChannels; ++ch)
-                channelData[ch][i] = (SampleType) processSample (channelStates[ch], (double) channelData[ch][i]);
+        // Channels are independent, so each runs through the block with its state in registers.
+        for (int ch = 0; ch < numChannels; ++ch)
+            processChannel (channelStates[ch], buffer.getWritePointer (ch), numSamples);
     }
 
     bool isEngaged() const { return engaged.load(); }
@@ -108,30 +108,43 @@ private:
         designedSampleRate = sampleRate;
     }
 
-    double processSection (SectionState& s, double x) const
+    void processChannel (ChannelState& state, SampleType* samples, int numSamples) const
     {
-        const auto& c = coefficients;
-        double y = c.b0 * x + c.b1 * s.x1 + c.b2 * s.x2 - c.a1 * s.y1 - c.a2 * s.y2;
-        y = (y + 1e-36) - 1e-36; // flushes values too small to matter
-        s.x2 = s.x1;
-        s.x1 = x;
-        s.y2 = s.y1;
-        s.y1 = y;
-        return y;
-    }
+        const auto c = coefficients;
+        auto first = state.first;
+        auto second = state.second;
 
-    double processSample (ChannelState& state, double x)
-    {
-        const auto z = processSection (state.second, processSection (state.first, x));
-
-        // A NaN or infinity in the input must not stay in the recursion for good.
-        if (! std::isfinite (z))
+        for (int i = 0; i < numSamples; ++i)
         {
-            state = {};
-            return 0.0;
+            const double x = (double) samples[i];
+            double y = c.b0 * x + c.b1 * first.x1 + c.b2 * first.x2 - c.a1 * first.y1 - c.a2 * first.y2;
+            y = (y + 1e-36) - 1e-36; // flushes values too small to matter
+            first.x2 = first.x1;
+            first.x1 = x;
+            first.y2 = first.y1;
+            first.y1 = y;
+
+            double z = c.b0 * y + c.b1 * second.x1 + c.b2 * second.x2 - c.a1 * second.y1 - c.a2 * second.y2;
+            z = (z + 1e-36) - 1e-36;
+            second.x2 = second.x1;
+            second.x1 = y;
+            second.y2 = second.y1;
+            second.y1 = z;
+
+            samples[i] = (SampleType) z;
         }
 
-        return z;
+        // A NaN or infinity from the input would otherwise stay in the recursion for good;
+        // the block it poisoned is silenced rather than handed on.
+        if (!std::isfinite (second.y1 + second.y2 + first.y1 + first.y2))
+        {
+            state = {};
+            std::fill (samples, samples + numSamples, SampleType (0));
+            return;
+        }
+
+        state.first = first;
+        state.second = second;
     }
 
     juce::AudioProcessor* processor;
@@ -139,9 +152,9 @@ private:
     Coefficients coefficients;
     ChannelState channelStates[2];
     double designedSampleRate = 0.0;
-    std::atomic<bool> dirty { false };
-    std::atomic<bool> engaged { false };
-    std::atomic<float> frequency { minFrequency };
+    std::atomic<bool> dirty{false};
+    std::atomic<bool> engaged{false};
+    std::atomic<float> frequency{minFrequency};
 
     JUCE_DECLARE_NON_COPYABLE (QV_OutputFilter)
 };

@@ -7,7 +7,7 @@ namespace
 {
 NormalisableRange<float> makeChoiceRange (int numChoices)
 {
-    return { 0.0f, (float) jmax (0, numChoices - 1), 1.0f, 1.0f };
+    return {0.0f, (float) jmax (0, numChoices - 1), 1.0f, 1.0f};
 }
 } // namespace
 
@@ -42,7 +42,7 @@ float QvDawParameter::getValue() const
 void QvDawParameter::setValue (float newNormalisedValue)
 {
     // A non-finite value from the host would travel into the model, the snapshots and the unit.
-    if (! std::isfinite (newNormalisedValue))
+    if (!std::isfinite (newNormalisedValue))
         return;
 
     const auto previous = value.exchange (newNormalisedValue);
@@ -132,7 +132,7 @@ float QvDawParameterChoice::getValueForText (const String& text) const
 
 QvDawParameterBool::QvDawParameterBool (QvParamsManager* managerToUse, int indexToUse, const String& nameToUse,
                                         bool defaultOn, const String& labelToUse)
-    : QvDawParameterChoice (managerToUse, indexToUse, nameToUse, { "OFF", "ON" }, defaultOn ? 1 : 0, labelToUse)
+    : QvDawParameterChoice (managerToUse, indexToUse, nameToUse, {"OFF", "ON"}, defaultOn ? 1 : 0, labelToUse)
 {
 }
 

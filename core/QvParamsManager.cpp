@@ -47,7 +47,7 @@ void QvParamsManager::addNonAutomatableParameter (var initialValue)
 
 void QvParamsManager::setAutomatableValue (AutomatableParamListener* source, int index, float value)
 {
-    if (! isAutomatableIndex (index))
+    if (!isAutomatableIndex (index))
         return;
 
     auto* record = automatableRecords.getUnchecked (index);
@@ -61,7 +61,7 @@ void QvParamsManager::setAutomatableValue (AutomatableParamListener* source, int
 
 void QvParamsManager::beginParameterGesture (AutomatableParamListener* source, int index)
 {
-    if (! isAutomatableIndex (index))
+    if (!isAutomatableIndex (index))
         return;
 
     auto* record = automatableRecords.getUnchecked (index);
@@ -76,7 +76,7 @@ void QvParamsManager::beginParameterGesture (AutomatableParamListener* source, i
 
 void QvParamsManager::endParameterGesture (AutomatableParamListener* source, int index)
 {
-    if (! isAutomatableIndex (index))
+    if (!isAutomatableIndex (index))
         return;
 
     auto* record = automatableRecords.getUnchecked (index);
@@ -95,7 +95,7 @@ void QvParamsManager::endParameterGesture (AutomatableParamListener* source, int
 
 void QvParamsManager::setNonAutomatableValue (NonAutomatableParamListener* source, int index, var value)
 {
-    if (! isNonAutomatableIndex (index))
+    if (!isNonAutomatableIndex (index))
         return;
 
     auto* record = nonAutomatableRecords.getUnchecked (index);
@@ -128,13 +128,13 @@ int QvParamsManager::getGestureDepth (int index) const
 
 void QvParamsManager::addAutomatableListener (AutomatableParamListener* listener, int index, bool dontNotify)
 {
-    if (! isAutomatableIndex (index) || listener == nullptr)
+    if (!isAutomatableIndex (index) || listener == nullptr)
         return;
 
     auto* record = automatableRecords.getUnchecked (index);
     record->listeners.addIfNotAlreadyThere (listener);
 
-    if (! dontNotify)
+    if (!dontNotify)
         listener->parameterValueChanged (index, record->value);
 }
 
@@ -146,13 +146,13 @@ void QvParamsManager::removeAutomatableListener (AutomatableParamListener* liste
 
 void QvParamsManager::addNonAutomatableListener (NonAutomatableParamListener* listener, int index, bool dontNotify)
 {
-    if (! isNonAutomatableIndex (index) || listener == nullptr)
+    if (!isNonAutomatableIndex (index) || listener == nullptr)
         return;
 
     auto* record = nonAutomatableRecords.getUnchecked (index);
     record->listeners.addIfNotAlreadyThere (listener);
 
-    if (! dontNotify)
+    if (!dontNotify)
         listener->nonAutomatableValueChanged (index, record->value);
 }
 

@@ -50,5 +50,8 @@ enum Index : int
     count = 29
 };
 
-constexpr int recallFlagOf (int parameterIndex) { return firstRecallFlag + parameterIndex; }
+constexpr int recallFlagOf (int parameterIndex)
+{
+    return firstRecallFlag + parameterIndex;
+}
 } // namespace TolmEqNaParam

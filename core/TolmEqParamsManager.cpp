@@ -20,19 +20,19 @@ struct ParameterSpec
 };
 
 constexpr ParameterSpec parameterSpecs[TolmEqParam::count] = {
-    { "ENGAGE", Kind::boolean },
-    { "LO BOOST", Kind::continuous },
-    { "LO CUT", Kind::continuous },
-    { "LO Hz", Kind::choice },
-    { "HI BOOST CURVE", Kind::continuous },
-    { "HI BOOST", Kind::continuous },
-    { "HI BOOST KHz", Kind::choice },
-    { "HI CUT", Kind::continuous },
-    { "HI CUT KHz", Kind::choice },
-    { "GAIN", Kind::continuous },
-    { "HPF FREQUENCY", Kind::continuous },
-    { "HPF ENGAGE", Kind::boolean },
-    { "SNAPSHOT", Kind::snapshot },
+    {"ENGAGE", Kind::boolean},
+    {"LO BOOST", Kind::continuous},
+    {"LO CUT", Kind::continuous},
+    {"LO Hz", Kind::choice},
+    {"HI BOOST CURVE", Kind::continuous},
+    {"HI BOOST", Kind::continuous},
+    {"HI BOOST KHz", Kind::choice},
+    {"HI CUT", Kind::continuous},
+    {"HI CUT KHz", Kind::choice},
+    {"GAIN", Kind::continuous},
+    {"HPF FREQUENCY", Kind::continuous},
+    {"HPF ENGAGE", Kind::boolean},
+    {"SNAPSHOT", Kind::snapshot},
 };
 
 constexpr const char* nonAutomatableNames[TolmEqNaParam::count] = {
@@ -157,13 +157,13 @@ StringArray TolmEqParamsManager::getParameterChoices (int index)
     {
         case TolmEqParam::engage:
         case TolmEqParam::hpfEngage:
-            return { "OFF", "ON" };
+            return {"OFF", "ON"};
         case TolmEqParam::loHz:
-            return { "20", "30", "60", "100" };
+            return {"20", "30", "60", "100"};
         case TolmEqParam::hiBoostKHz:
-            return { "3", "4", "5", "6", "8", "10", "12", "16", "20", "28" };
+            return {"3", "4", "5", "6", "8", "10", "12", "16", "20", "28"};
         case TolmEqParam::hiCutKHz:
-            return { "5", "10", "20" };
+            return {"5", "10", "20"};
         case TolmEqParam::snapshot:
         {
             StringArray numbers;
@@ -172,7 +172,7 @@ StringArray TolmEqParamsManager::getParameterChoices (int index)
             return numbers;
         }
         default:
-            return { "CHOICE 1", "CHOICE 2" };
+            return {"CHOICE 1", "CHOICE 2"};
     }
 }
 
@@ -185,13 +185,13 @@ NormalisableRange<float> TolmEqParamsManager::getParameterRange (int index)
         case TolmEqParam::hiBoostCurve:
         case TolmEqParam::hiBoost:
         case TolmEqParam::hiCut:
-            return { 0.0f, 10.0f, continuousStep, 1.0f };
+            return {0.0f, 10.0f, continuousStep, 1.0f};
         case TolmEqParam::gain:
-            return { -8.0f, 8.0f, continuousStep, 1.0f };
+            return {-8.0f, 8.0f, continuousStep, 1.0f};
         case TolmEqParam::hpfFrequency:
-            return { 20.0f, 250.0f, continuousStep, 1.0f };
+            return {20.0f, 250.0f, continuousStep, 1.0f};
         default:
-            return { 0.0f, 1.0f, 0.0f, 1.0f };
+            return {0.0f, 1.0f, 0.0f, 1.0f};
     }
 }
 

@@ -3,7 +3,8 @@
 using namespace juce;
 
 TolmEqPluginInstance::TolmEqPluginInstance()
-    : QvPluginInstance ([] (AudioProcessor* owner) { return std::make_unique<TolmEqParamsManager> (owner); })
+    : QvPluginInstance ([] (AudioProcessor* owner)
+                        { return std::make_unique<TolmEqParamsManager> (owner); })
     , paramsManager (static_cast<TolmEqParamsManager*> (getModel()))
     , outputFilter (this, paramsManager)
 {

@@ -38,7 +38,7 @@ struct ModelFixture : testing::Test
     }
 
     NullProcessor processor;
-    juce::QvParamsManager model { &processor };
+    juce::QvParamsManager model{&processor};
     RecordingListener a, b, c;
 };
 } // namespace
@@ -110,7 +110,7 @@ TEST_F (ModelFixture, NestedGesturesReachOthersOnceAndUnbalancedEndsAreIgnored)
 TEST_F (ModelFixture, IndicesOutsideTheTableAreIgnored)
 {
     model.addAutomatableListener (&a, 0, true);
-    for (int index : { -1, 3, 1000 })
+    for (int index : {-1, 3, 1000})
     {
         model.setAutomatableValue (nullptr, index, 1.0f);
         model.beginParameterGesture (nullptr, index);

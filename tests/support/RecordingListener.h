@@ -24,9 +24,9 @@ public:
         juce::var var;
     };
 
-    void parameterValueChanged (int index, float value) override { events.push_back ({ Event::valueChange, index, value, {} }); }
-    void parameterGestureChanged (int index, bool starting) override { events.push_back ({ starting ? Event::gestureStart : Event::gestureEnd, index, 0.0f, {} }); }
-    void nonAutomatableValueChanged (int index, juce::var v) override { events.push_back ({ Event::nonAutomatable, index, 0.0f, v }); }
+    void parameterValueChanged (int index, float value) override { events.push_back ({Event::valueChange, index, value, {}}); }
+    void parameterGestureChanged (int index, bool starting) override { events.push_back ({starting ? Event::gestureStart : Event::gestureEnd, index, 0.0f, {}}); }
+    void nonAutomatableValueChanged (int index, juce::var v) override { events.push_back ({Event::nonAutomatable, index, 0.0f, v}); }
 
     int count (Event::Kind kind, int index = -1) const
     {

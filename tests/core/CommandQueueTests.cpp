@@ -1,0 +1,98 @@
+#include "core/CommandManager.h"
+#include "core/TolmEqPluginInstance.h"
+#include "support/MessagePump.h"
+#include <gtest/gtest.h>
+
+using namespace juce;
+
+namespace
+{
+struct Recorder : CommandListener
+{
+    Recorder (std::vector<String>& logToUse, String nameToUse, bool takesToUse)
+        : log (logToUse)
+        , name (nameToUse)
+        , takes (takesToUse)
+    {
+    }
+
+    bool commandReceived (const QvCommand& command) override
+    {
+        log.push_back (name + ":" + command.getName().toString());
+        return takes;
+    }
+
+    std::vector<String>& log;
+    String name;
+    bool takes;
+};
+
+struct RecordingQueue : CommandManager
+{
+    void handleCommand (std::unique_ptr<QvCommand> command) override { unhandled.push_back (command->getName().toString()); }
+    std::vector<String> unhandled;
+};
+
+std::unique_ptr<QvCommand> make (const Identifier& id)
+{
+    return std::make_unique<QvCommand> (id);
+}
+} // namespace
+
+TEST (CommandQueue, DeliversOnePerTurnInOrderNewestListenerFirst)
+{
+    std::vector<String> log;
+    RecordingQueue queue;
+    Recorder model (log, "model", true), menu (log, "menu", false);
+    queue.addCommandListener (&model);
+    queue.addCommandListener (&menu);
+    queue.addCommandListener (&menu);
+    queue.addCommandListener (nullptr);
+
+    queue.postCommand (make (QvCommands::undo));
+    queue.postCommand (make (QvCommands::copy));
+    queue.postCommand (make (QvCommands::redo));
+    EXPECT_TRUE (log.empty()) << "nothing is delivered while posting";
+
+    queue.dispatchNextCommand();
+    EXPECT_EQ (log, (std::vector<String>{"menu:undo", "model:undo"})) << "one command per callback; menu registered once";
+    EXPECT_EQ (queue.getNumWaitingCommands(), 2);
+
+    qvtest::pumpMessages();
+    EXPECT_EQ (log.size(), 6u);
+    EXPECT_EQ (log[3], "model:copy");
+    EXPECT_EQ (log[5], "model:redo");
+    EXPECT_TRUE (queue.unhandled.empty());
+
+    queue.removeCommandListener (&model);
+    queue.postCommand (make (QvCommands::resetPreset));
+    qvtest::pumpMessages();
+    EXPECT_EQ (queue.unhandled, (std::vector<String>{"resetPreset"}));
+    queue.removeCommandListener (&menu);
+}
+
+TEST (CommandQueue, WaitingCommandsAreDroppedWithTheQueue)
+{
+    auto queue = std::make_unique<RecordingQueue>();
+    queue->postCommand (make (QvCommands::paste));
+    queue.reset();
+    qvtest::pumpMessages();
+}
+
+TEST (PluginInstanceCommands, ShowDeviceSelectorWithoutEditorIsHeldAndTheNewestWins)
+{
+    TolmEqPluginInstance instance;
+    instance.postCommand (make (QvCommands::showDeviceSelector));
+    instance.postCommand (make (QvCommands::showDeviceSelector));
+    instance.dispatchNextCommand();
+    const auto* first = instance.getPendingCommand();
+    ASSERT_NE (first, nullptr);
+    qvtest::pumpMessages();
+    ASSERT_NE (instance.getPendingCommand(), nullptr);
+    EXPECT_TRUE (instance.getPendingCommand()->is (QvCommands::showDeviceSelector));
+
+    // Anything else nobody takes is dropped without effect.
+    instance.postCommand (make (Identifier ("somethingElse")));
+    qvtest::pumpMessages();
+    EXPECT_TRUE (instance.getPendingCommand()->is (QvCommands::showDeviceSelector));
+}

@@ -1,0 +1,228 @@
+#include "core/QvDawParameter.h"
+#include "core/TolmEqPluginInstance.h"
+#include "support/MessagePump.h"
+#include "support/RecordingListener.h"
+#include <gtest/gtest.h>
+
+using qvtest::RecordingListener;
+using Event = RecordingListener::Event;
+
+namespace
+{
+struct InstanceFixture : testing::Test
+{
+    TolmEqPluginInstance instance;
+    TolmEqParamsManager& model = instance.getParamsManager();
+
+    juce::AudioProcessorParameter& hostParameter (int index) { return *instance.getParameters()[index]; }
+};
+} // namespace
+
+TEST_F (InstanceFixture, HostSeesThirteenParametersWithTheirNamesKindsAndDefaults)
+{
+    struct Row
+    {
+        const char* name;
+        int numSteps;
+        bool discrete, boolean, meta;
+        float modelDefault;
+        const char* defaultText;
+    };
+    const int continuousSteps = juce::AudioProcessor::getDefaultNumParameterSteps();
+    const Row rows[] = {
+        {"ENGAGE", 2, true, true, false, 1.0f, "ON"},
+        {"LO BOOST", continuousSteps, false, false, false, 0.0f, "0.00"},
+        {"LO CUT", continuousSteps, false, false, false, 0.0f, "0.00"},
+        {"LO Hz", 4, true, false, false, 0.0f, "20"},
+        {"HI BOOST CURVE", continuousSteps, false, false, false, 0.0f, "0.00"},
+        {"HI BOOST", continuousSteps, false, false, false, 0.0f, "0.00"},
+        {"HI BOOST KHz", 10, true, false, false, 0.0f, "3"},
+        {"HI CUT", continuousSteps, false, false, false, 0.0f, "0.00"},
+        {"HI CUT KHz", 3, true, false, false, 0.0f, "5"},
+        {"GAIN", continuousSteps, false, false, false, 0.0f, "0.00"},
+        {"HPF FREQUENCY", continuousSteps, false, false, false, 20.0f, "20.00"},
+        {"HPF ENGAGE", 2, true, true, false, 0.0f, "OFF"},
+        {"SNAPSHOT", 32, true, false, true, 0.0f, "1"},
+    };
+
+    ASSERT_EQ (instance.getParameters().size(), 13);
+    for (int i = 0; i < 13; ++i)
+    {
+        SCOPED_TRACE (rows[i].name);
+        auto& p = hostParameter (i);
+        EXPECT_EQ (p.getName (4), rows[i].name) << "the length limit is not applied";
+        EXPECT_EQ (p.getLabel(), "");
+        EXPECT_EQ (p.getNumSteps(), rows[i].numSteps);
+        EXPECT_EQ (p.isDiscrete(), rows[i].discrete);
+        EXPECT_EQ (p.isBoolean(), rows[i].boolean);
+        EXPECT_EQ (p.isMetaParameter(), rows[i].meta);
+        EXPECT_TRUE (p.isAutomatable());
+        EXPECT_EQ (p.getCategory(), juce::AudioProcessorParameter::genericParameter);
+        EXPECT_EQ (p.getText (p.getDefaultValue(), 100), rows[i].defaultText);
+        EXPECT_EQ (p.getValue(), p.getDefaultValue());
+        EXPECT_EQ (model.getAutomatableValue (i), rows[i].modelDefault);
+        EXPECT_EQ (model.getHostParameter (i), &p);
+    }
+}
+
+TEST_F (InstanceFixture, NonAutomatableValuesStartWithTheirTypedDefaults)
+{
+    EXPECT_TRUE (model.getNonAutomatableValue (TolmEqNaParam::isConnected).isBool());
+    EXPECT_TRUE (model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn).isInt64());
+    EXPECT_TRUE (model.getNonAutomatableValue (TolmEqNaParam::scaleFactor).isDouble());
+    EXPECT_TRUE (model.getNonAutomatableValue (TolmEqNaParam::analyserResolution).isInt());
+    EXPECT_EQ ((int) model.getNonAutomatableValue (TolmEqNaParam::analyserResolution), 8);
+    EXPECT_EQ ((double) model.getNonAutomatableValue (TolmEqNaParam::analyserSpeed), 0.75);
+    EXPECT_EQ ((double) model.getNonAutomatableValue (TolmEqNaParam::analyserZoom), -90.0);
+    EXPECT_EQ ((int) model.getNonAutomatableValue (TolmEqNaParam::analyserChannel), 2);
+    EXPECT_TRUE ((bool) model.getNonAutomatableValue (TolmEqNaParam::shouldBeConnected));
+
+    for (int n = TolmEqNaParam::firstRecallFlag; n <= TolmEqNaParam::lastRecallFlag; ++n)
+        EXPECT_TRUE (model.getNonAutomatableValue (n).isBool() && (bool) model.getNonAutomatableValue (n)) << n;
+
+    EXPECT_EQ (TolmEqParamsManager::getNonAutomatableName (13), "SNAPSHOT BANDWIDTH");
+    EXPECT_EQ ((int) TolmEqParamsManager::getNonAutomatableDefault (29), -1);
+    EXPECT_EQ (TolmEqParamsManager::getParameterChoices (1), juce::StringArray ({"CHOICE 1", "CHOICE 2"}));
+    EXPECT_EQ (TolmEqParamsManager::getParameterRange (0).interval, 0.0f);
+    EXPECT_EQ (TolmEqParamsManager::getParameterRange (9).interval, 0.1f);
+}
+
+TEST_F (InstanceFixture, HostChangesReachTheModelOnTheMessageThreadWithoutEcho)
+{
+    RecordingListener listener;
+    model.addAutomatableListener (&listener, TolmEqParam::gain, true);
+
+    struct HostListener : juce::AudioProcessorParameter::Listener
+    {
+        int values = 0, gestures = 0;
+        void parameterValueChanged (int, float) override { ++values; }
+        void parameterGestureChanged (int, bool) override { ++gestures; }
+    } hostListener;
+    hostParameter (TolmEqParam::gain).addListener (&hostListener);
+
+    hostParameter (TolmEqParam::gain).setValue (0.75f);
+    hostParameter (TolmEqParam::gain).setValue (0.5f);
+    EXPECT_TRUE (listener.events.empty()) << "delivered asynchronously";
+    qvtest::pumpMessages();
+
+    ASSERT_EQ (listener.count (Event::valueChange), 1) << "coalesced into one update with the latest value";
+    EXPECT_EQ (listener.events[0].value, 0.0f);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 0.0f);
+    EXPECT_EQ (hostListener.values, 0) << "the host parameter is not called back for its own change";
+
+    // The same value again triggers nothing; a non-finite value is ignored.
+    listener.clear();
+    hostParameter (TolmEqParam::gain).setValue (0.5f);
+    hostParameter (TolmEqParam::gain).setValue (std::numeric_limits<float>::quiet_NaN());
+    hostParameter (TolmEqParam::gain).setValue (std::numeric_limits<float>::infinity());
+    qvtest::pumpMessages();
+    EXPECT_TRUE (listener.events.empty());
+    EXPECT_EQ (hostParameter (TolmEqParam::gain).getValue(), 0.5f);
+
+    // Choice parameters take the real value unsnapped on the way in.
+    hostParameter (TolmEqParam::loHz).setValue (0.4f);
+    qvtest::pumpMessages();
+    EXPECT_FLOAT_EQ (model.getAutomatableValue (TolmEqParam::loHz), 1.2f);
+    EXPECT_EQ (hostParameter (TolmEqParam::loHz).getCurrentValueAsText(), "30");
+
+    hostParameter (TolmEqParam::gain).removeListener (&hostListener);
+    model.removeAutomatableListener (&listener, TolmEqParam::gain);
+}
+
+TEST_F (InstanceFixture, ModelChangesAreSnappedAndReportedToTheHostWithGestures)
+{
+    struct HostListener : juce::AudioProcessorParameter::Listener
+    {
+        std::vector<float> values;
+        std::vector<bool> gestures;
+        void parameterValueChanged (int, float v) override { values.push_back (v); }
+        void parameterGestureChanged (int, bool starting) override { gestures.push_back (starting); }
+    } hostListener;
+    auto& gain = hostParameter (TolmEqParam::gain);
+    gain.addListener (&hostListener);
+
+    model.beginParameterGesture (nullptr, TolmEqParam::gain);
+    model.setAutomatableValue (nullptr, TolmEqParam::gain, 3.14159f);
+    model.endParameterGesture (nullptr, TolmEqParam::gain);
+
+    const auto expected = (3.1f + 8.0f) / 16.0f;
+    ASSERT_EQ (hostListener.values.size(), 1u);
+    EXPECT_NEAR (hostListener.values[0], expected, 1e-6);
+    EXPECT_EQ (hostListener.gestures, (std::vector<bool>{true, false}));
+    EXPECT_EQ (gain.getCurrentValueAsText(), "3.10");
+
+    qvtest::pumpMessages();
+    EXPECT_FLOAT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.14159f) << "no echo back into the model";
+    gain.removeListener (&hostListener);
+}
+
+TEST_F (InstanceFixture, TextsAreReadAsTheHostTypesThem)
+{
+    auto& gain = hostParameter (TolmEqParam::gain);
+    auto& hiCutKHz = hostParameter (TolmEqParam::hiCutKHz);
+
+    struct Case
+    {
+        juce::AudioProcessorParameter* parameter;
+        const char* text;
+        float normalised;
+    };
+    const Case cases[] = {
+        {&gain, "+ 12.5 dB", 1.0f},
+        {&gain, "1,5", (1.5f + 8.0f) / 16.0f},
+        {&gain, "abc", 0.5f},
+        {&gain, "  ++ -4", 0.25f},
+        {&gain, "", 0.5f},
+        {&hiCutKHz, "10", 0.5f},
+        {&hiCutKHz, "10 kHz", 0.0f},
+        {&hiCutKHz, "20", 1.0f},
+    };
+
+    for (auto& c : cases)
+        EXPECT_NEAR (c.parameter->getValueForText (c.text), c.normalised, 1e-6) << c.text;
+
+    EXPECT_EQ (gain.getText (0.0f, 100), "-8.00");
+    EXPECT_EQ (hostParameter (TolmEqParam::snapshot).getText (1.0f, 100), "32");
+    EXPECT_EQ (hostParameter (TolmEqParam::hpfFrequency).getText (1.0f, 100), "250.00");
+}
+
+TEST (HostParameterLifetime, AHostParameterOutlivingItsModelNeverReachesIt)
+{
+    // The audio processor deletes its parameters only after the model is gone; a pending update
+    // or a late host call in between must not touch the deleted model (ASan would see it).
+    juce::AudioProcessorGraph processor;
+    auto model = std::make_unique<juce::QvParamsManager> (&processor);
+    juce::QvDawParameter gain (model.get(), 0, "GAIN", TolmEqParamsManager::getParameterRange (9), 0.0f, {});
+    model->addAutomatableParameter (&gain);
+
+    gain.setValue (0.9f); // an update is now pending
+    model.reset();
+    gain.setValue (0.1f);
+    qvtest::pumpMessages();
+    EXPECT_EQ (gain.getValue(), 0.1f);
+}
+
+TEST_F (InstanceFixture, ResetPresetRestoresDefaultsInGesturesAndLeavesSnapshotAlone)
+{
+    for (int i = 0; i < 13; ++i)
+        model.setAutomatableValue (nullptr, i, i == TolmEqParam::snapshot ? 5.0f : 3.0f);
+
+    RecordingListener listener;
+    for (int i = 0; i < 13; ++i)
+        model.addAutomatableListener (&listener, i, true);
+
+    instance.postCommand (std::make_unique<juce::QvCommand> (juce::QvCommands::resetPreset));
+    qvtest::pumpMessages();
+
+    for (int i = 0; i < 12; ++i)
+    {
+        EXPECT_EQ (model.getAutomatableValue (i), (float) TolmEqParamsManager::getParameterDefault (i)) << i;
+        EXPECT_EQ (listener.count (Event::gestureStart, i), 1) << i;
+        EXPECT_EQ (listener.count (Event::gestureEnd, i), 1) << i;
+    }
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 5.0f);
+    EXPECT_EQ (listener.count (Event::gestureStart, TolmEqParam::snapshot), 0);
+
+    for (int i = 0; i < 13; ++i)
+        model.removeAutomatableListener (&listener, i);
+}
