@@ -17,4 +17,12 @@ QvPluginInstance::QvPluginInstance (const ModelFactory& createModel)
 // The product class's members are gone by now; the model goes last.
 QvPluginInstance::~QvPluginInstance() = default;
 
+void QvPluginInstance::holdMessageThreadForTeardown()
+{
+    auto* messageManager = MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread() && teardownLock == nullptr)
+        teardownLock = std::make_unique<MessageManagerLock>();
+}
+
 } // namespace juce

@@ -40,7 +40,15 @@ public:
 
     QvParamsManager* getModel() const { return model.get(); }
 
+protected:
+    /** Hosts build, restore and delete instances on threads of their own while the message thread
+        runs listeners, timers and the editor. The product class calls this first thing in its
+        destructor: the rest of the teardown, the model's included, then runs with the message
+        thread held. On the message thread itself it does nothing. */
+    void holdMessageThreadForTeardown();
+
 private:
+    std::unique_ptr<MessageManagerLock> teardownLock; // released last, once the model is gone
     std::unique_ptr<QvParamsManager> model;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvPluginInstance)

@@ -1,5 +1,6 @@
 #include "core/TolmEqParamsManager.h"
 #include "core/QvDawParameter.h"
+#include "core/StateStreamValidator.h"
 
 using namespace juce;
 
@@ -91,25 +92,62 @@ AudioProcessorParameter* createHostParameter (QvParamsManager* model, int index)
 }
 } // namespace
 
+const Identifier TolmEqParamsManager::stateType ("TolmEq_QV_0_9_0_BUILD");
+
+namespace StateIds
+{
+const Identifier snapshot ("SNAPSHOT");
+const Identifier snapNo ("SNAP_NO");
+const Identifier param ("PARAM");
+const Identifier settings ("SETTINGS");
+const Identifier naParam ("NA_PARAM");
+const Identifier name ("NAME");
+const Identifier paramId ("PARAM_ID");
+const Identifier value ("VALUE");
+} // namespace StateIds
+
 TolmEqParamsManager::TolmEqParamsManager (AudioProcessor* ownerToUse)
     : QvParamsManager (ownerToUse)
     , owner (ownerToUse)
 {
     for (int i = 0; i < TolmEqParam::count; ++i)
+    {
         addAutomatableParameter (createHostParameter (this, i));
 
+        const auto defaultValue = (float) getParameterDefault (i);
+        for (int s = 0; s < SnapshotStore::numSnapshots; ++s)
+            snapshotStore.setValue (i, s, defaultValue);
+
+        undoManager.parameterValueChanged (i, defaultValue);
+        addAutomatableListener (&undoManager, i, true);
+    }
+
     for (int n = 0; n < TolmEqNaParam::count; ++n)
+    {
         addNonAutomatableParameter (getNonAutomatableDefault (n));
+        carriers.add (new AsyncNaParam (this, n));
+    }
 }
 
 TolmEqParamsManager::~TolmEqParamsManager()
 {
     cancelPendingUpdate();
+
+    for (int i = 0; i < TolmEqParam::count; ++i)
+        removeAutomatableListener (&undoManager, i);
+
+    carriers.clear();
 }
 
 void TolmEqParamsManager::setAutomatableValue (AutomatableParamListener* source, int index, float value)
 {
+    if (! isPositiveAndBelow (index, getNumAutomatableParameters()))
+        return;
+
     QvParamsManager::setAutomatableValue (source, index, value);
+
+    if (snapshotStore.setCurrentValue (index, value))
+        triggerAsyncUpdate();
 }
 
 void TolmEqParamsManager::beginParameterGesture (AutomatableParamListener* source, int index)
@@ -127,13 +165,231 @@ void TolmEqParamsManager::setNonAutomatableValue (NonAutomatableParamListener* s
     QvParamsManager::setNonAutomatableValue (source, index, value);
 }
 
-bool TolmEqParamsManager::commandReceived (const QvCommand&)
+bool TolmEqParamsManager::commandReceived (const QvCommand& command)
 {
+    if (command.is (QvCommands::undo) || command.is (QvCommands::redo))
+    {
+        // Undo restores SNAPSHOT together with the values; the recall that the change of SNAPSHOT
+        // starts would run on top of them and open a step of its own, dropping the redo tail.
+        if (command.is (QvCommands::undo) ? undoManager.undo() : undoManager.redo())
+            cancelPendingUpdate();
+        return true;
+    }
+
+    if (command.is (QvCommands::copy))
+    {
+        snapshotStore.copyFrom (*this);
+        setNonAutomatableValue (nullptr, TolmEqNaParam::canPaste, true);
+        return true;
+    }
+
+    if (command.is (QvCommands::paste))
+    {
+        if (snapshotStore.hasCopy())
+        {
+            for (int i = 0; i < TolmEqParam::numRecalled; ++i)
+            {
+                beginParameterGesture (nullptr, i);
+                setAutomatableValue (nullptr, i, snapshotStore.getCopiedValue (i));
+                endParameterGesture (nullptr, i);
+            }
+        }
+        return true;
+    }
+
     return false;
 }
 
 void TolmEqParamsManager::handleAsyncUpdate()
 {
+    // The recall of the snapshot that is current now, for every parameter whose flag is set.
+    const auto snapshot = snapshotStore.getCurrentSnapshot();
+
+    for (int i = 0; i < TolmEqParam::numRecalled; ++i)
+    {
+        if (! (bool) getNonAutomatableValue (TolmEqNaParam::recallFlagOf (i)))
+            continue;
+
+        beginParameterGesture (nullptr, i);
+        setAutomatableValue (nullptr, i, snapshotStore.getValue (i, snapshot));
+        endParameterGesture (nullptr, i);
+    }
+}
+
+ValueTree TolmEqParamsManager::writeStateTree() const
+{
+    ValueTree root (stateType);
+
+    for (int s = 0; s < SnapshotStore::numSnapshots; ++s)
+    {
+        ValueTree snapshot (StateIds::snapshot);
+        snapshot.setProperty (StateIds::snapNo, s, nullptr);
+
+        for (int i = 0; i < TolmEqParam::count; ++i)
+        {
+            ValueTree param (StateIds::param);
+            param.setProperty (StateIds::name, getParameterName (i), nullptr);
+            param.setProperty (StateIds::paramId, i, nullptr);
+            param.setProperty (StateIds::value, (double) snapshotStore.getValue (i, s), nullptr);
+            snapshot.appendChild (param, nullptr);
+        }
+
+        root.appendChild (snapshot, nullptr);
+    }
+
+    ValueTree settings (StateIds::settings);
+
+    for (int n = 0; n < TolmEqNaParam::count; ++n)
+    {
+        ValueTree naParam (StateIds::naParam);
+        naParam.setProperty (StateIds::name, getNonAutomatableName (n), nullptr);
+        naParam.setProperty (StateIds::paramId, n, nullptr);
+        naParam.setProperty (StateIds::value, getNonAutomatableValue (n), nullptr);
+        settings.appendChild (naParam, nullptr);
+    }
+
+    root.appendChild (settings, nullptr);
+    return root;
+}
+
+void TolmEqParamsManager::readStateTree (const void* data, int size)
+{
+    if (data == nullptr || size <= 0 || ! StateStreamValidator::isWellFormed (data, (size_t) size))
+        return;
+
+    const auto root = ValueTree::readFromData (data, (size_t) size);
+    if (! root.isValid() || root.getType() != stateType)
+        return;
+
+    for (const auto& child : root)
+    {
+        if (child.hasType (StateIds::snapshot))
+            applySnapshotParam (child);
+        else if (child.hasType (StateIds::settings))
+            for (const auto& setting : child)
+                applySettingsParam (setting);
+    }
+
+    const auto toRestore = SnapshotStore::snapshotIndexFor (snapshotStore.getValue (TolmEqParam::snapshot, 0));
+
+    beginParameterGesture (nullptr, TolmEqParam::snapshot);
+    setAutomatableValue (nullptr, TolmEqParam::snapshot, snapshotStore.getValue (TolmEqParam::snapshot, toRestore));
+    endParameterGesture (nullptr, TolmEqParam::snapshot);
+
+    for (int i = 0; i < TolmEqParam::numRecalled; ++i)
+    {
+        beginParameterGesture (nullptr, i);
+        setAutomatableValue (nullptr, i, snapshotStore.getValue (i, toRestore));
+        endParameterGesture (nullptr, i);
+    }
+}
+
+void TolmEqParamsManager::applySnapshotParam (const ValueTree& snapshot)
+{
+    const int s = snapshot.getProperty (StateIds::snapNo, 0);
+
+    for (int k = 0; k < snapshot.getNumChildren(); ++k)
+    {
+        const auto param = snapshot.getChild (k);
+        const int id = param.getProperty (StateIds::paramId, 0);
+
+        if (! param.hasType (StateIds::param) || ! isPositiveAndBelow (s, SnapshotStore::numSnapshots)
+            || ! isPositiveAndBelow (id, (int) TolmEqParam::count))
+            continue;
+
+        // A missing value falls back to the default of the child's position, as the writer's order implies.
+        const double v = param.hasProperty (StateIds::value) ? (double) param.getProperty (StateIds::value)
+                                                            : getParameterDefault (k);
+        snapshotStore.setValue (id, s, sanitiseAutomatable (id, v));
+    }
+}
+
+void TolmEqParamsManager::applySettingsParam (const ValueTree& setting)
+{
+    if (! setting.hasProperty (StateIds::paramId))
+        return;
+
+    const int id = setting.getProperty (StateIds::paramId);
+
+    // IS CONNECTED describes this process's link, never a saved one.
+    if (id < TolmEqNaParam::connectedDevSn || id >= TolmEqNaParam::count)
+        return;
+
+    // A unit this instance has already chosen wins over the saved one.
+    if (id == TolmEqNaParam::connectedDevSn && (int64) getNonAutomatableValue (id) != 0)
+        return;
+
+    const auto current = getNonAutomatableValue (id);
+    const auto v = setting.hasProperty (StateIds::value) ? setting.getProperty (StateIds::value) : current;
+    carriers[id]->setValue (sanitiseNonAutomatable (id, v, current));
+}
+
+float TolmEqParamsManager::sanitiseAutomatable (int index, double value) const
+{
+    if (! std::isfinite (value))
+        return (float) getParameterDefault (index);
+
+    if (auto* parameter = dynamic_cast<QvDawParameter*> (getHostParameter (index)))
+        return jlimit (parameter->getRange().start, parameter->getRange().end, (float) value);
+
+    return (float) value;
+}
+
+var TolmEqParamsManager::sanitiseNonAutomatable (int index, const var& value, const var& fallback)
+{
+    using namespace TolmEqNaParam;
+
+    const auto defaultValue = getNonAutomatableDefault (index);
+    const bool readable = value.isBool() || value.isInt() || value.isInt64() || value.isDouble();
+
+    if (! readable)
+        return fallback;
+
+    if (defaultValue.isBool())
+        return (bool) value;
+
+    auto clampInt = [&value] (int64 low, int64 high) -> var {
+        const auto d = (double) value;
+        if (! std::isfinite (d))
+            return var();
+        return (int) jlimit ((double) low, (double) high, d);
+    };
+
+    auto clampDouble = [&value, &defaultValue] (double low, double high) -> var {
+        const auto d = (double) value;
+        return std::isfinite (d) ? jlimit (low, high, d) : (double) defaultValue;
+    };
+
+    switch (index)
+    {
+        case connectedDevSn:
+        {
+            // Serial numbers are four unsigned bytes; -1 means "unread" and is never stored.
+            const auto d = (double) value;
+            return (int64) (std::isfinite (d) ? jlimit (0.0, 4294967295.0, d) : 0.0);
+        }
+        case scaleFactor:
+            return clampDouble (0.5, 2.0);
+        case analyserResolution:
+        {
+            auto v = clampInt (6, 10);
+            return v.isVoid() ? defaultValue : v;
+        }
+        case analyserSpeed:
+            return clampDouble (0.0, 1.0);
+        case analyserSlope:
+            return clampDouble (-6.0, 6.0);
+        case analyserZoom:
+            return clampDouble (-120.0, -30.0);
+        case analyserChannel:
+        case analyserHeight:
+        {
+            auto v = clampInt (0, 2);
+            return v.isVoid() ? defaultValue : v;
+        }
+        default:
+            return value;
+    }
 }
 
 void TolmEqParamsManager::resetToDefaults()

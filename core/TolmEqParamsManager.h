@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/AsyncNaParam.h"
 #include "core/CommandManager.h"
 #include "core/QvParamsManager.h"
+#include "core/SnapshotStore.h"
 #include "core/TolmEqParameterIndices.h"
+#include "core/TolmEqUndoManager.h"
 
 /** The product's parameter model: the 13 automatable parameters and 29 non-automatable values
-    of the equaliser, their host parameters, and the commands that act on them. */
+    of the equaliser, their host parameters, the snapshots, the undo history, copy and paste,
+    and the saved state. */
 class TolmEqParamsManager : public juce::QvParamsManager,
                             public juce::CommandListener,
                             public juce::AsyncUpdater
@@ -25,6 +29,20 @@ public:
     /** Parameters 0..11 to their defaults, each within its own gesture; SNAPSHOT is left alone. */
     void resetToDefaults();
 
+    /** The saved state, as one tree; see the reader for what it accepts. */
+    juce::ValueTree writeStateTree() const;
+
+    /** Reads JUCE's binary value-tree form and applies it. Bytes that are not a well-formed tree of
+        ours are refused whole and change nothing. Runs on the host's thread; the non-automatable
+        values reach the message thread through the carriers. */
+    void readStateTree (const void* data, int size);
+
+    static const juce::Identifier stateType;
+
+    TolmEqUndoManager& getUndoManager() { return undoManager; }
+    SnapshotStore& getSnapshotStore() { return snapshotStore; }
+    const SnapshotStore& getSnapshotStore() const { return snapshotStore; }
+
     static juce::String getParameterName (int index);
     static juce::StringArray getParameterChoices (int index);
     static juce::NormalisableRange<float> getParameterRange (int index);
@@ -32,8 +50,19 @@ public:
     static juce::String getNonAutomatableName (int index);
     static juce::var getNonAutomatableDefault (int index);
 
+    /** A value from outside (a saved state) brought to the type of the default and into what the
+        controls can produce; a value that cannot be read as one gives the fallback. */
+    float sanitiseAutomatable (int index, double value) const;
+    static juce::var sanitiseNonAutomatable (int index, const juce::var& value, const juce::var& fallback);
+
 private:
+    void applySnapshotParam (const juce::ValueTree& snapshot);
+    void applySettingsParam (const juce::ValueTree& setting);
+
     juce::AudioProcessor* owner;
+    TolmEqUndoManager undoManager { this };
+    SnapshotStore snapshotStore { this };
+    juce::OwnedArray<AsyncNaParam> carriers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqParamsManager)
 };

@@ -13,7 +13,27 @@ TolmEqPluginInstance::TolmEqPluginInstance()
 
 TolmEqPluginInstance::~TolmEqPluginInstance()
 {
+    holdMessageThreadForTeardown();
     removeCommandListener (paramsManager);
+}
+
+void TolmEqPluginInstance::getStateInformation (MemoryBlock& destData)
+{
+    ValueTree tree;
+    {
+        const MessageManagerLock lock;
+        tree = paramsManager->writeStateTree();
+    }
+
+    destData.reset();
+    MemoryOutputStream stream (destData, false);
+    tree.writeToStream (stream);
+}
+
+void TolmEqPluginInstance::setStateInformation (const void* data, int sizeInBytes)
+{
+    const MessageManagerLock lock;
+    paramsManager->readStateTree (data, sizeInBytes);
 }
 
 void TolmEqPluginInstance::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)

@@ -23,6 +23,13 @@ public:
 
     void handleCommand (std::unique_ptr<juce::QvCommand> command) override;
 
+    /** The saved state. Hosts may call these on any thread: the model is only touched with the
+        message thread held. */
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override { getStateInformation (destData); }
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override { setStateInformation (data, sizeInBytes); }
+
     TolmEqParamsManager& getParamsManager() const { return *paramsManager; }
     const juce::QvCommand* getPendingCommand() const { return pendingCommand.get(); }
     QV_OutputFilter<float>& getOutputFilter() { return outputFilter; }

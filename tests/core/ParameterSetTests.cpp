@@ -204,8 +204,10 @@ TEST (HostParameterLifetime, AHostParameterOutlivingItsModelNeverReachesIt)
 
 TEST_F (InstanceFixture, ResetPresetRestoresDefaultsInGesturesAndLeavesSnapshotAlone)
 {
-    for (int i = 0; i < 13; ++i)
-        model.setAutomatableValue (nullptr, i, i == TolmEqParam::snapshot ? 5.0f : 3.0f);
+    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 5.0f);
+    qvtest::pumpMessages(); // lets the snapshot recall run first
+    for (int i = 0; i < 12; ++i)
+        model.setAutomatableValue (nullptr, i, 3.0f);
 
     RecordingListener listener;
     for (int i = 0; i < 13; ++i)

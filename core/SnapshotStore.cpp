@@ -1,0 +1,56 @@
+#include "core/SnapshotStore.h"
+
+SnapshotStore::SnapshotStore (juce::QvParamsManager* ownerToUse)
+    : owner (ownerToUse)
+{
+}
+
+int SnapshotStore::snapshotIndexFor (float snapshotValue)
+{
+    if (! (snapshotValue > 0.0f)) // NaN lands here too
+        return 0;
+    return (int) juce::jmin (snapshotValue, (float) (numSnapshots - 1));
+}
+
+float SnapshotStore::getValue (int index, int snapshot) const
+{
+    if (! juce::isPositiveAndBelow (index, (int) TolmEqParam::count))
+        return 0.0f;
+    if (! juce::isPositiveAndBelow (snapshot, numSnapshots))
+        snapshot = current;
+    return table[snapshot][index];
+}
+
+void SnapshotStore::setValue (int index, int snapshot, float value)
+{
+    if (juce::isPositiveAndBelow (index, (int) TolmEqParam::count) && juce::isPositiveAndBelow (snapshot, numSnapshots))
+        table[snapshot][index] = value;
+}
+
+bool SnapshotStore::setCurrentValue (int index, float value)
+{
+    if (index == TolmEqParam::snapshot)
+    {
+        current = snapshotIndexFor (value);
+        for (auto& row : table)
+            row[TolmEqParam::snapshot] = value;
+        return true;
+    }
+
+    if (juce::isPositiveAndBelow (index, (int) TolmEqParam::numRecalled))
+        table[current][index] = value;
+
+    return false;
+}
+
+void SnapshotStore::copyFrom (const juce::QvParamsManager& model)
+{
+    for (int i = 0; i < TolmEqParam::count; ++i)
+        copyBuffer[i] = model.getAutomatableValue (i);
+    copied = true;
+}
+
+float SnapshotStore::getCopiedValue (int index) const
+{
+    return juce::isPositiveAndBelow (index, (int) TolmEqParam::count) ? copyBuffer[index] : 0.0f;
+}

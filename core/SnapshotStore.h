@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/QvParamsManager.h"
+#include "core/TolmEqParameterIndices.h"
+
+/** 32 rows of the 13 automatable values. The current row follows every change of 0..11; column 12
+    of every row holds the last value given to SNAPSHOT, so row 0 tells which snapshot was current. */
+class SnapshotStore
+{
+public:
+    static constexpr int numSnapshots = 32;
+
+    explicit SnapshotStore (juce::QvParamsManager* owner);
+
+    /** A snapshot outside 0..31 means the current one. */
+    float getValue (int index, int snapshot) const;
+    void setValue (int index, int snapshot, float value);
+
+    /** The model's change of one index: SNAPSHOT selects the current row, 0..11 write into it.
+        Returns true when SNAPSHOT changed, so the caller starts the recall. */
+    bool setCurrentValue (int index, float value);
+
+    int getCurrentSnapshot() const { return current; }
+
+    /** Clamped in float before the truncation, so NaN or huge values select a row safely. */
+    static int snapshotIndexFor (float snapshotValue);
+
+    void copyFrom (const juce::QvParamsManager& model);
+    bool hasCopy() const { return copied; }
+    float getCopiedValue (int index) const;
+
+private:
+    juce::QvParamsManager* owner;
+    float copyBuffer[TolmEqParam::count] {};
+    float table[numSnapshots][TolmEqParam::count] {};
+    bool copied = false;
+    int current = 0;
+};

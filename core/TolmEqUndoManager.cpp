@@ -1,0 +1,100 @@
+#include "core/TolmEqUndoManager.h"
+
+TolmEqUndoManager::TolmEqUndoManager (juce::QvParamsManager* managerToUse)
+    : manager (managerToUse)
+    , clock ([] { return juce::Time::getApproximateMillisecondCounter(); })
+    , lastEdge (clock())
+    , states (1, State {})
+{
+    states.reserve (maximumStates + 1);
+}
+
+void TolmEqUndoManager::setClock (Clock newClock)
+{
+    clock = std::move (newClock);
+    lastEdge = clock();
+}
+
+void TolmEqUndoManager::parameterValueChanged (int index, float value)
+{
+    if (juce::isPositiveAndBelow (index, (int) TolmEqParam::count))
+        states[(size_t) current][(size_t) index] = value;
+}
+
+void TolmEqUndoManager::parameterGestureChanged (int, bool starting)
+{
+    if (recalling)
+        return;
+
+    const auto now = clock();
+
+    if (depth == 0 && now - lastEdge > (juce::uint32) quietInterval)
+    {
+        states.resize ((size_t) current + 1); // the redo tail goes
+        states.push_back (states[(size_t) current]);
+        current = (int) states.size() - 1;
+
+        if ((int) states.size() > maximumStates)
+        {
+            states.erase (states.begin());
+            --current;
+        }
+    }
+
+    lastEdge = now;
+    depth = juce::jmax (0, depth + (starting ? 1 : -1));
+    publish();
+}
+
+bool TolmEqUndoManager::undo()
+{
+    if (current == 0)
+        return false;
+
+    --current;
+    const auto snapshotChanged = apply (states[(size_t) current]);
+    publish();
+    return snapshotChanged;
+}
+
+bool TolmEqUndoManager::redo()
+{
+    if (current + 1 >= (int) states.size())
+        return false;
+
+    ++current;
+    const auto snapshotChanged = apply (states[(size_t) current]);
+    publish();
+    return snapshotChanged;
+}
+
+bool TolmEqUndoManager::apply (const State& state)
+{
+    const auto target = state; // the listener calls below write into the current state
+    recalling = true;
+
+    auto setIfDifferent = [this, &target] (int i) {
+        if (target[(size_t) i] == manager->getAutomatableValue (i))
+            return false;
+        manager->beginParameterGesture (nullptr, i);
+        manager->setAutomatableValue (nullptr, i, target[(size_t) i]);
+        manager->endParameterGesture (nullptr, i);
+        return true;
+    };
+
+    // SNAPSHOT first: the values that follow belong to the row of the snapshot being restored,
+    // not to the row that happens to be current.
+    const auto snapshotChanged = setIfDifferent (TolmEqParam::snapshot);
+
+    for (int i = 0; i < TolmEqParam::numRecalled; ++i)
+        setIfDifferent (i);
+
+    recalling = false;
+    return snapshotChanged;
+}
+
+void TolmEqUndoManager::publish()
+{
+    manager->setNonAutomatableValue (nullptr, TolmEqNaParam::canUndo, canUndo());
+    manager->setNonAutomatableValue (nullptr, TolmEqNaParam::canRedo, canRedo());
+}

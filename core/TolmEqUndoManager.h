@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/QvParamsManager.h"
+#include "core/TolmEqParameterIndices.h"
+#include <array>
+#include <functional>
+#include <vector>
+
+/** The undo history of the 13 automatable values, cut into steps by change gestures: a gesture that
+    starts after a quiet time opens a new step, and everything until the next such gesture belongs
+    to it. Message thread only. */
+class TolmEqUndoManager : public juce::QvParamsManager::AutomatableParamListener
+{
+public:
+    using State = std::array<float, TolmEqParam::count>;
+    using Clock = std::function<juce::uint32()>;
+
+    static constexpr int quietInterval = 500;
+    static constexpr int maximumStates = 33;
+
+    explicit TolmEqUndoManager (juce::QvParamsManager* manager);
+
+    void parameterValueChanged (int index, float value) override;
+    void parameterGestureChanged (int index, bool starting) override;
+
+    /** Both return true when SNAPSHOT was part of what they applied. */
+    bool undo();
+    bool redo();
+
+    bool canUndo() const { return current > 0; }
+    bool canRedo() const { return current + 1 < (int) states.size(); }
+    int getNumStates() const { return (int) states.size(); }
+    int getCurrentState() const { return current; }
+    const State& getState (int i) const { return states[(size_t) i]; }
+
+    /** Tests drive the quiet time with their own clock. */
+    void setClock (Clock newClock);
+
+private:
+    bool apply (const State& state);
+    void publish();
+
+    juce::QvParamsManager* manager;
+    Clock clock;
+    int depth = 0;
+    bool recalling = false;
+    int current = 0;
+    juce::uint32 lastEdge = 0;
+    std::vector<State> states;
+};
