@@ -1,7 +1,8 @@
 #include "core/AsyncNaParam.h"
 
 AsyncNaParam::AsyncNaParam (juce::QvParamsManager* managerToUse, int indexToUse)
-    : manager (managerToUse), index (indexToUse)
+    : manager (managerToUse)
+    , index (indexToUse)
 {
 }
 

@@ -21,7 +21,7 @@ void QvPluginInstance::holdMessageThreadForTeardown()
 {
     auto* messageManager = MessageManager::getInstanceWithoutCreating();
 
-    if (messageManager != nullptr && ! messageManager->isThisTheMessageThread() && teardownLock == nullptr)
+    if (messageManager != nullptr && !messageManager->isThisTheMessageThread() && teardownLock == nullptr)
         teardownLock = std::make_unique<MessageManagerLock>();
 }
 

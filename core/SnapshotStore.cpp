@@ -7,16 +7,16 @@ SnapshotStore::SnapshotStore (juce::QvParamsManager* ownerToUse)
 
 int SnapshotStore::snapshotIndexFor (float snapshotValue)
 {
-    if (! (snapshotValue > 0.0f)) // NaN lands here too
+    if (!(snapshotValue > 0.0f)) // NaN lands here too
         return 0;
     return (int) juce::jmin (snapshotValue, (float) (numSnapshots - 1));
 }
 
 float SnapshotStore::getValue (int index, int snapshot) const
 {
-    if (! juce::isPositiveAndBelow (index, (int) TolmEqParam::count))
+    if (!juce::isPositiveAndBelow (index, (int) TolmEqParam::count))
         return 0.0f;
-    if (! juce::isPositiveAndBelow (snapshot, numSnapshots))
+    if (!juce::isPositiveAndBelow (snapshot, numSnapshots))
         snapshot = current;
     return table[snapshot][index];
 }

@@ -31,8 +31,8 @@ public:
 
 private:
     juce::QvParamsManager* owner;
-    float copyBuffer[TolmEqParam::count] {};
-    float table[numSnapshots][TolmEqParam::count] {};
+    float copyBuffer[TolmEqParam::count]{};
+    float table[numSnapshots][TolmEqParam::count]{};
     bool copied = false;
     int current = 0;
 };

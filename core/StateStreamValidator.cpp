@@ -23,31 +23,35 @@ class Walker
 {
 public:
     Walker (const uint8_t* dataToUse, size_t sizeToUse, int maximumDepthToUse)
-        : data (dataToUse), size (sizeToUse), maximumDepth (maximumDepthToUse) {}
+        : data (dataToUse)
+        , size (sizeToUse)
+        , maximumDepth (maximumDepthToUse)
+    {
+    }
 
     bool tree (int depth)
     {
         size_t typeLength = 0;
-        if (depth > maximumDepth || ! string (typeLength) || typeLength == 0)
+        if (depth > maximumDepth || !string (typeLength) || typeLength == 0)
             return false;
 
         int numProperties = 0;
-        if (! count (numProperties))
+        if (!count (numProperties))
             return false;
 
         for (int i = 0; i < numProperties; ++i)
         {
             size_t nameLength = 0;
-            if (! string (nameLength) || nameLength == 0 || ! value (depth + 1))
+            if (!string (nameLength) || nameLength == 0 || !value (depth + 1))
                 return false;
         }
 
         int numChildren = 0;
-        if (! count (numChildren))
+        if (!count (numChildren))
             return false;
 
         for (int i = 0; i < numChildren; ++i)
-            if (! tree (depth + 1))
+            if (!tree (depth + 1))
                 return false;
 
         return true;
@@ -76,7 +80,7 @@ private:
     bool compressedInt (int64_t& result)
     {
         uint8_t sizeByte = 0;
-        if (! byte (sizeByte))
+        if (!byte (sizeByte))
             return false;
 
         const int numBytes = sizeByte & 0x7f;
@@ -95,7 +99,7 @@ private:
     bool count (int& result)
     {
         int64_t n = 0;
-        if (! compressedInt (n) || n < 0 || (uint64_t) n > remaining())
+        if (!compressedInt (n) || n < 0 || (uint64_t) n > remaining())
             return false;
         result = (int) n;
         return true;
@@ -118,7 +122,7 @@ private:
             return false;
 
         int64_t numBytes = 0;
-        if (! compressedInt (numBytes))
+        if (!compressedInt (numBytes))
             return false;
 
         if (numBytes <= 0)
@@ -145,10 +149,10 @@ private:
             {
                 const auto end = position + payload;
                 int numItems = 0;
-                if (! count (numItems))
+                if (!count (numItems))
                     return false;
                 for (int i = 0; i < numItems; ++i)
-                    if (! value (depth + 1))
+                    if (!value (depth + 1))
                         return false;
                 return position == end;
             }

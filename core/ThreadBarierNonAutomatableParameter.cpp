@@ -1,7 +1,8 @@
 #include "core/ThreadBarierNonAutomatableParameter.h"
 
 ThreadBarierNonAutomatableParameter::ThreadBarierNonAutomatableParameter (juce::QvParamsManager* managerToUse, int indexToUse)
-    : manager (managerToUse), index (indexToUse)
+    : manager (managerToUse)
+    , index (indexToUse)
 {
 }
 
@@ -37,7 +38,7 @@ void ThreadBarierNonAutomatableParameter::setValue (juce::var newValue)
 bool ThreadBarierNonAutomatableParameter::hasPendingValue()
 {
     lock();
-    const auto pending = ! value.isVoid();
+    const auto pending = !value.isVoid();
     unlock();
     return pending;
 }

@@ -26,7 +26,7 @@ private:
 
     juce::QvParamsManager* manager;
     const int index;
-    std::atomic<juce::uint8> lockByte { 0 };
+    std::atomic<juce::uint8> lockByte{0};
     juce::var value;
 
     JUCE_DECLARE_NON_COPYABLE (ThreadBarierNonAutomatableParameter)

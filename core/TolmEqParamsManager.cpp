@@ -71,6 +71,36 @@ constexpr const char* nonAutomatableNames[TolmEqNaParam::count] = {
 // The continuous ranges step by the float 0.1.
 constexpr float continuousStep = 0.1f;
 
+// JUCE's reader takes strings one byte at a time through a growing buffer, which dominates the
+// cost of a restore; the bytes were checked beforehand, so every string is terminated in bounds.
+class TerminatedStringInputStream : public MemoryInputStream
+{
+public:
+    TerminatedStringInputStream (const void* data, size_t size)
+        : MemoryInputStream (data, size, false)
+        , bytes (static_cast<const char*> (data))
+        , numBytes (size)
+    {
+    }
+
+    String readString() override
+    {
+        const auto position = (size_t) getPosition();
+        const auto* start = bytes + position;
+        const auto* end = static_cast<const char*> (std::memchr (start, 0, numBytes - position));
+
+        if (end == nullptr)
+            return MemoryInputStream::readString();
+
+        setPosition ((int64) (position + (size_t) (end - start) + 1));
+        return String (CharPointer_UTF8 (start), CharPointer_UTF8 (end));
+    }
+
+private:
+    const char* bytes;
+    size_t numBytes;
+};
+
 AudioProcessorParameter* createHostParameter (QvParamsManager* model, int index)
 {
     const String name (parameterSpecs[index].name);
@@ -141,7 +171,7 @@ TolmEqParamsManager::~TolmEqParamsManager()
 
 void TolmEqParamsManager::setAutomatableValue (AutomatableParamListener* source, int index, float value)
 {
-    if (! isPositiveAndBelow (index, getNumAutomatableParameters()))
+    if (!isPositiveAndBelow (index, getNumAutomatableParameters()))
         return;
 
     QvParamsManager::setAutomatableValue (source, index, value);
@@ -207,7 +237,7 @@ void TolmEqParamsManager::handleAsyncUpdate()
 
     for (int i = 0; i < TolmEqParam::numRecalled; ++i)
     {
-        if (! (bool) getNonAutomatableValue (TolmEqNaParam::recallFlagOf (i)))
+        if (!(bool) getNonAutomatableValue (TolmEqNaParam::recallFlagOf (i)))
             continue;
 
         beginParameterGesture (nullptr, i);
@@ -254,11 +284,12 @@ ValueTree TolmEqParamsManager::writeStateTree() const
 
 void TolmEqParamsManager::readStateTree (const void* data, int size)
 {
-    if (data == nullptr || size <= 0 || ! StateStreamValidator::isWellFormed (data, (size_t) size))
+    if (data == nullptr || size <= 0 || !StateStreamValidator::isWellFormed (data, (size_t) size))
         return;
 
-    const auto root = ValueTree::readFromData (data, (size_t) size);
-    if (! root.isValid() || root.getType() != stateType)
+    TerminatedStringInputStream stream (data, (size_t) size);
+    const auto root = ValueTree::readFromStream (stream);
+    if (!root.isValid() || root.getType() != stateType)
         return;
 
     for (const auto& child : root)
@@ -293,20 +324,19 @@ void TolmEqParamsManager::applySnapshotParam (const ValueTree& snapshot)
         const auto param = snapshot.getChild (k);
         const int id = param.getProperty (StateIds::paramId, 0);
 
-        if (! param.hasType (StateIds::param) || ! isPositiveAndBelow (s, SnapshotStore::numSnapshots)
-            || ! isPositiveAndBelow (id, (int) TolmEqParam::count))
+        if (!param.hasType (StateIds::param) || !isPositiveAndBelow (s, SnapshotStore::numSnapshots) || !isPositiveAndBelow (id, (int) TolmEqParam::count))
             continue;
 
         // A missing value falls back to the default of the child's position, as the writer's order implies.
         const double v = param.hasProperty (StateIds::value) ? (double) param.getProperty (StateIds::value)
-                                                            : getParameterDefault (k);
+                                                             : getParameterDefault (k);
         snapshotStore.setValue (id, s, sanitiseAutomatable (id, v));
     }
 }
 
 void TolmEqParamsManager::applySettingsParam (const ValueTree& setting)
 {
-    if (! setting.hasProperty (StateIds::paramId))
+    if (!setting.hasProperty (StateIds::paramId))
         return;
 
     const int id = setting.getProperty (StateIds::paramId);
@@ -326,7 +356,7 @@ void TolmEqParamsManager::applySettingsParam (const ValueTree& setting)
 
 float TolmEqParamsManager::sanitiseAutomatable (int index, double value) const
 {
-    if (! std::isfinite (value))
+    if (!std::isfinite (value))
         return (float) getParameterDefault (index);
 
     if (auto* parameter = dynamic_cast<QvDawParameter*> (getHostParameter (index)))
@@ -342,20 +372,22 @@ var TolmEqParamsManager::sanitiseNonAutomatable (int index, const var& value, co
     const auto defaultValue = getNonAutomatableDefault (index);
     const bool readable = value.isBool() || value.isInt() || value.isInt64() || value.isDouble();
 
-    if (! readable)
+    if (!readable)
         return fallback;
 
     if (defaultValue.isBool())
         return (bool) value;
 
-    auto clampInt = [&value] (int64 low, int64 high) -> var {
+    auto clampInt = [&value] (int64 low, int64 high) -> var
+    {
         const auto d = (double) value;
-        if (! std::isfinite (d))
+        if (!std::isfinite (d))
             return var();
         return (int) jlimit ((double) low, (double) high, d);
     };
 
-    auto clampDouble = [&value, &defaultValue] (double low, double high) -> var {
+    auto clampDouble = [&value, &defaultValue] (double low, double high) -> var
+    {
         const auto d = (double) value;
         return std::isfinite (d) ? jlimit (low, high, d) : (double) defaultValue;
     };

@@ -60,8 +60,8 @@ private:
     void applySettingsParam (const juce::ValueTree& setting);
 
     juce::AudioProcessor* owner;
-    TolmEqUndoManager undoManager { this };
-    SnapshotStore snapshotStore { this };
+    TolmEqUndoManager undoManager{this};
+    SnapshotStore snapshotStore{this};
     juce::OwnedArray<AsyncNaParam> carriers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqParamsManager)

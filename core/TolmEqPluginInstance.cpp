@@ -26,6 +26,7 @@ void TolmEqPluginInstance::getStateInformation (MemoryBlock& destData)
     }
 
     destData.reset();
+    destData.ensureSize (32768); // a full state is a little under that
     MemoryOutputStream stream (destData, false);
     tree.writeToStream (stream);
 }

@@ -2,9 +2,10 @@
 
 TolmEqUndoManager::TolmEqUndoManager (juce::QvParamsManager* managerToUse)
     : manager (managerToUse)
-    , clock ([] { return juce::Time::getApproximateMillisecondCounter(); })
+    , clock ([]
+             { return juce::Time::getApproximateMillisecondCounter(); })
     , lastEdge (clock())
-    , states (1, State {})
+    , states (1, State{})
 {
     states.reserve (maximumStates + 1);
 }
@@ -73,7 +74,8 @@ bool TolmEqUndoManager::apply (const State& state)
     const auto target = state; // the listener calls below write into the current state
     recalling = true;
 
-    auto setIfDifferent = [this, &target] (int i) {
+    auto setIfDifferent = [this, &target] (int i)
+    {
         if (target[(size_t) i] == manager->getAutomatableValue (i))
             return false;
         manager->beginParameterGesture (nullptr, i);

@@ -1,0 +1,179 @@
+#include "core/TolmEqPluginInstance.h"
+#include "support/MessagePump.h"
+#include "support/RecordingListener.h"
+#include <gtest/gtest.h>
+
+using qvtest::RecordingListener;
+using Event = RecordingListener::Event;
+
+namespace
+{
+struct UndoFixture : testing::Test
+{
+    UndoFixture()
+    {
+        model.getUndoManager().setClock ([this]
+                                         { return now; });
+    }
+
+    // A user's knob drag: press, one value, release, then time passes.
+    void drag (int index, float value, juce::uint32 quietAfter = 1000)
+    {
+        model.beginParameterGesture (nullptr, index);
+        model.setAutomatableValue (nullptr, index, value);
+        model.endParameterGesture (nullptr, index);
+        now += quietAfter;
+    }
+
+    void command (const juce::Identifier& id)
+    {
+        EXPECT_TRUE (model.commandReceived (juce::QvCommand (id))) << id.toString();
+        qvtest::pumpMessages (5);
+    }
+
+    bool flag (int n) const { return (bool) model.getNonAutomatableValue (n); }
+
+    juce::uint32 now = 100000;
+    TolmEqPluginInstance instance;
+    TolmEqParamsManager& model = instance.getParamsManager();
+    TolmEqUndoManager& undo = model.getUndoManager();
+};
+} // namespace
+
+TEST_F (UndoFixture, GesturesCloserThanTheQuietTimeFormOneStep)
+{
+    now += 1000;
+    drag (TolmEqParam::gain, 2.0f, 300);
+    drag (TolmEqParam::loBoost, 4.0f, 600);
+    EXPECT_EQ (undo.getNumStates(), 2) << "300 ms apart: one step";
+
+    drag (TolmEqParam::hiCut, 5.0f);
+    EXPECT_EQ (undo.getNumStates(), 3) << "600 ms apart: a second step";
+    EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
+    EXPECT_FALSE (flag (TolmEqNaParam::canRedo));
+
+    command (juce::QvCommands::undo);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::hiCut), 0.0f);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 2.0f);
+    command (juce::QvCommands::undo);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 0.0f);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::loBoost), 0.0f);
+    EXPECT_FALSE (flag (TolmEqNaParam::canUndo));
+    EXPECT_TRUE (flag (TolmEqNaParam::canRedo));
+
+    // At the ends nothing changes, and the command still counts as handled.
+    command (juce::QvCommands::undo);
+    command (juce::QvCommands::redo);
+    command (juce::QvCommands::redo);
+    command (juce::QvCommands::redo);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::hiCut), 5.0f);
+}
+
+TEST_F (UndoFixture, AutomationWithoutGesturesOpensNoStep)
+{
+    now += 1000;
+    model.setAutomatableValue (nullptr, TolmEqParam::gain, 3.0f);
+    EXPECT_EQ (undo.getNumStates(), 1);
+    EXPECT_EQ (undo.getState (0)[TolmEqParam::gain], 3.0f);
+}
+
+TEST_F (UndoFixture, KeepsAtMostThirtyThreeStates)
+{
+    for (int i = 1; i <= 40; ++i)
+        drag (TolmEqParam::gain, (float) i / 10.0f);
+    EXPECT_EQ (undo.getNumStates(), 33);
+
+    int undos = 0;
+    while (flag (TolmEqNaParam::canUndo))
+    {
+        command (juce::QvCommands::undo);
+        ++undos;
+    }
+    EXPECT_EQ (undos, 32);
+    EXPECT_FLOAT_EQ (model.getAutomatableValue (TolmEqParam::gain), 0.8f);
+}
+
+TEST_F (UndoFixture, ANewStepAfterUndoDropsTheRedoTail)
+{
+    now += 1000;
+    drag (TolmEqParam::gain, 1.0f);
+    drag (TolmEqParam::gain, 2.0f);
+    command (juce::QvCommands::undo);
+    EXPECT_TRUE (flag (TolmEqNaParam::canRedo));
+
+    now += 1000;
+    drag (TolmEqParam::loCut, 7.0f);
+    EXPECT_FALSE (flag (TolmEqNaParam::canRedo));
+    EXPECT_EQ (undo.getNumStates(), 3);
+}
+
+TEST_F (UndoFixture, UndoOfOneChangedValueGivesExactlyOneGestureAndOneChange)
+{
+    now += 1000;
+    drag (TolmEqParam::gain, 4.0f);
+
+    RecordingListener listener;
+    for (int i = 0; i < 13; ++i)
+        model.addAutomatableListener (&listener, i, true);
+
+    command (juce::QvCommands::undo);
+    EXPECT_EQ (listener.count (Event::valueChange), 1);
+    EXPECT_EQ (listener.count (Event::valueChange, TolmEqParam::gain), 1);
+    EXPECT_EQ (listener.count (Event::gestureStart), 1);
+    EXPECT_EQ (listener.count (Event::gestureEnd), 1);
+
+    for (int i = 0; i < 13; ++i)
+        model.removeAutomatableListener (&listener, i);
+}
+
+TEST_F (UndoFixture, UndoAndRedoAcrossASnapshotSwitchKeepBothRowsAndTheRedoTail)
+{
+    auto& store = model.getSnapshotStore();
+    now += 1000;
+    drag (TolmEqParam::gain, 3.0f);               // row 0 holds GAIN 3
+    store.setValue (TolmEqParam::gain, 1, -5.0f); // row 1 holds GAIN -5
+
+    // Selecting snapshot 1 as the snapshot panel does, then its recall.
+    model.beginParameterGesture (nullptr, TolmEqParam::snapshot);
+    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 1.0f);
+    model.endParameterGesture (nullptr, TolmEqParam::snapshot);
+    qvtest::pumpMessages (5);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), -5.0f);
+    now += 1000;
+
+    command (juce::QvCommands::undo);
+    now += 1000;
+    EXPECT_EQ (store.getCurrentSnapshot(), 0);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
+    EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 3.0f);
+    EXPECT_EQ (store.getValue (TolmEqParam::gain, 1), -5.0f) << "row 1 must survive the undo";
+    EXPECT_TRUE (flag (TolmEqNaParam::canRedo)) << "no recall may open a step on top of the undo";
+
+    command (juce::QvCommands::redo);
+    EXPECT_EQ (store.getCurrentSnapshot(), 1);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), -5.0f);
+    EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 3.0f) << "row 0 must survive the redo";
+    EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
+}
+
+TEST_F (UndoFixture, PasteBeforeCopyDoesNothingAndAfterCopyRestoresAllButSnapshot)
+{
+    command (juce::QvCommands::paste);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::engage), 1.0f);
+    EXPECT_FALSE (flag (TolmEqNaParam::canPaste));
+
+    for (int i = 0; i < 12; ++i)
+        model.setAutomatableValue (nullptr, i, 1.0f);
+    command (juce::QvCommands::copy);
+    EXPECT_TRUE (flag (TolmEqNaParam::canPaste));
+
+    model.resetToDefaults();
+    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 3.0f);
+    qvtest::pumpMessages (5);
+    command (juce::QvCommands::paste);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ (model.getAutomatableValue (i), 1.0f) << i;
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 3.0f);
+
+    EXPECT_FALSE (model.commandReceived (juce::QvCommand (juce::QvCommands::resetPreset)));
+}
