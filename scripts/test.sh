@@ -12,7 +12,7 @@ configure_and_build test all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVTOLM_WERROR=O
 ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
 
 echo "== Benchmarks"
-"$root/build/test/bench/qvtolm_bench" --benchmark_min_time=0.05
+"$root/build/test/bench/qvtolm_bench" --benchmark_min_time=0.05 --benchmark_color=false
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 configure_and_build asan qvtolm_all_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVTOLM_WERROR=ON \
