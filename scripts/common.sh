@@ -12,5 +12,5 @@ configure_and_build() {
     local dir="$root/build/$1" target="$2"
     shift 2
     cmake -S "$root" -B "$dir" -G Ninja "${launcher_args[@]}" "$@"
-    cmake --build "$dir" --target "$target" -j "$jobs"
+    cmake --build "$dir" --target "$target" -j "${BUILD_JOBS:-$jobs}"
 }

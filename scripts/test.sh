@@ -2,10 +2,35 @@
 # Builds everything and runs every test: a warning-free build with the plug-in formats, the
 # tests that load them as a host would and the benchmarks; then the tests again under
 # AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+# The sanitizer builds compile in the background while the first build's tests run.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 "$root/scripts/install-deps.sh"
+mkdir -p "$root/build"
+
+sanitizer_build() {
+    local name="$1" sanitizers="$2"
+    configure_and_build "$name" qvtolm_all_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVTOLM_WERROR=ON \
+        -DQVTOLM_SANITIZE="$sanitizers" -DQVTOLM_HOST_TESTS=OFF -DQVTOLM_BENCHMARKS=OFF
+}
+
+# Each compiles a few huge translation units of JUCE's, so they overlap well; half the cores
+# each keeps the memory of the instrumented compiles in bounds.
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+half_jobs=$(( jobs > 1 ? jobs / 2 : 1 ))
+BUILD_JOBS=$half_jobs sanitizer_build asan "address;undefined" > "$root/build/asan-build.log" 2>&1 &
+asan_pid=$!
+BUILD_JOBS=$half_jobs sanitizer_build tsan thread > "$root/build/tsan-build.log" 2>&1 &
+tsan_pid=$!
+
+show_log_on_failure() {
+    if ! wait "$1"; then
+        echo "The $2 build failed:"
+        tail -n 60 "$root/build/$2-build.log"
+        exit 1
+    fi
+}
 
 echo "== Build and test"
 configure_and_build test all -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVTOLM_WERROR=ON
@@ -15,14 +40,12 @@ echo "== Benchmarks"
 "$root/build/test/bench/qvtolm_bench" --benchmark_min_time=0.05 --benchmark_color=false
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
-configure_and_build asan qvtolm_all_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVTOLM_WERROR=ON \
-    -DQVTOLM_SANITIZE="address;undefined" -DQVTOLM_HOST_TESTS=OFF -DQVTOLM_BENCHMARKS=OFF
+show_log_on_failure "$asan_pid" asan
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir "$root/build/asan" --output-on-failure -j "$jobs"
 
 echo "== ThreadSanitizer"
-configure_and_build tsan qvtolm_all_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVTOLM_WERROR=ON \
-    -DQVTOLM_SANITIZE=thread -DQVTOLM_HOST_TESTS=OFF -DQVTOLM_BENCHMARKS=OFF
+show_log_on_failure "$tsan_pid" tsan
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     ctest --test-dir "$root/build/tsan" --output-on-failure -j "$jobs" -L threads --no-tests=ignore
 
