@@ -1,0 +1,127 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+
+// The front panel's look and feel. Every knob and button part is rendered procedurally at the
+// control's pixel size into cached images, only when that size changes; painting composes them.
+// Message thread only.
+class TolmEq_LAF : public juce::LookAndFeel_V4
+{
+public:
+    TolmEq_LAF();
+    ~TolmEq_LAF() override;
+
+    // Geometry and images of the knobs; nothing happens for the current width.
+    virtual void setKnobSize (int width);
+    // The four button-part images for parts of size x size; nothing happens for the current size.
+    virtual void renderButtonImages (int size);
+    virtual void renderKnobBody();
+    virtual void renderCapReflections();
+    virtual void renderKnobShadow();
+    virtual void renderCapImages();
+
+    // Per-knob cap state. Indices never returned by registerKnob are ignored.
+    int registerKnob();
+    void storeCapStartPhase (int knob);
+    void updateCapAngle (float dragDelta, int knob);
+    int getNumKnobs() const { return capPhases.size(); }
+    float getCapPhase (int knob) const;
+    float getCapAngle (int knob) const;
+
+    // Where drawRotarySlider puts the pointer light: one of 17 dots over the rotary range.
+    static int getPointerStep (float sliderPos);
+    static float getPointerAngle (float sliderPos, float rotaryStartAngle, float rotaryEndAngle);
+
+    struct ButtonPartLayout
+    {
+        juce::Point<float> shadow, face;
+    };
+    // Offsets of the shadow and the face images of a button part, up or pressed.
+    ButtonPartLayout getButtonPartLayout (bool isButtonDown) const;
+
+    // Geometry and images, read by the derived look and feel and by tests.
+    float getScale() const { return scale; }
+    float getKnobCentre() const { return knobCentre; }
+    float getCapDiameter() const { return capDiameter; }
+    float getCapRadius() const { return capRadius; }
+    float getRingWidth() const { return ringWidth; }
+    float getCapRimWidth() const { return capRimWidth; }
+    int getKnobWidth() const { return knobWidth; }
+    const juce::Font& getLabelFontForKnobs() const { return labelFont; }
+    const juce::Font& getRegularFont() const { return regularFont; }
+    const juce::Font& getBoldFont() const { return boldFont; }
+
+    const juce::Image& getBodyImage() const { return bodyImage; }
+    const juce::Image& getShadowImage() const { return shadowImage; }
+    const juce::Image& getReflectionsImage() const { return reflectionsImage; }
+    const juce::Image& getCapTextureImage() const { return capTextureImage; }
+    const juce::Image& getCapRimImage() const { return capRimImage; }
+    const juce::Image& getPointerLightImage() const { return pointerLightImage; }
+
+    const juce::Image& getButtonFaceImage() const { return buttonFaceImage; }
+    const juce::Image& getButtonGlowImage() const { return buttonGlowImage; }
+    const juce::Image& getButtonShadowImage() const { return buttonShadowImage; }
+    const juce::Image& getButtonDimImage() const { return buttonDimImage; }
+    float getFaceOffset() const { return faceOffset; }
+    float getButtonSize() const { return buttonSize; }
+    float getShadowOffset() const { return shadowOffset; }
+
+    // juce::LookAndFeel_V4
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool isMouseOverButton, bool isButtonDown) override;
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool isMouseOverButton, bool isButtonDown) override;
+    void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
+    void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+    void drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& sectionName) override;
+    juce::Font getPopupMenuFont() override;
+    void drawLabel (juce::Graphics& g, juce::Label& label) override;
+    juce::Font getLabelFont (juce::Label& label) override;
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+
+protected:
+    // A new cleared ARGB image, or a null one for sizes under a pixel. The old image's pixels
+    // are cleared first, as every renderer replaces what it owns.
+    static juce::Image replaceImage (juce::Image& old, int width, int height);
+    void drawButtonPart (juce::Graphics& g, bool isButtonDown);
+
+    float scale = 1.0f;
+    float knobCentre = 0.0f;
+    float capDiameter = 0.0f;
+    float capRadius = 0.0f;
+    float ringWidth = 0.0f;
+    float capRimWidth = 0.0f;
+    int knobWidth = 0;
+    juce::Image bodyImage;
+    juce::Image shadowImage;
+    juce::Image reflectionsImage;
+    juce::Image capTextureImage;
+    juce::Image capRimImage;
+    juce::Image pointerLightImage;
+    juce::OwnedArray<std::atomic<float>> capStartPhases;
+    juce::Array<float> capPhases;
+    juce::Array<float> capAngles;
+    juce::Font regularFont;
+    juce::Font boldFont;
+    juce::Font labelFont;
+    juce::Colour labelFillColour{0xffe8e8e8};
+    juce::Colour labelOutlineColour{0xff181419};
+    juce::Colour labelTextColour{0xff181419};
+    juce::Image buttonFaceImage;
+    juce::Image buttonGlowImage;
+    juce::Image buttonShadowImage;
+    juce::Image buttonDimImage;
+    float faceOffset = 0.0f;
+    float buttonSize = 2.0f;
+    float buttonHalfSize = 1.0f;
+    float shadowOffset = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEq_LAF)
+};
