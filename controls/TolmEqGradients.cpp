@@ -42,18 +42,19 @@ juce::Image renderConicalPattern (const juce::ColourGradient& gradient, float si
         const int py = wrapOnce (y + dy, n);
         if (py < 0 || py >= n)
             continue;
+        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (py));
+        const float ry = (float) (y - half);
         for (int x = 0; x < n; ++x)
         {
             const int px = wrapOnce (x + dx, n);
             if (px < 0 || px >= n)
                 continue;
-            const float angle = (float) std::atan2 (y - half, x - half);
+            const float angle = std::atan2 (ry, (float) (x - half));
             int index = TolmEqRounding::halfEven ((float) (numEntries - 1) * (angle + 3.1415927f) * 0.15915494f);
             index = juce::jlimit (0, numEntries - 1, index);
             // The table holds premultiplied pixels; taking one as a plain colour premultiplies
             // it a second time, which darkens the partly transparent stretches.
-            const auto colour = juce::Colour (table[index].getInARGBMaskOrder());
-            pixels.setPixelColour (px, py, colour);
+            line[px] = juce::Colour (table[index].getInARGBMaskOrder()).getPixelARGB();
         }
     }
     return pattern;

@@ -38,10 +38,11 @@ juce::Image makeNoiseImage (int side, int grainRange, LevelOfRow levelOfRow)
     for (int y = 0; y < side; ++y)
     {
         const int level = levelOfRow (y);
+        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
         for (int x = 0; x < side; ++x)
         {
             const auto grey = (juce::uint8) juce::jlimit (0, 255, level + TolmEqNoise::next() % grainRange);
-            pixels.setPixelColour (x, y, juce::Colour (grey, grey, grey));
+            line[x].setARGB (0xff, grey, grey, grey);
         }
     }
     return noise;
