@@ -1,8 +1,8 @@
+#include "BenchRatios.h"
 #include "controls/TolmEqCapKnob.h"
 #include "controls/TolmEq_LAF.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace
 {
@@ -11,19 +11,6 @@ struct BenchKnob : juce::Slider, TolmEq_CapKnob
     int index = -1;
     int getCapKnobIndex() const override { return index; }
 };
-
-// Time of one plain blit of a w x w image, the reference the cached knob draw is compared with.
-double blitSeconds (int w)
-{
-    juce::Image source (juce::Image::ARGB, w, w, true);
-    juce::Image target (juce::Image::ARGB, w, w, true);
-    juce::Graphics g (target);
-    constexpr int rounds = 50;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i)
-        g.drawImageAt (source, 0, 0);
-    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / rounds;
-}
 } // namespace
 
 // Every knob image rendered again at the current geometry, as on a resize.
@@ -41,7 +28,7 @@ static void BM_KnobFullRender (benchmark::State& state)
         benchmark::DoNotOptimize (laf.getBodyImage().getPixelData());
     }
 }
-BENCHMARK (BM_KnobFullRender)->Arg (117)->Arg (234)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_KnobFullRender)->Arg (117)->Arg (234)->Unit (benchmark::kMicrosecond);
 
 static void BM_ButtonImagesRender (benchmark::State& state)
 {
@@ -56,9 +43,9 @@ static void BM_ButtonImagesRender (benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK (BM_ButtonImagesRender)->Arg (40)->Arg (80)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ButtonImagesRender)->Arg (40)->Arg (80)->Unit (benchmark::kMicrosecond);
 
-// One paint of a knob from the cached images; x_blit compares it with one plain blit.
+// One paint of a knob from the cached images.
 static void BM_KnobCachedDraw (benchmark::State& state)
 {
     const auto width = (int) state.range (0);
@@ -70,11 +57,22 @@ static void BM_KnobCachedDraw (benchmark::State& state)
     juce::Image target (juce::Image::ARGB, width, width, true);
     juce::Graphics g (target);
 
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         laf.drawRotarySlider (g, 0, 0, width, width, 0.6f, 3.7699113f, 8.796459f, knob);
-    const auto perDraw = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count() / (double) state.iterations();
-
-    state.counters["x_blit"] = perDraw / blitSeconds (width);
 }
 BENCHMARK (BM_KnobCachedDraw)->Arg (117)->Arg (234)->Unit (benchmark::kMicrosecond);
+
+// The reference: one plain blit of an opaque knob-sized image, what a knob paint is made of.
+static void BM_ImageBlit (benchmark::State& state)
+{
+    const auto width = (int) state.range (0);
+    juce::Image source (juce::Image::ARGB, width, width, true);
+    source.clear (source.getBounds(), juce::Colours::grey);
+    juce::Image target (juce::Image::ARGB, width, width, true);
+    juce::Graphics g (target);
+    for (auto _ : state)
+        g.drawImageAt (source, 0, 0);
+}
+BENCHMARK (BM_ImageBlit)->Arg (117)->Arg (234)->Unit (benchmark::kMicrosecond);
+
+static const bool ratiosAdded = qvbench::addRatio ("BM_KnobCachedDraw/117", "BM_ImageBlit/117") && qvbench::addRatio ("BM_KnobCachedDraw/234", "BM_ImageBlit/234") && qvbench::addRatio ("BM_KnobFullRender/234", "BM_ImageBlit/234");
