@@ -33,8 +33,8 @@ juce::Image renderConicalPattern (const juce::ColourGradient& gradient, float si
     const int numEntries = gradient.createLookupTable (juce::AffineTransform(), table);
 
     const double half = size * 0.5;
-    const int dx = TolmEqRounding::truncate (offsetX);
-    const int dy = TolmEqRounding::truncate (offsetY);
+    const int dx = std::isfinite (offsetX) ? TolmEqRounding::truncate (juce::jlimit (-1.0e6f, 1.0e6f, offsetX)) : 0;
+    const int dy = std::isfinite (offsetY) ? TolmEqRounding::truncate (juce::jlimit (-1.0e6f, 1.0e6f, offsetY)) : 0;
 
     juce::Image::BitmapData pixels (pattern, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < n; ++y)
@@ -64,6 +64,8 @@ juce::Image renderConicalPattern (const juce::ColourGradient& gradient, float si
 void renderConicalGradient (juce::Graphics& g, const juce::ColourGradient& gradient, float size,
                             float targetWidth, float offsetX, float offsetY, float ringWidth)
 {
+    if (!std::isfinite (size) || !std::isfinite (targetWidth) || !std::isfinite (ringWidth))
+        return;
     const int n = TolmEqRounding::halfEven (size);
     if (n < 1)
         return;
@@ -106,7 +108,7 @@ juce::Colour ledHotColour (juce::Colour colour)
 
 void renderLedLight (juce::Image& image, float size, juce::Colour colour)
 {
-    const int n = TolmEqRounding::halfAway (2.0 * size);
+    const int n = std::isfinite (size) ? TolmEqRounding::halfAway (2.0 * size) : 0;
     if (image.getWidth() == juce::jmax (0, n))
         return;
 

@@ -1,6 +1,7 @@
 #include "controls/TolmEqGradients.h"
 #include "support/ImageProbe.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace
@@ -134,7 +135,7 @@ TEST (ConicalGradient, RingKeepsOnlyTheEdgeAndLeavesTheClipAlone)
 
 TEST (ConicalGradient, TinySizesDrawNothing)
 {
-    for (float size : {0.0f, 0.4f, -3.0f})
+    for (float size : {0.0f, 0.4f, -3.0f, std::nanf ("")})
     {
         auto image = blank (10);
         {
@@ -200,7 +201,7 @@ TEST (LedLight, UnchangedSizeKeepsTheImageEvenForAnotherColour)
 
 TEST (LedLight, ZeroSizeGivesNoImage)
 {
-    for (float size : {0.0f, 0.2f, -4.0f})
+    for (float size : {0.0f, 0.2f, -4.0f, std::nanf ("")})
     {
         juce::Image led;
         renderLedLight (led, size, juce::Colour (0xffe01515));
