@@ -100,7 +100,7 @@ HidReportLengths parseHidReportDescriptor (const uint8_t* data, size_t length)
         uint64_t most = 0;
         for (auto b : bits)
             most = b > most ? b : most;
-        return most == 0 ? 0 : (int) ((most + 7) / 8 + 1);
+        return most == 0 ? uint64_t (0) : (most + 7) / 8 + 1;
     };
 
     // A report far beyond what HID allows is a broken descriptor, not a length to trust.
@@ -108,8 +108,8 @@ HidReportLengths parseHidReportDescriptor (const uint8_t* data, size_t length)
     if (in > 4097 || out > 4097)
         return result;
 
-    result.inputReportLength = in;
-    result.outputReportLength = out;
+    result.inputReportLength = (int) in;
+    result.outputReportLength = (int) out;
     result.valid = true;
     return result;
 }

@@ -15,7 +15,10 @@ static int64 msToTicks (int ms)
 class SimulatedHidUnit::Connection : public HidConnection
 {
 public:
-    explicit Connection (std::shared_ptr<SimulatedHidUnit> unitToUse) : unit (std::move (unitToUse)) {}
+    explicit Connection (std::shared_ptr<SimulatedHidUnit> unitToUse)
+        : unit (std::move (unitToUse))
+    {
+    }
     ~Connection() override { unit->closeConnection(); }
 
     int getInputReportLength() const override { return unit->options.inputReportLength; }
@@ -32,7 +35,8 @@ SimulatedHidUnit::SimulatedHidUnit (const Options& optionsToUse)
     : options (optionsToUse)
     , reportIntervalMs (jmax (1, optionsToUse.reportIntervalMs))
 {
-    thread = std::thread ([this] { threadLoop(); });
+    thread = std::thread ([this]
+                          { threadLoop(); });
 }
 
 SimulatedHidUnit::~SimulatedHidUnit()
@@ -143,7 +147,7 @@ bool SimulatedHidUnit::tryOpen()
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    if (! plugged || open)
+    if (!plugged || open)
         return false;
 
     if (failOpens != 0)
@@ -177,7 +181,7 @@ int SimulatedHidUnit::popReport (uint8* buffer, int capacity)
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    if (! plugged)
+    if (!plugged)
         return -1;
 
     if (queue.empty())
@@ -200,7 +204,7 @@ bool SimulatedHidUnit::receiveWrite (const uint8* data, int length)
 {
     const std::lock_guard<std::mutex> lock (mutex);
 
-    if (! plugged || ! open || length < 1)
+    if (!plugged || !open || length < 1)
         return false;
 
     Write w;
@@ -226,7 +230,8 @@ bool SimulatedHidUnit::receiveWrite (const uint8* data, int length)
 
 void SimulatedHidUnit::applyDueEchoes (int64 nowTicks)
 {
-    auto due = [nowTicks] (const PendingEcho& e) { return e.dueTicks <= nowTicks; };
+    auto due = [nowTicks] (const PendingEcho& e)
+    { return e.dueTicks <= nowTicks; };
 
     for (auto& e : pendingEchoes)
         if (due (e))
@@ -246,10 +251,11 @@ void SimulatedHidUnit::threadLoop()
     std::unique_lock<std::mutex> lock (mutex);
     auto next = std::chrono::steady_clock::now();
 
-    while (! stopping)
+    while (!stopping)
     {
         next += std::chrono::milliseconds (reportIntervalMs);
-        wakeUp.wait_until (lock, next, [this] { return stopping; });
+        wakeUp.wait_until (lock, next, [this]
+                           { return stopping; });
 
         if (stopping)
             break;
@@ -261,7 +267,7 @@ void SimulatedHidUnit::threadLoop()
 
         applyDueEchoes (Time::getHighResolutionTicks());
 
-        if (! plugged || ! open || silent)
+        if (!plugged || !open || silent)
             continue;
 
         const auto payload = wrongPayloadLength > 0 ? wrongPayloadLength : payloadLength;
@@ -333,7 +339,8 @@ void SimulatedHidBackend::pull (const String& path)
     {
         const std::lock_guard<std::mutex> lock (mutex);
 
-        const auto it = std::find_if (units.begin(), units.end(), [&] (auto& u) { return u->options.path == path; });
+        const auto it = std::find_if (units.begin(), units.end(), [&] (auto& u)
+                                      { return u->options.path == path; });
         if (it == units.end())
             return;
 
@@ -360,7 +367,8 @@ std::shared_ptr<SimulatedHidUnit> SimulatedHidBackend::getUnit (const String& pa
 int SimulatedHidBackend::getNumOpenConnections() const
 {
     const std::lock_guard<std::mutex> lock (mutex);
-    return (int) std::count_if (units.begin(), units.end(), [] (auto& u) { return u->isOpen(); });
+    return (int) std::count_if (units.begin(), units.end(), [] (auto& u)
+                                { return u->isOpen(); });
 }
 
 Array<HidDeviceInfo> SimulatedHidBackend::findDevices (uint16 vendorId, uint16 productId)
@@ -408,7 +416,7 @@ std::unique_ptr<HidConnection> SimulatedHidBackend::open (const HidDeviceInfo& d
                 unit = u;
     }
 
-    if (unit == nullptr || ! unit->tryOpen())
+    if (unit == nullptr || !unit->tryOpen())
         return nullptr;
 
     return std::make_unique<SimulatedHidUnit::Connection> (std::move (unit));

@@ -93,7 +93,7 @@ private:
     std::condition_variable wakeUp;
     std::shared_ptr<WaitableEvent> inputSignal;
 
-    uint8 settings[numSettings] {};
+    uint8 settings[numSettings]{};
     std::deque<std::vector<uint8>> queue;
     std::vector<Write> writes;
     struct PendingEcho

@@ -2,8 +2,8 @@
 #include "hardware/LinuxHidrawBackend.h"
 #include "hardware/SimulatedHidBackend.h"
 #include "support/MessagePump.h"
-#include <gtest/gtest.h>
 #include <deque>
+#include <gtest/gtest.h>
 
 using namespace juce;
 
@@ -57,10 +57,10 @@ public:
 
     int calls() const { return reports.load() + connected.load() + disconnected.load(); }
 
-    std::atomic<int> reports { 0 }, connected { 0 }, disconnected { 0 };
-    std::atomic<int> lastLength { 0 }, lastCapacity { 0 }, lastSerialByte { -1 };
-    std::atomic<bool> reportBeforeConnect { false }, disconnectOnMessageThread { false };
-    std::atomic<Thread::ThreadID> hardwareThread { nullptr }, disconnectThread { nullptr };
+    std::atomic<int> reports{0}, connected{0}, disconnected{0};
+    std::atomic<int> lastLength{0}, lastCapacity{0}, lastSerialByte{-1};
+    std::atomic<bool> reportBeforeConnect{false}, disconnectOnMessageThread{false};
+    std::atomic<Thread::ThreadID> hardwareThread{nullptr}, disconnectThread{nullptr};
 };
 
 class HidManagerThreadTest : public ::testing::Test
@@ -69,7 +69,8 @@ protected:
     void SetUp() override
     {
         manager = std::make_unique<HidManager> ("RuvaloHidThread", sim);
-        manager->onDeviceListChanged = [this] { ++listChanges; };
+        manager->onDeviceListChanged = [this]
+        { ++listChanges; };
     }
 
     void TearDown() override { manager.reset(); }
@@ -93,13 +94,17 @@ protected:
     HidDevice* plugAndOpen (const String& path, ProbeListener& listener, uint32 serial = 0x01020304)
     {
         sim->plug (unitOptions (path, serial));
-        if (! qvtest::pumpUntil ([&] { return findDevice (path) != nullptr; }, waitMs))
+        if (!qvtest::pumpUntil ([&]
+                                { return findDevice (path) != nullptr; },
+                                waitMs))
             return nullptr;
 
         auto* device = findDevice (path);
         device->addListener (&listener);
         EXPECT_TRUE (device->setState (HidDevice::openRequested));
-        EXPECT_TRUE (qvtest::pumpUntil ([&] { return listener.connected.load() > 0 && listener.reports.load() > 3; }, waitMs));
+        EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                        { return listener.connected.load() > 0 && listener.reports.load() > 3; },
+                                        waitMs));
         return device;
     }
 
@@ -124,12 +129,14 @@ TEST_F (HidManagerThreadTest, UnitsPluggedTogetherGiveOneListChangeAndOtherProdu
     other.productId = 0xF061;
     sim->plug (other);
 
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return listChanges > 0; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return listChanges > 0; },
+                                    waitMs));
     qvtest::pumpMessages (300);
 
     EXPECT_EQ (listChanges, 1);
     ASSERT_EQ (numDevices(), 2);
-    for (auto path : { "unit-a", "unit-b" })
+    for (auto path : {"unit-a", "unit-b"})
     {
         auto* d = findDevice (path);
         ASSERT_NE (d, nullptr) << path;
@@ -145,26 +152,36 @@ TEST_F (HidManagerThreadTest, UnitsPresentAtStartAreListedDuringStart)
 
     EXPECT_EQ (numDevices(), 1);
     EXPECT_EQ (listChanges, 0);
-    EXPECT_TRUE (qvtest::pumpUntil ([&] { return listChanges == 1; }, waitMs));
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return listChanges == 1; },
+                                    waitMs));
 }
 
 TEST_F (HidManagerThreadTest, PathThatVanishesAndReturnsIsRemovalThenAddition)
 {
     manager->start();
     sim->plug (unitOptions ("unit-a"));
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return findDevice ("unit-a") != nullptr && listChanges == 1; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return findDevice ("unit-a") != nullptr && listChanges == 1; },
+                                    waitMs));
     manager->setDeviceSerialNumber (findDevice ("unit-a"), 42);
 
     sim->pull ("unit-a");
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return numDevices() == 0 && listChanges == 2; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return numDevices() == 0 && listChanges == 2; },
+                                    waitMs));
 
     sim->plug (unitOptions ("unit-a"));
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return findDevice ("unit-a") != nullptr && listChanges == 3; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return findDevice ("unit-a") != nullptr && listChanges == 3; },
+                                    waitMs));
 
     auto* returned = findDevice ("unit-a");
     EXPECT_EQ (returned->getState(), HidDevice::closed);
     EXPECT_EQ (returned->getSerialNumber(), -1);
-    EXPECT_TRUE (qvtest::pumpUntil ([&] { return manager->getNumRetiredDevices() == 0; }, waitMs));
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return manager->getNumRetiredDevices() == 0; },
+                                    waitMs));
 }
 
 TEST_F (HidManagerThreadTest, OpenUnitIsAnnouncedOnceAndEachReportGetsAtMostOneAnswer)
@@ -183,7 +200,9 @@ TEST_F (HidManagerThreadTest, OpenUnitIsAnnouncedOnceAndEachReportGetsAtMostOneA
     ASSERT_NE (device, nullptr);
     auto unit = sim->getUnit ("unit-a");
 
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return unit->getNumWrites() >= 20 && unit->getSetting (0) == 77; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return unit->getNumWrites() >= 20 && unit->getSetting (0) == 77; },
+                                    waitMs));
 
     EXPECT_EQ (device->getState(), HidDevice::open);
     EXPECT_EQ (listener.connected.load(), 1);
@@ -214,7 +233,7 @@ TEST_F (HidManagerThreadTest, AnswersThatAreMissingEmptyOrTooLongSendNothing)
     };
 
     // -1 is left as it came; 66 does not fit the 65-byte output report.
-    for (auto c : { Case { "unset", -1 }, Case { "zero", 0 }, Case { "too long", 66 }, Case { "far too long", 100000 } })
+    for (auto c : {Case{"unset", -1}, Case{"zero", 0}, Case{"too long", 66}, Case{"far too long", 100000}})
     {
         auto& listener = newListener();
         listener.answer = [c] (const uint8*, int, uint8*, int, int& outputLength)
@@ -226,7 +245,10 @@ TEST_F (HidManagerThreadTest, AnswersThatAreMissingEmptyOrTooLongSendNothing)
         const auto path = String ("unit-") + c.name;
         auto* device = plugAndOpen (path, listener);
         ASSERT_NE (device, nullptr) << c.name;
-        ASSERT_TRUE (qvtest::pumpUntil ([&] { return listener.reports.load() > 20; }, waitMs)) << c.name;
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return listener.reports.load() > 20; },
+                                        waitMs))
+            << c.name;
 
         EXPECT_EQ (sim->getUnit (path)->getNumWrites(), 0) << c.name;
         device->removeListener (&listener);
@@ -237,22 +259,28 @@ TEST_F (HidManagerThreadTest, ReportsOfAnotherLengthReachNoListenerAndReadingGoe
 {
     manager->start();
     auto& listener = newListener();
-    listener.answer = [] (const uint8*, int, uint8*, int, int& outputLength) { outputLength = 65; };
+    listener.answer = [] (const uint8*, int, uint8*, int, int& outputLength)
+    { outputLength = 65; };
     auto* device = plugAndOpen ("unit-a", listener);
     ASSERT_NE (device, nullptr);
     auto unit = sim->getUnit ("unit-a");
 
     // 65 and 100 payload bytes are longer than the report, which a cut read must not hide.
-    for (int wrongLength : { 1, 32, 63, 65, 100 })
+    for (int wrongLength : {1, 32, 63, 65, 100})
     {
         unit->setWrongPayloadLength (wrongLength);
         const auto readBefore = unit->getNumReportsRead();
-        ASSERT_TRUE (qvtest::pumpUntil ([&] { return unit->getNumReportsRead() > readBefore + 2; }, waitMs));
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return unit->getNumReportsRead() > readBefore + 2; },
+                                        waitMs));
 
         const auto heard = listener.reports.load();
         const auto written = unit->getNumWrites();
         const auto readMark = unit->getNumReportsRead();
-        ASSERT_TRUE (qvtest::pumpUntil ([&] { return unit->getNumReportsRead() > readMark + 10; }, waitMs)) << wrongLength;
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return unit->getNumReportsRead() > readMark + 10; },
+                                        waitMs))
+            << wrongLength;
 
         EXPECT_EQ (listener.reports.load(), heard) << wrongLength;
         EXPECT_EQ (unit->getNumWrites(), written) << wrongLength;
@@ -260,7 +288,9 @@ TEST_F (HidManagerThreadTest, ReportsOfAnotherLengthReachNoListenerAndReadingGoe
 
     unit->setWrongPayloadLength (0);
     const auto heard = listener.reports.load();
-    EXPECT_TRUE (qvtest::pumpUntil ([&] { return listener.reports.load() > heard + 5; }, waitMs));
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return listener.reports.load() > heard + 5; },
+                                    waitMs));
 }
 
 TEST_F (HidManagerThreadTest, FailedOpensAnnounceNothingAndAreRetriedUntilOneSucceeds)
@@ -268,14 +298,18 @@ TEST_F (HidManagerThreadTest, FailedOpensAnnounceNothingAndAreRetriedUntilOneSuc
     manager->start();
     auto unit = sim->plug (unitOptions ("unit-a"));
     unit->setFailOpens (5);
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return findDevice ("unit-a") != nullptr; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return findDevice ("unit-a") != nullptr; },
+                                    waitMs));
 
     auto& listener = newListener();
     auto* device = findDevice ("unit-a");
     device->addListener (&listener);
     device->setState (HidDevice::openRequested);
 
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return listener.reports.load() > 0; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return listener.reports.load() > 0; },
+                                    waitMs));
     EXPECT_EQ (listener.connected.load(), 1);
     EXPECT_EQ (unit->getNumOpens(), 1);
     EXPECT_EQ (device->getState(), HidDevice::open);
@@ -286,7 +320,9 @@ TEST_F (HidManagerThreadTest, WithdrawnOpenRequestLeavesTheUnitClosedAndSilent)
     manager->start();
     auto unit = sim->plug (unitOptions ("unit-a"));
     unit->setFailOpens (-1);
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return findDevice ("unit-a") != nullptr; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return findDevice ("unit-a") != nullptr; },
+                                    waitMs));
 
     auto& listener = newListener();
     auto* device = findDevice ("unit-a");
@@ -310,7 +346,9 @@ TEST_F (HidManagerThreadTest, ClosingAnOpenUnitTellsItsListenersOnTheHardwareThr
     ASSERT_NE (device, nullptr);
 
     ASSERT_TRUE (device->setState (HidDevice::closeRequested));
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return device->getState() == HidDevice::closed; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return device->getState() == HidDevice::closed; },
+                                    waitMs));
 
     EXPECT_EQ (listener.disconnected.load(), 1);
     EXPECT_FALSE (listener.disconnectOnMessageThread.load());
@@ -319,7 +357,9 @@ TEST_F (HidManagerThreadTest, ClosingAnOpenUnitTellsItsListenersOnTheHardwareThr
 
     // Closed again, it can be opened again.
     ASSERT_TRUE (device->setState (HidDevice::openRequested));
-    EXPECT_TRUE (qvtest::pumpUntil ([&] { return listener.connected.load() == 2; }, waitMs));
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return listener.connected.load() == 2; },
+                                    waitMs));
 }
 
 TEST_F (HidManagerThreadTest, RemovingAnOpenUnitTellsListenersOnTheMessageThreadAndNothingRunsAfterwards)
@@ -331,11 +371,15 @@ TEST_F (HidManagerThreadTest, RemovingAnOpenUnitTellsListenersOnTheMessageThread
     auto unit = sim->getUnit ("unit-a");
 
     sim->pull ("unit-a");
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return listener.disconnected.load() == 1; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return listener.disconnected.load() == 1; },
+                                    waitMs));
     EXPECT_TRUE (listener.disconnectOnMessageThread.load());
 
     const auto callsAtRemoval = listener.calls();
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return numDevices() == 0 && manager->getNumRetiredDevices() == 0; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return numDevices() == 0 && manager->getNumRetiredDevices() == 0; },
+                                    waitMs));
     qvtest::pumpMessages (100);
 
     EXPECT_EQ (listener.calls(), callsAtRemoval);
@@ -353,14 +397,19 @@ TEST_F (HidManagerThreadTest, RemovedListenerIsNeverCalledAgain)
     device->addListener (&leaves);
     EXPECT_EQ (device->getNumListeners(), 2);
 
-    selfRemover.answer = [&] (const uint8*, int, uint8*, int, int&) { device->removeListener (&selfRemover); };
+    selfRemover.answer = [&] (const uint8*, int, uint8*, int, int&)
+    { device->removeListener (&selfRemover); };
     device->addListener (&selfRemover);
 
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return leaves.reports.load() > 5 && selfRemover.reports.load() > 0; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return leaves.reports.load() > 5 && selfRemover.reports.load() > 0; },
+                                    waitMs));
     device->removeListener (&leaves);
     const auto heard = leaves.reports.load();
     const auto staysHeard = stays.reports.load();
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return stays.reports.load() > staysHeard + 10; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return stays.reports.load() > staysHeard + 10; },
+                                    waitMs));
 
     EXPECT_EQ (leaves.reports.load(), heard);
     EXPECT_EQ (selfRemover.reports.load(), 1);
@@ -374,12 +423,14 @@ TEST_F (HidManagerThreadTest, StoppingTheManagerTellsListenersOfOpenUnitsOnTheHa
     ASSERT_NE (plugAndOpen ("unit-a", first), nullptr);
     ASSERT_NE (plugAndOpen ("unit-b", second), nullptr);
     sim->plug (unitOptions ("unit-c"));
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return findDevice ("unit-c") != nullptr; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return findDevice ("unit-c") != nullptr; },
+                                    waitMs));
     findDevice ("unit-c")->addListener (&ofClosedUnit);
 
     manager.reset();
 
-    for (auto* l : { &first, &second })
+    for (auto* l : {&first, &second})
     {
         EXPECT_EQ (l->disconnected.load(), 1);
         EXPECT_FALSE (l->disconnectOnMessageThread.load());
@@ -392,7 +443,7 @@ TEST_F (HidManagerThreadTest, StoppingTheManagerTellsListenersOfOpenUnitsOnTheHa
 TEST_F (HidManagerThreadTest, ShutdownWaitsForABlockedListenerInsteadOfKillingTheThread)
 {
     manager->start();
-    std::atomic<bool> inside { false }, finished { false };
+    std::atomic<bool> inside{false}, finished{false};
     auto& listener = newListener();
     listener.answer = [&] (const uint8*, int, uint8*, int, int&)
     {
@@ -403,10 +454,14 @@ TEST_F (HidManagerThreadTest, ShutdownWaitsForABlockedListenerInsteadOfKillingTh
     };
 
     auto unit = sim->plug (unitOptions ("unit-a"));
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return findDevice ("unit-a") != nullptr; }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return findDevice ("unit-a") != nullptr; },
+                                    waitMs));
     findDevice ("unit-a")->addListener (&listener);
     findDevice ("unit-a")->setState (HidDevice::openRequested);
-    ASSERT_TRUE (qvtest::pumpUntil ([&] { return inside.load(); }, waitMs));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return inside.load(); },
+                                    waitMs));
 
     manager.reset();
 
