@@ -4,7 +4,6 @@ using namespace qvhost;
 
 namespace
 {
-
 float rms (const juce::AudioBuffer<float>& buffer, int channel)
 {
     return buffer.getRMSLevel (channel, 0, buffer.getNumSamples());
