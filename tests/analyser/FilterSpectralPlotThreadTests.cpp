@@ -1,0 +1,91 @@
+#include "analyser/FilterSpectralPlot.h"
+#include "core/TolmEqParamsManager.h"
+#include "support/MessagePump.h"
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace
+{
+struct NullProcessor : juce::AudioProcessor
+{
+    const juce::String getName() const override { return {}; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+};
+
+struct PlotThreadFixture : testing::Test
+{
+    NullProcessor processor;
+    TolmEqParamsManager model{&processor};
+    std::unique_ptr<FilterSpectralPlot> plot = makeFilterSpectralPlot (model);
+};
+} // namespace
+
+TEST_F (PlotThreadFixture, SizeAndRateFromAnotherThreadApplyOnTheMessageThread)
+{
+    model.setAutomatableValue (nullptr, TolmEqParam::hiBoost, 10.0f);
+    const double before = plot->getMagnitudeDb (100);
+
+    std::thread host ([this]
+                      {
+                          plot->setSampleRate (96000.0);
+                          plot->setNumPoints (1024); });
+    host.join();
+
+    // Until the message thread takes them over, the reader keeps the old table.
+    EXPECT_EQ (plot->getNumPoints(), 4096);
+    EXPECT_EQ (plot->getSampleRate(), 44100.0);
+    EXPECT_EQ (plot->getMagnitudeDb (100), before);
+
+    ASSERT_TRUE (qvtest::pumpUntil ([this]
+                                    { return plot->getNumPoints() == 1024; }));
+    EXPECT_EQ (plot->getSampleRate(), 96000.0);
+    EXPECT_EQ (plot->getLastIndex(), 1023);
+    EXPECT_NEAR (plot->getAngularFrequency (1), juce::MathConstants<double>::twoPi * 96000.0 / 1024.0, 0.01);
+
+    // Bin 34 now lies at 3.19 kHz, on the boost's peak.
+    EXPECT_NEAR (plot->getMagnitudeDb (34), 20.2, 0.2);
+}
+
+TEST_F (PlotThreadFixture, ReadingWhileAnotherThreadKeepsResizing)
+{
+    std::atomic<bool> done{false};
+    std::thread host ([this, &done]
+                      {
+                          for (int i = 0; i < 200; ++i)
+                          {
+                              plot->setSampleRate ((i & 1) != 0 ? 48000.0 : 44100.0);
+                              plot->setNumPoints ((i & 1) != 0 ? 8192 : 512);
+                              if ((i & 3) == 0)
+                                  plot->recomputeCurve();
+                          }
+                          done = true; });
+
+    double sum = 0.0;
+    while (!done)
+    {
+        for (int bin = 0; bin <= plot->getLastIndex(); ++bin)
+            sum += plot->getMagnitudeDb (bin);
+        qvtest::pumpMessages (1);
+    }
+    host.join();
+
+    ASSERT_TRUE (qvtest::pumpUntil ([this]
+                                    { return plot->getNumPoints() == 8192 && plot->getSampleRate() == 48000.0; }));
+    EXPECT_TRUE (std::isfinite (sum));
+    EXPECT_TRUE (std::isfinite (plot->getMagnitudeDb (8191)));
+}
