@@ -1,5 +1,6 @@
 #include "analyser/ResponseTable.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -12,35 +13,20 @@ struct ComplexF
     float re = 0.0f, im = 0.0f;
 };
 
-// p(j w) with the powers of w by repeated multiplication: even powers alternate in sign on the
-// real part, odd powers on the imaginary part.
-ComplexF evaluateAt (const CircuitElement::Polynomial& p, float omega)
+// p(j w) from the powers of w: even powers alternate in sign on the real part, odd powers on the
+// imaginary part, each part summed in ascending order.
+ComplexF evaluateAt (const CircuitElement::Polynomial& p, const float* powers)
 {
     ComplexF result;
-    float power = 1.0f;
+    float sign = 1.0f;
 
-    for (int k = 0; k < p.count; ++k)
-    {
-        const float term = p.c[(size_t) k] * power;
+    for (int k = 0; k < p.count; k += 2, sign = -sign)
+        result.re += sign * (p.c[(size_t) k] * powers[k]);
 
-        switch (k & 3)
-        {
-            case 0:
-                result.re += term;
-                break;
-            case 1:
-                result.im += term;
-                break;
-            case 2:
-                result.re -= term;
-                break;
-            default:
-                result.im -= term;
-                break;
-        }
+    sign = 1.0f;
 
-        power *= omega;
-    }
+    for (int k = 1; k < p.count; k += 2, sign = -sign)
+        result.im += sign * (p.c[(size_t) k] * powers[k]);
 
     return result;
 }
@@ -80,14 +66,21 @@ void ResponseTable::evaluateResponse (const EqCircuitModel& model)
 {
     const auto& upper = model[EqCircuitModel::upperArm];
     const auto& lower = model[EqCircuitModel::lowerArm];
+    const int maxCount = std::max ({upper.getNumerator().count, upper.getDenominator().count, lower.getNumerator().count, lower.getDenominator().count});
 
     for (std::int32_t i = 0; i < count; ++i)
     {
+        // Powers by repeated multiplication, shared by the four polynomials.
         const float omega = angularFrequencies[i];
-        const auto nU = evaluateAt (upper.getNumerator(), omega);
-        const auto dU = evaluateAt (upper.getDenominator(), omega);
-        const auto nL = evaluateAt (lower.getNumerator(), omega);
-        const auto dL = evaluateAt (lower.getDenominator(), omega);
+        float powers[CircuitElement::maxCoefficients];
+        powers[0] = 1.0f;
+        for (int k = 1; k < maxCount; ++k)
+            powers[k] = powers[k - 1] * omega;
+
+        const auto nU = evaluateAt (upper.getNumerator(), powers);
+        const auto dU = evaluateAt (upper.getDenominator(), powers);
+        const auto nL = evaluateAt (lower.getNumerator(), powers);
+        const auto dL = evaluateAt (lower.getDenominator(), powers);
 
         // H = Z_L / (Z_U + Z_L) = P / Q with P = N_L D_U and Q = N_U D_L + P.
         const auto p = multiply (nL, dU);
