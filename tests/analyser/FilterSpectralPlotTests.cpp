@@ -2,6 +2,7 @@
 #include "core/TolmEqParamsManager.h"
 #include <complex>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -200,6 +201,12 @@ TEST_F (PlotFixture, GainShiftsEveryPointByItsValue)
     set (TolmEqParam::gain, 3.0f);
     for (int bin = 0; bin < plot->getNumPoints(); ++bin)
         ASSERT_NEAR (plot->getMagnitudeDb (bin), flat[(size_t) bin] + 3.0, 1e-3) << bin;
+
+    // An offset that is not finite would leave no level anywhere: it is ignored.
+    set (TolmEqParam::gain, std::numeric_limits<float>::infinity());
+    set (TolmEqParam::gain, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ (plot->getGainOffset(), 3.0f);
+    EXPECT_NEAR (plot->getMagnitudeDb (100), flat[100] + 3.0, 1e-3);
 }
 
 TEST_F (PlotFixture, ControlsSetTheirElements)
@@ -210,6 +217,7 @@ TEST_F (PlotFixture, ControlsSetTheirElements)
         float value;
         int element;
         float expected;
+        std::optional<float> before = {}; // set first, so an unchanged element shows
     };
     const Case cases[] = {
         {TolmEqParam::hiCut, 5.0f, 6, 1015.0f}, // 50 is nearest to position 51
@@ -229,20 +237,24 @@ TEST_F (PlotFixture, ControlsSetTheirElements)
         {TolmEqParam::hiBoost, 10.0f, 1, 19891.0f},
         {TolmEqParam::loHz, 2.0f, 11, 10e-9f},
         {TolmEqParam::loHz, 2.0f, 13, 220e-9f},
-        {TolmEqParam::loHz, 7.0f, 11, 47e-9f}, // no such choice: unchanged
+        {TolmEqParam::loHz, 7.0f, 11, 10e-9f, 2.0f}, // no such choice: unchanged
         {TolmEqParam::hiBoostKHz, 9.0f, 2, 1e-9f},
         {TolmEqParam::hiBoostKHz, 9.0f, 3, 0.022f},
-        {TolmEqParam::hiBoostKHz, -1.0f, 3, 0.175f},
+        {TolmEqParam::hiBoostKHz, -1.0f, 3, 0.022f, 9.0f},
+        {TolmEqParam::hiBoostKHz, 1e30f, 2, 1e-9f, 9.0f},
         {TolmEqParam::hiCutKHz, 1.0f, 9, 44e-9f},
         {TolmEqParam::hiCutKHz, 2.0f, 9, 22e-9f},
-        {TolmEqParam::hiCutKHz, 5.0f, 9, 127e-9f},
-        {TolmEqParam::hiCut, std::numeric_limits<float>::quiet_NaN(), 6, 2107.0f}, // ignored
+        {TolmEqParam::hiCutKHz, 5.0f, 9, 127e-9f, 1.0f},                                 // any other choice is the 127 nF
+        {TolmEqParam::hiCut, std::numeric_limits<float>::quiet_NaN(), 6, 1015.0f, 5.0f}, // ignored
+        {TolmEqParam::loBoost, std::numeric_limits<float>::quiet_NaN(), 14, 6553.0f, 8.04f},
     };
 
     for (const auto& c : cases)
     {
         TolmEqParamsManager fresh{&processor};
         FilterSpectralPlot plot (fresh);
+        if (c.before)
+            fresh.setAutomatableValue (nullptr, c.parameter, *c.before);
         fresh.setAutomatableValue (nullptr, c.parameter, c.value);
         EXPECT_FLOAT_EQ (leafValue (plot, c.element), c.expected) << TolmEqParamsManager::getParameterName (c.parameter) << " " << c.value << " -> E" << c.element;
     }
