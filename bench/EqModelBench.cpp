@@ -1,6 +1,6 @@
 #include "BenchRatios.h"
 #include "analyser/FilterSpectralPlot.h"
-#include "core/TolmEqParamsManager.h"
+#include "core/TolmEqPluginInstance.h"
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -11,31 +11,11 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 
-struct NullProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 void BM_EqModelKnobChange (benchmark::State& state)
 {
     const int points = (int) state.range (0);
-    NullProcessor processor;
-    TolmEqParamsManager model (&processor);
+    TolmEqPluginInstance instance;
+    auto& model = instance.getParamsManager();
     auto plot = makeFilterSpectralPlot (model);
     plot->setSampleRate (sampleRate);
     plot->setNumPoints (points);
@@ -52,8 +32,8 @@ void BM_EqModelKnobChange (benchmark::State& state)
 
 void BM_EqModelRepeatedValue (benchmark::State& state)
 {
-    NullProcessor processor;
-    TolmEqParamsManager model (&processor);
+    TolmEqPluginInstance instance;
+    auto& model = instance.getParamsManager();
     auto plot = makeFilterSpectralPlot (model);
     plot->setNumPoints ((int) state.range (0));
 

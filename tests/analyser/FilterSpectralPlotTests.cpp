@@ -1,5 +1,6 @@
 #include "analyser/FilterSpectralPlot.h"
 #include "core/TolmEqParamsManager.h"
+#include "support/StandaloneParamsModel.h"
 #include <complex>
 #include <gtest/gtest.h>
 #include <optional>
@@ -7,26 +8,6 @@
 namespace
 {
 using Complex = std::complex<long double>;
-
-struct NullProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
 
 struct Settings
 {
@@ -137,8 +118,8 @@ struct PlotFixture : testing::Test
         }
     }
 
-    NullProcessor processor;
-    TolmEqParamsManager model{&processor};
+    qvtest::StandaloneParamsModel host;
+    TolmEqParamsManager& model = host.model;
 };
 } // namespace
 
@@ -251,7 +232,8 @@ TEST_F (PlotFixture, ControlsSetTheirElements)
 
     for (const auto& c : cases)
     {
-        TolmEqParamsManager fresh{&processor};
+        qvtest::StandaloneParamsModel freshHost;
+        auto& fresh = freshHost.model;
         FilterSpectralPlot plot (fresh);
         if (c.before)
             fresh.setAutomatableValue (nullptr, c.parameter, *c.before);

@@ -1,36 +1,17 @@
 #include "analyser/FilterSpectralPlot.h"
 #include "core/TolmEqParamsManager.h"
 #include "support/MessagePump.h"
+#include "support/StandaloneParamsModel.h"
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace
 {
-struct NullProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
-
 struct PlotThreadFixture : testing::Test
 {
-    NullProcessor processor;
-    TolmEqParamsManager model{&processor};
+    qvtest::StandaloneParamsModel host;
+    TolmEqParamsManager& model = host.model;
     std::unique_ptr<FilterSpectralPlot> plot = makeFilterSpectralPlot (model);
 };
 } // namespace
