@@ -2,7 +2,6 @@
 # Builds everything and runs every test: a warning-free build with the plug-in formats, the
 # tests that load them as a host would and the benchmarks; then the tests again under
 # AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
-# The sanitizer builds compile in the background while the first build's tests run.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -14,15 +13,6 @@ sanitizer_build() {
     configure_and_build "$name" qvtolm_all_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVTOLM_WERROR=ON \
         -DQVTOLM_SANITIZE="$sanitizers" -DQVTOLM_HOST_TESTS=OFF -DQVTOLM_BENCHMARKS=OFF
 }
-
-# Each compiles a few huge translation units of JUCE's, so they overlap well; half the cores
-# each keeps the memory of the instrumented compiles in bounds.
-trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
-half_jobs=$(( jobs > 1 ? jobs / 2 : 1 ))
-BUILD_JOBS=$half_jobs sanitizer_build asan "address;undefined" > "$root/build/asan-build.log" 2>&1 &
-asan_pid=$!
-BUILD_JOBS=$half_jobs sanitizer_build tsan thread > "$root/build/tsan-build.log" 2>&1 &
-tsan_pid=$!
 
 show_log_on_failure() {
     if ! wait "$1"; then
@@ -38,6 +28,15 @@ ctest --test-dir "$root/build/test" --output-on-failure -j "$jobs"
 
 echo "== Benchmarks"
 "$root/build/test/bench/qvtolm_bench" --benchmark_min_time=0.05 --benchmark_color=false
+
+# The two sanitizer builds compile side by side on half the cores each, once the main build is
+# done: their instrumented translation units are large, and memory is the limit.
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+half_jobs=$(( jobs > 1 ? jobs / 2 : 1 ))
+BUILD_JOBS=$half_jobs sanitizer_build asan "address;undefined" > "$root/build/asan-build.log" 2>&1 &
+asan_pid=$!
+BUILD_JOBS=$half_jobs sanitizer_build tsan thread > "$root/build/tsan-build.log" 2>&1 &
+tsan_pid=$!
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 show_log_on_failure "$asan_pid" asan
