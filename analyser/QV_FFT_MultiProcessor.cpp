@@ -20,7 +20,9 @@ constexpr int superviseIntervalMs = 20;
 } // namespace
 
 QV_FFT_MultiProcessor::QV_FFT_MultiProcessor (const int& overlapFactor)
-    : overlap (overlapFactor >= 8 ? 8 : overlapFactor >= 4 ? 4 : overlapFactor >= 2 ? 2 : 1)
+    : overlap (overlapFactor >= 8 ? 8 : overlapFactor >= 4 ? 4
+                                    : overlapFactor >= 2   ? 2
+                                                           : 1)
 {
     for (int order = firstProcessorOrder; order <= lastProcessorOrder; ++order)
         slots[order - firstSlotOrder] = std::make_shared<QV_FFT_SingleProcessor> (order, overlap);

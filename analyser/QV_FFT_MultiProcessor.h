@@ -70,7 +70,10 @@ public:
 private:
     struct Supervisor : juce::Timer
     {
-        explicit Supervisor (QV_FFT_MultiProcessor& e) : engine (e) {}
+        explicit Supervisor (QV_FFT_MultiProcessor& e)
+            : engine (e)
+        {
+        }
         void timerCallback() override { engine.supervise(); }
         QV_FFT_MultiProcessor& engine;
     };

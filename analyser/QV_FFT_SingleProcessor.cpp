@@ -6,7 +6,9 @@ namespace
 {
 int validOverlap (int k)
 {
-    return k >= 8 ? 8 : k >= 4 ? 4 : k >= 2 ? 2 : 1;
+    return k >= 8 ? 8 : k >= 4 ? 4
+                    : k >= 2   ? 2
+                               : 1;
 }
 } // namespace
 
@@ -106,23 +108,8 @@ void QV_FFT_SingleProcessor::copyIntoRing (AudioBuffer<float>& ring, const Audio
 void QV_FFT_SingleProcessor::run()
 {
     while (!threadShouldExit())
-        if (!processNextHop())
+        if (!processOverlap())
             wakeEvent.wait (10);
-}
-
-bool QV_FFT_SingleProcessor::processNextHop()
-{
-    // The ready count is read before the discard request: a block committed after a request is
-    // then never read past the request's end before the discard is seen.
-    const auto ready = ringIndex.getNumReady();
-
-    if (const auto end = discardEnd.exchange (-1); end >= 0)
-    {
-        discardUpTo (end, ready);
-        return true;
-    }
-
-    return processOverlap();
 }
 
 void QV_FFT_SingleProcessor::discardUpTo (int endPosition, int ready)
@@ -143,7 +130,17 @@ void QV_FFT_SingleProcessor::discardUpTo (int endPosition, int ready)
 
 bool QV_FFT_SingleProcessor::processOverlap()
 {
-    if (rings.empty() || ringIndex.getNumReady() < hop)
+    // The ready count is read before the discard request: a block committed after a request is
+    // then never read past the request's end before the request is seen.
+    auto ready = ringIndex.getNumReady();
+
+    if (const auto end = discardEnd.exchange (-1); end >= 0)
+    {
+        discardUpTo (end, ready);
+        ready = ringIndex.getNumReady();
+    }
+
+    if (rings.empty() || ready < hop)
         return false;
 
     int r1, n1, r2, n2;

@@ -38,8 +38,9 @@ public:
         never shifts the taps. The block is committed after the last tap's call. */
     void pushSamples (const juce::AudioBuffer<float>& block);
 
-    /** One analysis step of a hop, for any overlap; false when less than a hop is waiting.
-        Called by the worker, or by the owner while the worker is stopped. */
+    /** Carries out a pending clear, then one analysis step of a hop, for any overlap; false when
+        less than a hop is waiting. Called by the worker, or by the owner while the worker is
+        stopped. */
     bool processOverlap();
 
     /** Message thread: copies the newest spectrum of each tap (N / 2 magnitudes, or as many as a
@@ -64,7 +65,6 @@ public:
 
 private:
     void run() override;
-    bool processNextHop();
     void discardUpTo (int endPosition, int ready);
     void copyIntoRing (juce::AudioBuffer<float>& ring, const juce::AudioBuffer<float>& block) const;
 
