@@ -7,6 +7,9 @@ TolmEqPluginInstance::TolmEqPluginInstance()
                         { return std::make_unique<TolmEqParamsManager> (owner); })
     , paramsManager (static_cast<TolmEqParamsManager*> (getModel()))
     , outputFilter (this, paramsManager)
+    , analysisEngine (2)
+    , tapIn (analysisEngine.addTap())
+    , tapOut (analysisEngine.addTap())
 {
     addCommandListener (paramsManager);
 }
@@ -37,6 +40,11 @@ void TolmEqPluginInstance::setStateInformation (const void* data, int sizeInByte
     paramsManager->readStateTree (data, sizeInBytes);
 }
 
+void TolmEqPluginInstance::prepareToPlay (double sampleRate, int)
+{
+    analysisEngine.setSampleRate (sampleRate);
+}
+
 void TolmEqPluginInstance::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)
 {
     ScopedNoDenormals noDenormals;
@@ -45,7 +53,10 @@ void TolmEqPluginInstance::processBlock (AudioBuffer<float>& buffer, MidiBuffer&
     for (int ch = getTotalNumInputChannels(); ch < jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
 
+    // The engine tells its taps apart by call order: both calls, every block, in this order.
+    analysisEngine.pushSamples (buffer);
     outputFilter.process (buffer);
+    analysisEngine.pushSamples (buffer);
 }
 
 void TolmEqPluginInstance::handleCommand (std::unique_ptr<QvCommand> command)

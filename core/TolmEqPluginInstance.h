@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analyser/QV_FFT_MultiProcessor.h"
 #include "core/CommandManager.h"
 #include "core/QV_OutputFilter.h"
 #include "core/QvPluginInstance.h"
@@ -15,6 +16,7 @@ public:
     TolmEqPluginInstance();
     ~TolmEqPluginInstance() override;
 
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::QvPluginInstance::processBlock;
 
@@ -33,6 +35,9 @@ public:
     TolmEqParamsManager& getParamsManager() const { return *paramsManager; }
     const juce::QvCommand* getPendingCommand() const { return pendingCommand.get(); }
     QV_OutputFilter<float>& getOutputFilter() { return outputFilter; }
+    QV_FFT_MultiProcessor& getAnalysisEngine() { return analysisEngine; }
+    int getTapIn() const { return tapIn; }
+    int getTapOut() const { return tapOut; }
 
 private:
     void timerCallback() override {}
@@ -40,6 +45,9 @@ private:
     TolmEqParamsManager* paramsManager;
     std::unique_ptr<juce::QvCommand> pendingCommand;
     QV_OutputFilter<float> outputFilter;
+    QV_FFT_MultiProcessor analysisEngine;
+    const int tapIn;  // the block as it arrives
+    const int tapOut; // after the output filter
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqPluginInstance)
 };

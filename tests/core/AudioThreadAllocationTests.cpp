@@ -78,3 +78,30 @@ TEST (AudioThread, ProcessBlockAllocatesNothing)
         EXPECT_EQ (allocationCount.load(), 0) << "engaged " << engage;
     }
 }
+
+TEST (AudioThread, ResolutionSwitchInProcessBlockAllocatesNothing)
+{
+    TolmEqPluginInstance instance;
+    instance.setPlayConfigDetails (2, 2, 48000.0, 512);
+    instance.prepareToPlay (48000.0, 512);
+    auto& engine = instance.getAnalysisEngine();
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    buffer.clear();
+
+    // The first block switches to the requested processor; the others change size.
+    for (int index : {8, 10, 6, -1, 11, 9})
+    {
+        engine.setResolutionIndex (index);
+
+        allocationCount = 0;
+        countingHere = true;
+        for (int i = 0; i < 3; ++i)
+            instance.processBlock (buffer, midi);
+        countingHere = false;
+
+        EXPECT_EQ (allocationCount.load(), 0) << "index " << index;
+    }
+    EXPECT_EQ (engine.getCurrentProcessor(), engine.getProcessorForOrder (12));
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "analyser/QV_FFT_SingleProcessor.h"
+#include <atomic>
+#include <juce_events/juce_events.h>
+#include <memory>
+
+class QV_FFT_Analyser;
+
+/** The analysis engine of one plug-in instance: a processor per FFT size (512 to 8192 points), of
+    which the current one receives the audio of every tap.
+
+    Threads: the audio thread pushes the blocks and switches the current processor at a block
+    boundary; the message thread starts and stops the workers (a switch is carried out by a timer
+    shortly after), reads spectra and requests resolutions; the resolution request, the current
+    processor and the sample rate are atomics. */
+class QV_FFT_MultiProcessor
+{
+public:
+    static constexpr int numSlots = 14;
+    static constexpr int firstSlotOrder = 3;
+    static constexpr int defaultResolutionIndex = 8;
+
+    explicit QV_FFT_MultiProcessor (const int& overlap);
+    ~QV_FFT_MultiProcessor();
+
+    /** Construction time only, before any audio: returns 0 for the first tap, 1 for the second. */
+    int addTap();
+
+    /** Audio thread, once per tap per block in tap order. A pending resolution switch is applied
+        first when the block is a new one. */
+    void pushSamples (const juce::AudioBuffer<float>& block);
+
+    /** Any thread; rates that are not positive and finite are ignored. The attached analyser is
+        prepared on the message thread. */
+    void setSampleRate (const double& rate);
+    double getSampleRate() const { return sampleRate.load(); }
+
+    /** Any thread: the processor to use from the next block on. */
+    void setResolutionIndex (const int& index);
+    int getRequestedResolutionIndex() const { return requestedIndex.load(); }
+    int getAppliedResolutionIndex() const { return appliedIndex.load(); }
+
+    /** The size for the requested index: 2^(index + 3) for 0..13, otherwise 2048. */
+    int getFftSize() const;
+    static int getFftSizeForIndex (int index);
+
+    /** Audio thread: the switch part of pushSamples, only at a block boundary. A request for an
+        index without a processor is ignored; one outside 0..13 means the 2048-point one. */
+    void applyResolution();
+
+    /** Message thread: stop every worker (including one a switch has not yet stopped), or bring
+        the workers in line with the current processor and start its worker. */
+    void stopCurrent();
+    void startCurrent();
+
+    /** Message thread: the current processor's readSpectrum. */
+    bool readSpectrum (std::vector<juce::AudioBuffer<float>>& destination);
+
+    QV_FFT_SingleProcessor* getCurrentProcessor() const { return current.load(); }
+    QV_FFT_SingleProcessor* getProcessorForOrder (int order) const;
+    int getTapCount() const { return tapCount; }
+    int getOverlap() const { return overlap; }
+    int getLargestSize() const { return largestSize; }
+
+    /** Message thread: set by the view-side analyser while it exists. */
+    void setAnalyser (QV_FFT_Analyser* analyserToUse) { analyser = analyserToUse; }
+    QV_FFT_Analyser* getAnalyser() const { return analyser; }
+
+private:
+    struct Supervisor : juce::Timer
+    {
+        explicit Supervisor (QV_FFT_MultiProcessor& e)
+            : engine (e)
+        {
+        }
+        void timerCallback() override { engine.supervise(); }
+        QV_FFT_MultiProcessor& engine;
+    };
+
+    void supervise();
+    void syncWorkers();
+    void prepareAnalyser();
+
+    std::shared_ptr<QV_FFT_SingleProcessor> slots[numSlots];
+    std::atomic<QV_FFT_SingleProcessor*> current{nullptr};
+    int tapCount = 0;
+    const int overlap;
+    int largestOrder = 2;
+    int largestSize = 0;
+    std::atomic<int> appliedIndex{0};
+    int recordedTapCount = 0;
+    int recordedOverlap = 1;
+    std::atomic<int> requestedIndex{defaultResolutionIndex};
+    std::atomic<double> sampleRate{44100.0};
+    QV_FFT_Analyser* analyser = nullptr;
+
+    std::atomic<bool> workersNeedSync{false};
+    std::atomic<bool> analyserNeedsPrepare{false};
+    Supervisor supervisor{*this};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_FFT_MultiProcessor)
+};

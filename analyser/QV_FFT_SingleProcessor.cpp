@@ -1,0 +1,229 @@
+#include "analyser/QV_FFT_SingleProcessor.h"
+
+using namespace juce;
+
+namespace
+{
+int validOverlap (int k)
+{
+    return k >= 8 ? 8 : k >= 4 ? 4
+                    : k >= 2   ? 2
+                               : 1;
+}
+} // namespace
+
+QV_FFT_SingleProcessor::QV_FFT_SingleProcessor (const int& fftOrder, const int& overlapFactor)
+    : Thread ("FFT Processor thread")
+    , order (fftOrder)
+    , size (1 << fftOrder)
+    , fft (fftOrder)
+    , window ((size_t) (1 << fftOrder), dsp::WindowingFunction<float>::blackmanHarris, true, 0.0f)
+    , overlap (validOverlap (overlapFactor))
+    , historySets ((size_t) overlap)
+    , hop (size / overlap)
+{
+    positions.resize ((size_t) overlap);
+    for (int k = 0; k < overlap; ++k)
+        positions[(size_t) k] = k * hop;
+}
+
+QV_FFT_SingleProcessor::~QV_FFT_SingleProcessor()
+{
+    stopWorker();
+}
+
+void QV_FFT_SingleProcessor::addTap()
+{
+    jassert (!isThreadRunning());
+
+    rings.emplace_back (1, ringCapacity);
+    rings.back().clear();
+
+    for (auto& set : historySets)
+    {
+        set.emplace_back (1, size);
+        set.back().clear();
+    }
+
+    const ScopedLock sl (lock);
+    outputs.emplace_back (1, 2 * size);
+    outputs.back().clear();
+}
+
+void QV_FFT_SingleProcessor::clearBuffers()
+{
+    discardEnd.store (writePosition);
+}
+
+void QV_FFT_SingleProcessor::pushSamples (const AudioBuffer<float>& block)
+{
+    const auto numTaps = (int) rings.size();
+    if (numTaps == 0)
+        return;
+
+    if (tapCounter == 0)
+    {
+        const auto n = block.getNumSamples();
+        blockAccepted = block.getNumChannels() > 0 && n > 0 && n <= ringIndex.getFreeSpace();
+
+        if (blockAccepted)
+            ringIndex.prepareToWrite (n, start1, size1, start2, size2);
+    }
+
+    if (blockAccepted)
+        copyIntoRing (rings[(size_t) tapCounter], block);
+
+    tapCounter = (tapCounter + 1) % numTaps;
+
+    if (tapCounter == 0 && blockAccepted)
+    {
+        // One store publishes the block of every tap at once.
+        ringIndex.finishedWrite (size1 + size2);
+        writePosition = (writePosition + size1 + size2) % ringCapacity;
+        wakeEvent.signal();
+    }
+}
+
+void QV_FFT_SingleProcessor::copyIntoRing (AudioBuffer<float>& ring, const AudioBuffer<float>& block) const
+{
+    // The regions were fixed by the first tap; a later tap's block that is shorter (or has no
+    // channel) fills the rest with silence, so every ring stays in step with the shared index.
+    const auto copyRegion = [&] (int ringStart, int blockStart, int regionSize)
+    {
+        if (regionSize <= 0)
+            return;
+
+        const auto available = block.getNumChannels() > 0 ? jlimit (0, regionSize, block.getNumSamples() - blockStart) : 0;
+
+        if (available > 0)
+            ring.copyFrom (0, ringStart, block, 0, blockStart, available);
+        if (available < regionSize)
+            ring.clear (0, ringStart + available, regionSize - available);
+    };
+
+    copyRegion (start1, 0, size1);
+    copyRegion (start2, size1, size2);
+}
+
+void QV_FFT_SingleProcessor::run()
+{
+    while (!threadShouldExit())
+        if (!processOverlap())
+            wakeEvent.wait (10);
+}
+
+void QV_FFT_SingleProcessor::discardUpTo (int endPosition, int ready)
+{
+    const auto stale = jmin (ready, (endPosition - readPosition + ringCapacity) % ringCapacity);
+    ringIndex.finishedRead (stale);
+    readPosition = (readPosition + stale) % ringCapacity;
+
+    for (auto& set : historySets)
+        for (auto& buffer : set)
+            buffer.clear();
+
+    const ScopedLock sl (lock);
+    for (auto& output : outputs)
+        output.clear();
+    newData.store (false);
+}
+
+bool QV_FFT_SingleProcessor::processOverlap()
+{
+    // The ready count is read before the discard request: a block committed after a request is
+    // then never read past the request's end before the request is seen.
+    auto ready = ringIndex.getNumReady();
+
+    if (const auto end = discardEnd.exchange (-1); end >= 0)
+    {
+        discardUpTo (end, ready);
+        ready = ringIndex.getNumReady();
+    }
+
+    if (rings.empty() || ready < hop)
+        return false;
+
+    int r1, n1, r2, n2;
+    ringIndex.prepareToRead (hop, r1, n1, r2, n2);
+
+    // Every set gets the hop at its own position; the set that has just wrapped to 0 then holds
+    // the newest N samples in time order. Rings are read raw: their clear flag is the audio
+    // thread's.
+    for (size_t tap = 0; tap < rings.size(); ++tap)
+    {
+        const auto* ring = rings[tap].getReadPointer (0);
+
+        for (int k = 0; k < overlap; ++k)
+        {
+            auto* history = historySets[(size_t) k][tap].getWritePointer (0) + positions[(size_t) k];
+            FloatVectorOperations::copy (history, ring + r1, n1);
+            if (n2 > 0)
+                FloatVectorOperations::copy (history + n1, ring + r2, n2);
+        }
+    }
+
+    ringIndex.finishedRead (n1 + n2);
+    readPosition = (readPosition + n1 + n2) % ringCapacity;
+
+    size_t frameSet = 0;
+    for (int k = overlap - 1; k >= 0; --k)
+    {
+        positions[(size_t) k] = (positions[(size_t) k] + hop) % size;
+        if (positions[(size_t) k] == 0)
+            frameSet = (size_t) k;
+    }
+
+    {
+        const ScopedLock sl (lock);
+
+        for (size_t tap = 0; tap < outputs.size(); ++tap)
+        {
+            auto& output = outputs[tap];
+            output.clear();
+            output.copyFrom (0, 0, historySets[frameSet][tap], 0, 0, size);
+            auto* data = output.getWritePointer (0);
+            window.multiplyWithWindowingTable (data, (size_t) size);
+            fft.performFrequencyOnlyForwardTransform (data, true);
+        }
+    }
+
+    newData.store (true);
+    return true;
+}
+
+bool QV_FFT_SingleProcessor::readSpectrum (std::vector<AudioBuffer<float>>& destination)
+{
+    const ScopedLock sl (lock);
+
+    if (discardEnd.load() >= 0 || !newData.load())
+        return false;
+
+    newData.store (false);
+
+    const auto numTaps = jmin (outputs.size(), destination.size());
+    for (size_t tap = 0; tap < numTaps; ++tap)
+    {
+        auto& target = destination[tap];
+        const auto count = jmin (size / 2, target.getNumSamples());
+        if (target.getNumChannels() > 0 && count > 0)
+            target.copyFrom (0, 0, outputs[tap], 0, 0, count);
+    }
+
+    return true;
+}
+
+void QV_FFT_SingleProcessor::startWorker()
+{
+    if (!isThreadRunning())
+        startThread();
+}
+
+void QV_FFT_SingleProcessor::stopWorker()
+{
+    if (!isThreadRunning())
+        return;
+
+    signalThreadShouldExit();
+    wakeEvent.signal();
+    stopThread (500);
+}

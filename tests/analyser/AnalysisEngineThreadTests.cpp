@@ -1,0 +1,185 @@
+#include "analyser/QV_FFT_MultiProcessor.h"
+#include "core/TolmEqPluginInstance.h"
+#include "support/MessagePump.h"
+#include <gtest/gtest.h>
+
+// The engine with its real workers; the test thread plays both the audio and the message thread.
+namespace
+{
+constexpr int waitMs = 5000;
+constexpr double rate = 48000.0;
+
+/** A continuous sine whose frequency sits on a bin centre of the given FFT size. */
+struct SineSource
+{
+    SineSource (int bin, int fftSize, int numChannels = 1)
+        : increment (juce::MathConstants<double>::twoPi * bin / fftSize)
+        , block (numChannels, 512)
+    {
+    }
+
+    const juce::AudioBuffer<float>& next()
+    {
+        for (int i = 0; i < block.getNumSamples(); ++i, phase += increment)
+            for (int ch = 0; ch < block.getNumChannels(); ++ch)
+                block.setSample (ch, i, (float) std::sin (phase));
+        return block;
+    }
+
+    double increment, phase = 0.0;
+    juce::AudioBuffer<float> block;
+};
+
+std::vector<juce::AudioBuffer<float>> spectrumBuffers()
+{
+    return std::vector<juce::AudioBuffer<float>> (2, juce::AudioBuffer<float> (1, 4096));
+}
+
+/** Pushes blocks until several new spectra have been read, so the newest comes from full frames. */
+bool feedUntilSpectra (QV_FFT_MultiProcessor& engine, SineSource& sine, juce::AudioBuffer<float>& outGain, std::vector<juce::AudioBuffer<float>>& spectra)
+{
+    int reads = 0;
+    return qvtest::pumpUntil ([&]
+                              {
+                                  const auto& in = sine.next();
+                                  outGain.makeCopyOf (in, true);
+                                  outGain.applyGain (0.5f);
+                                  engine.pushSamples (in);
+                                  engine.pushSamples (outGain);
+                                  return engine.readSpectrum (spectra) && ++reads >= 4; },
+                              waitMs);
+}
+
+float scaled (const std::vector<juce::AudioBuffer<float>>& spectra, int tap, int bin, int fftSize)
+{
+    return spectra[(size_t) tap].getSample (0, bin) * 2.0f / (float) fftSize;
+}
+} // namespace
+
+TEST (AnalysisEngineThread, FirstBlockStartsTheWorkerAndASineAtABinCentreMeasuresItsAmplitude)
+{
+    QV_FFT_MultiProcessor engine (2);
+    engine.addTap();
+    engine.addTap();
+    auto* p2048 = engine.getProcessorForOrder (11);
+    ASSERT_FALSE (p2048->isThreadRunning());
+
+    SineSource sine (100, 2048);
+    juce::AudioBuffer<float> out;
+    engine.pushSamples (sine.next());
+    engine.pushSamples (sine.block);
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return p2048->isThreadRunning(); },
+                                    waitMs));
+    EXPECT_EQ (p2048->getThreadName(), "FFT Processor thread");
+
+    auto spectra = spectrumBuffers();
+    ASSERT_TRUE (feedUntilSpectra (engine, sine, out, spectra));
+    EXPECT_NEAR (scaled (spectra, 0, 100, 2048), 1.0f, 0.01f);
+    EXPECT_NEAR (scaled (spectra, 1, 100, 2048), 0.5f, 0.005f);
+    EXPECT_LT (scaled (spectra, 0, 90, 2048), 1.0e-4f);
+    EXPECT_LT (scaled (spectra, 0, 110, 2048), 1.0e-4f);
+}
+
+TEST (AnalysisEngineThread, ResolutionChangeMovesTheWorkerToTheNewSize)
+{
+    QV_FFT_MultiProcessor engine (2);
+    engine.addTap();
+    engine.addTap();
+    auto* p2048 = engine.getProcessorForOrder (11);
+    auto* p8192 = engine.getProcessorForOrder (13);
+
+    SineSource sine (100, 2048);
+    juce::AudioBuffer<float> out;
+    auto spectra = spectrumBuffers();
+    ASSERT_TRUE (feedUntilSpectra (engine, sine, out, spectra));
+    ASSERT_TRUE (p2048->isThreadRunning());
+
+    engine.setResolutionIndex (10);
+    ASSERT_TRUE (feedUntilSpectra (engine, sine, out, spectra));
+    EXPECT_EQ (engine.getCurrentProcessor(), p8192);
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return p8192->isThreadRunning() && !p2048->isThreadRunning(); },
+                                    waitMs));
+
+    // The same frequency is bin 400 of 8192.
+    EXPECT_NEAR (scaled (spectra, 0, 400, 8192), 1.0f, 0.01f);
+    EXPECT_NEAR (scaled (spectra, 1, 400, 8192), 0.5f, 0.005f);
+}
+
+TEST (AnalysisEngineThread, StoppingWinsOverASwitchNotYetCarriedOutAndStartingResumes)
+{
+    QV_FFT_MultiProcessor engine (2);
+    engine.addTap();
+    engine.addTap();
+    auto* p8192 = engine.getProcessorForOrder (13);
+    SineSource sine (100, 2048);
+
+    engine.pushSamples (sine.next());
+    engine.pushSamples (sine.block);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return engine.getCurrentProcessor()->isThreadRunning(); },
+                                    waitMs));
+
+    engine.setResolutionIndex (10);
+    engine.pushSamples (sine.next());
+    engine.pushSamples (sine.block);
+    ASSERT_EQ (engine.getCurrentProcessor(), p8192);
+
+    engine.stopCurrent(); // the analyser is switched off before the switch reached the message thread
+    qvtest::pumpMessages (100);
+    for (int order = 9; order <= 13; ++order)
+        EXPECT_FALSE (engine.getProcessorForOrder (order)->isThreadRunning()) << order;
+
+    engine.startCurrent();
+    EXPECT_TRUE (p8192->isThreadRunning());
+
+    // A worker still running when the engine goes is stopped by it.
+}
+
+TEST (AnalyserFeedThread, InstanceFeedsInAndOutTapsBeforeAndAfterTheFilter)
+{
+    struct Case
+    {
+        int channels;
+        bool engaged;
+    };
+    for (auto c : {Case{2, false}, Case{1, false}, Case{2, true}, Case{1, true}})
+    {
+        SCOPED_TRACE (testing::Message() << c.channels << " channels, engaged " << c.engaged);
+        TolmEqPluginInstance instance;
+        EXPECT_EQ (instance.getTapIn(), 0);
+        EXPECT_EQ (instance.getTapOut(), 1);
+
+        instance.setPlayConfigDetails (c.channels, c.channels, rate, 512);
+        instance.prepareToPlay (rate, 512);
+        EXPECT_EQ (instance.getAnalysisEngine().getSampleRate(), rate);
+        instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 250.0f);
+        instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::hpfEngage, c.engaged ? 1.0f : 0.0f);
+
+        // Bin 2 of 2048 at 48 kHz is about 47 Hz, far below the filter's corner.
+        SineSource sine (2, 2048, c.channels);
+        juce::AudioBuffer<float> buffer (c.channels, 512);
+        juce::MidiBuffer midi;
+        auto spectra = spectrumBuffers();
+        int reads = 0;
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        {
+                                            buffer.makeCopyOf (sine.next(), true);
+                                            instance.processBlock (buffer, midi);
+                                            return instance.getAnalysisEngine().readSpectrum (spectra) && ++reads >= 6; },
+                                        waitMs));
+
+        const auto in = scaled (spectra, 0, 2, 2048), out = scaled (spectra, 1, 2, 2048);
+        EXPECT_NEAR (in, 1.0f, 0.01f);
+        if (c.engaged)
+        {
+            EXPECT_LT (out, 0.05f * in);
+        }
+        else
+        {
+            for (int bin = 0; bin < 1024; ++bin)
+                ASSERT_EQ (spectra[0].getSample (0, bin), spectra[1].getSample (0, bin)) << bin;
+        }
+    }
+}
