@@ -54,7 +54,10 @@ void FFTMySlider::configureChoiceKnob (const juce::String& captionText, const ju
     caption.setText (captionText, juce::dontSendNotification);
     showValueLabel = useValueLabel;
     fineFactor = newFineFactor;
-    setRange (minimum, maximum, interval);
+    // Intervals are decimal steps; taken straight from float, 0.1f would snap 0 on -6..6 to
+    // 9e-8 and the knob would write that back over a stored 0.
+    const double decimalInterval = std::round ((double) interval * 1.0e6) / 1.0e6;
+    setRange (minimum, maximum, decimalInterval > 0.0 ? decimalInterval : (double) interval);
     resetValue = newResetValue;
 
     const int n = choiceTexts.size();
