@@ -162,6 +162,8 @@ void FFTMySlider::labelTextChanged (juce::Label* label)
     const double v = valueFromTextFunction != nullptr ? valueFromTextFunction (text) : (double) (float) text.getDoubleValue();
     if (std::isfinite (v))
         setValue ((float) v, juce::sendNotificationAsync);
+    // Also when the value stays: the label shows the value, never the raw typed text.
+    valueChanged();
 }
 
 void FFTMySlider::editorHidden (juce::Label* label, juce::TextEditor&)

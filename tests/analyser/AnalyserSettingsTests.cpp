@@ -207,6 +207,7 @@ TEST_F (AnalyserSettings, TypedValuesAreReadWithTheirUnitAndRejectedTextKeepsThe
     const Case cases[] = {
         {&speed, "50", 0.5f, "50%"},
         {&speed, "25 %", 0.25f, "25%"},
+        {&speed, "25", 0.25f, "25%"},
         {&speed, "fast please", 0.25f, "25%"},
         {&zoom, "60", -60.0f, "60.0 dB"},
         {&zoom, "-30", -30.0f, "30.0 dB"},
