@@ -1,0 +1,189 @@
+#include "analyser/QV_FFT_RotarySlider.h"
+
+#include "controls/TolmEqRounding.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float dragProportionPerPixel = 0.004f;
+
+int R (float v)
+{
+    return TolmEqRounding::halfEven (v);
+}
+} // namespace
+
+QV_FFT_RotarySlider::QV_FFT_RotarySlider()
+{
+    setLookAndFeel (&lookAndFeel);
+}
+
+QV_FFT_RotarySlider::~QV_FFT_RotarySlider()
+{
+    setLookAndFeel (nullptr);
+}
+
+void QV_FFT_RotarySlider::setBoundsAndLayout (const int& x, const int& y, const int& w, const int& h)
+{
+    const int side = juce::jmin (w, h);
+    setBounds (x, y, side, side);
+    lookAndFeel.setKnobBounds (side, side, *this);
+
+    const float k = (float) side / 75.0f;
+
+    if (caption.getText().length() > 5)
+        caption.setBounds (R ((float) x - 20.0f * k), R ((float) y - 35.0f * k), R ((float) w + 40.0f * k), R (20.0f * k));
+    else
+        caption.setBounds (x, R ((float) y - 35.0f * k), w, R (20.0f * k));
+    caption.setFont (font.withHeight (17.0f * k));
+
+    const int n = choiceLabels.size();
+    if (n > 0)
+    {
+        const auto rotary = getRotaryParameters();
+        const float a0 = rotary.startAngleRadians;
+        const float a1 = rotary.endAngleRadians;
+        const float halfWidth = (float) w / 2.0f;
+        const float cx = (float) x + halfWidth;
+        const float cy = (float) y + halfWidth;
+        const int lw = R (40.0f * k);
+        const int lh = R (18.0f * k);
+        const auto labelFont = font.withHeight (11.0f * k);
+
+        for (int i = 0; i < n; ++i)
+        {
+            auto* label = choiceLabels.getUnchecked (i);
+            const float angle = n > 1 ? a0 + (float) i / (float) (n - 1) * (a1 - a0) : a0;
+
+            float factor = 1.15f;
+            if (i == 0 || i == n - 1)
+                factor = 1.3f;
+            else if (n >= 4 && (i == 1 || i == n - 2))
+                factor = 1.25f;
+            const float radius = factor * halfWidth;
+
+            const int px = TolmEqRounding::truncate (cx + std::sin (angle) * radius);
+            const int py = TolmEqRounding::truncate (cy - std::cos (angle) * radius);
+
+            if (label->getFont() != labelFont)
+            {
+                label->setFont (labelFont);
+                label->repaint();
+            }
+            label->setColour (juce::Label::textColourId, choiceTextColour);
+            if (i == 0)
+                label->setJustificationType (juce::Justification::centredRight);
+            else if (i == n - 1)
+                label->setJustificationType (juce::Justification::centredLeft);
+            else
+                label->setJustificationType (juce::Justification::centred);
+            label->setOwner (this);
+            label->setBounds (px - lw / 2, py - lh / 2, lw, lh);
+        }
+    }
+
+    if (showValueLabel)
+    {
+        valueLabel.setFont (font.withHeight (17.0f * k));
+        const float wide = 1.25f * (float) w;
+        valueLabel.setBounds (x - TolmEqRounding::truncate ((wide - (float) w) / 2.0f), y + h,
+                              TolmEqRounding::truncate (wide), R (24.0f * k));
+    }
+}
+
+void QV_FFT_RotarySlider::setPartsTransform (const juce::AffineTransform& transform)
+{
+    setTransform (transform);
+    caption.setTransform (transform);
+    for (auto* label : choiceLabels)
+        label->setTransform (transform);
+    if (showValueLabel)
+        valueLabel.setTransform (transform);
+}
+
+void QV_FFT_RotarySlider::addToParent (juce::Component& parent)
+{
+    caption.setVisible (true);
+    parent.addAndMakeVisible (caption);
+    for (auto* label : choiceLabels)
+        parent.addAndMakeVisible (label);
+    parent.addAndMakeVisible (this);
+    if (showValueLabel)
+    {
+        valueLabel.setVisible (false);
+        parent.addChildComponent (valueLabel);
+    }
+}
+
+bool QV_FFT_RotarySlider::hitTest (int x, int y)
+{
+    const juce::int64 radius = getWidth() / 2;
+    const juce::int64 dx = x - getWidth() / 2;
+    const juce::int64 dy = y - getHeight() / 2;
+    return dx * dx + dy * dy < radius * radius;
+}
+
+void QV_FFT_RotarySlider::mouseMove (const juce::MouseEvent& e)
+{
+    hoveredChoice = -1;
+    const auto point = e.getPosition().toFloat();
+    const auto& marks = lookAndFeel.getChoiceMarkPaths();
+    for (int i = 0; i < marks.size() && i <= 0x7fff; ++i)
+        if (marks.getReference (i).contains (point, 1.0f))
+        {
+            hoveredChoice = (juce::int16) i;
+            break;
+        }
+}
+
+void QV_FFT_RotarySlider::mouseDown (const juce::MouseEvent& e)
+{
+    const int m = keyboardModifiersOf (e.mods);
+
+    if (m == resetModifier)
+    {
+        clickHandled = true;
+        setValue (resetValue, juce::sendNotificationAsync);
+    }
+    else if (hoveredChoice >= 0)
+    {
+        clickHandled = true;
+        if (hoveredChoice < choiceLabels.size())
+            setValue (choiceLabels.getUnchecked (hoveredChoice)->getChoiceValue(), juce::sendNotificationAsync);
+    }
+    else
+    {
+        pressY = (float) e.y;
+        lastY = pressY;
+        valueAtPress = (float) getValue();
+    }
+
+    if (showValueLabel && !valueLabel.isVisible())
+        valueLabel.setVisible (true);
+    fineActive = m == fineModifier;
+    altActive = e.mods.isAltDown();
+}
+
+void QV_FFT_RotarySlider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (clickHandled)
+        return;
+
+    lastY = e.position.y;
+    if (!e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    float d = pressY - e.position.y;
+    if (keyboardModifiersOf (e.mods) == fineModifier)
+        d *= fineFactor;
+
+    const float p = juce::jlimit (0.0f, 1.0f, (float) valueToProportionOfLength (valueAtPress) + d * dragProportionPerPixel);
+    const float v = juce::jlimit ((float) getMinimum(), (float) getMaximum(), (float) proportionOfLengthToValue (p));
+    setValue (v, juce::sendNotificationSync);
+}
+
+void QV_FFT_RotarySlider::mouseUp (const juce::MouseEvent&)
+{
+    clickHandled = false;
+}
