@@ -1,5 +1,7 @@
 #include "core/TolmEqPluginInstance.h"
 
+#include "editor/TolmEqAudioProcessorEditor.h"
+
 using namespace juce;
 
 TolmEqPluginInstance::TolmEqPluginInstance()
@@ -46,6 +48,16 @@ void TolmEqPluginInstance::processBlock (AudioBuffer<float>& buffer, MidiBuffer&
         buffer.clear (ch, 0, buffer.getNumSamples());
 
     outputFilter.process (buffer);
+}
+
+AudioProcessorEditor* TolmEqPluginInstance::createEditor()
+{
+    auto* editor = new TolmEqAudioProcessorEditor (*this, *paramsManager);
+
+    if (pendingCommand != nullptr)
+        postCommand (std::move (pendingCommand));
+
+    return editor;
 }
 
 void TolmEqPluginInstance::handleCommand (std::unique_ptr<QvCommand> command)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "controls/TolmEq_LAF.h"
+#include "core/QvParamsManager.h"
+#include "editor/MainViewLayout.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The hardware unit's front panel: its controls bound to their parameters, placed in
+    proportion to the view's width over a noise-textured background. The editor gives it fixed
+    design-space bounds and scales it with a transform. Message thread only. */
+class MainView : public juce::Component
+{
+public:
+    MainView (juce::QvParamsManager& model, TolmEq_LAF& lookAndFeel);
+    ~MainView() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** The automatable index that a component stands for, or -1. */
+    int getParamIndexForChild (juce::Component* component) const;
+
+    /** The background as last rendered (null before the first layout). */
+    const juce::Image& getBackgroundImage() const { return backgroundImage; }
+
+    /** Opaque greys 26 .. 35, one random number per pixel, under a faint white gradient at the
+        top and bottom edges. */
+    static juce::Image renderBackground (int width, int height);
+
+private:
+    juce::QvParamsManager& model;
+    TolmEq_LAF& lookAndFeel;
+    juce::Image backgroundImage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
+};
