@@ -1,0 +1,341 @@
+#include "controls/TolmEq_Slider.h"
+
+#include "controls/TolmEqColours.h"
+#include "controls/TolmEq_LAF.h"
+#include "core/TolmEqParamsManager.h"
+#include "resources/EmbeddedFonts.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int mouseButtonFlags = 0x70;
+constexpr float pixelsPerTravel = 250.0f; // of the halved drag distance: 500 px for the full range
+constexpr float wheelProportion = 0.15f;
+} // namespace
+
+//==============================================================================
+juce::TextEditor* EncoderTextValue::createEditorComponent()
+{
+    auto* editor = new juce::TextEditor (getName());
+    editor->setLookAndFeel (&getLookAndFeel());
+    editor->applyFontToAllText (getLookAndFeel().getLabelFont (*this));
+    copyAllExplicitColoursTo (*editor);
+
+    editor->setColour (juce::TextEditor::backgroundColourId, TolmEqColours::transparent);
+    editor->setColour (juce::TextEditor::outlineColourId, TolmEqColours::transparent);
+    editor->setColour (juce::TextEditor::focusedOutlineColourId, TolmEqColours::transparent);
+    editor->setColour (juce::TextEditor::shadowColourId, TolmEqColours::transparent);
+    editor->setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
+    editor->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xffa9ccdb));
+    editor->setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000));
+    return editor;
+}
+
+//==============================================================================
+TolmEq_Slider::TolmEq_Slider()
+    : regularFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
+    , boldFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
+{
+    valueLabel.setJustificationType (juce::Justification::centred);
+    valueLabel.setAlwaysOnTop (true);
+    valueLabel.addListener (this);
+
+    setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    setRotaryParameters (3.7699113f, 8.796459f, true);
+}
+
+TolmEq_Slider::~TolmEq_Slider()
+{
+    valueLabel.removeListener (this);
+    detach();
+}
+
+void TolmEq_Slider::detach()
+{
+    if (manager == nullptr)
+        return;
+    while (openGestures > 0)
+        endGesture();
+    manager->removeAutomatableListener (this, parameterIndex);
+    manager = nullptr;
+}
+
+int TolmEq_Slider::keyboardModifiersOf (const juce::ModifierKeys& modifiers)
+{
+    return modifiers.getRawFlags() & ~mouseButtonFlags;
+}
+
+int TolmEq_Slider::getCapKnobIndex() const
+{
+    const auto binding = getCapBinding();
+    return binding.lookAndFeel != nullptr ? binding.knobIndex : -1;
+}
+
+//==============================================================================
+void TolmEq_Slider::beginGesture()
+{
+    if (manager == nullptr)
+        return;
+    ++openGestures;
+    manager->beginParameterGesture (this, parameterIndex);
+}
+
+void TolmEq_Slider::endGesture()
+{
+    if (manager == nullptr || openGestures <= 0)
+        return;
+    --openGestures;
+    manager->endParameterGesture (this, parameterIndex);
+}
+
+void TolmEq_Slider::attachToParameter (juce::QvParamsManager& newManager, int index)
+{
+    detach();
+    manager = &newManager;
+    parameterIndex = index;
+
+    manager->addAutomatableListener (this, index, true);
+
+    onValueChange = [this]
+    {
+        if (manager != nullptr)
+            manager->setAutomatableValue (this, parameterIndex, (float) getValue());
+    };
+    onDragStart = [this]
+    { beginGesture(); };
+    onDragEnd = [this]
+    { endGesture(); };
+
+    const auto range = TolmEqParamsManager::getParameterRange (index);
+    setRange (range.start, range.end, range.interval);
+    resetValue = (float) TolmEqParamsManager::getParameterDefault (index);
+    valueChanged();
+
+    parameterValueChanged (index, manager->getAutomatableValue (index));
+    createPictograms();
+}
+
+void TolmEq_Slider::addToParent (juce::Component& parent, bool visible)
+{
+    if (visible)
+        setVisible (true);
+    parent.addChildComponent (this);
+    valueLabel.setVisible (false);
+    parent.addChildComponent (valueLabel);
+}
+
+void TolmEq_Slider::parameterValueChanged (int index, float value)
+{
+    if (index != parameterIndex || !std::isfinite (value) || value == (float) getValue())
+        return;
+    setValue (value, juce::dontSendNotification);
+    valueChanged();
+}
+
+void TolmEq_Slider::valueChanged()
+{
+    valueLabel.setText (getTextFromValue (getValue()), juce::dontSendNotification);
+}
+
+//==============================================================================
+void TolmEq_Slider::showValueLabel()
+{
+    if (!valueLabel.isVisible())
+        valueLabel.setVisible (true);
+}
+
+void TolmEq_Slider::hideValueLabel()
+{
+    // Hiding the label would take the focus from its open editor and end the typing.
+    if (!valueLabel.isBeingEdited())
+        valueLabel.setVisible (false);
+}
+
+void TolmEq_Slider::mouseEnter (const juce::MouseEvent&)
+{
+    showValueLabel();
+}
+
+void TolmEq_Slider::mouseExit (const juce::MouseEvent&)
+{
+    hideValueLabel();
+}
+
+void TolmEq_Slider::mouseDown (const juce::MouseEvent& e)
+{
+    if (onDragStart != nullptr)
+        onDragStart();
+
+    const int keys = keyboardModifiersOf (e.mods);
+
+    if (keys == resetModifier)
+    {
+        resetClicked = true;
+        // Synchronous, so the model gets the reset inside the press's gesture whenever the
+        // release comes.
+        setValue (resetValue, juce::sendNotificationSync);
+    }
+    else
+    {
+        const auto binding = getCapBinding();
+        if (binding.lookAndFeel != nullptr)
+            binding.lookAndFeel->storeCapStartPhase (binding.knobIndex);
+        dragStartY = capStartY = lastDragY = (float) e.y;
+        dragStartValue = (float) getValue();
+    }
+
+    showValueLabel();
+    fineHeld = keys == fineModifier;
+    altHeld = e.mods.isAltDown();
+}
+
+void TolmEq_Slider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (resetClicked)
+        return;
+
+    const float y = e.position.y;
+    lastDragY = y;
+
+    if (!e.mouseWasDraggedSinceMouseDown())
+        return;
+
+    float d = (dragStartY - y) * 0.5f;
+    float c = (capStartY - y) * 0.5f;
+    if (keyboardModifiersOf (e.mods) == fineModifier)
+    {
+        d *= fineFactor;
+        c *= fineFactor;
+    }
+
+    const auto binding = getCapBinding();
+    if (binding.lookAndFeel != nullptr)
+        binding.lookAndFeel->updateCapAngle (c, binding.knobIndex);
+
+    float p = (float) valueToProportionOfLength (dragStartValue) + d / pixelsPerTravel;
+    // Past an end the anchor follows the pointer, so turning back moves the value at once.
+    if (p > 1.0f)
+    {
+        p = 1.0f;
+        dragStartY = y;
+        dragStartValue = (float) getMaximum();
+    }
+    else if (p < 0.0f)
+    {
+        p = 0.0f;
+        dragStartY = y;
+        dragStartValue = (float) getMinimum();
+    }
+
+    repaint();
+    setValue ((float) proportionOfLengthToValue (p), juce::sendNotificationSync);
+}
+
+void TolmEq_Slider::mouseUp (const juce::MouseEvent&)
+{
+    resetClicked = false;
+    if (onDragEnd != nullptr)
+        onDragEnd();
+}
+
+void TolmEq_Slider::reanchor()
+{
+    dragStartY = lastDragY;
+    dragStartValue = (float) getValue();
+}
+
+void TolmEq_Slider::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+{
+    const bool fine = keyboardModifiersOf (modifiers) == fineModifier;
+    if (fine != fineHeld)
+    {
+        reanchor();
+        fineHeld = fine;
+    }
+
+    const bool alt = modifiers.isAltDown();
+    if (alt != altHeld)
+    {
+        reanchor();
+        altHeld = alt;
+    }
+}
+
+void TolmEq_Slider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (e.eventTime == lastWheelTime)
+        return;
+    lastWheelTime = e.eventTime;
+
+    if ((e.mods.getRawFlags() & mouseButtonFlags) != 0)
+        return;
+
+    const float v = (float) getValue();
+    float a = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
+    if (wheel.isReversed)
+        a = -a;
+
+    const double p = juce::jlimit (0.0, 1.0, valueToProportionOfLength (v) + (double) (a * wheelProportion));
+    float change = (float) proportionOfLengthToValue (p) - v;
+    if (keyboardModifiersOf (e.mods) == fineModifier)
+        change *= fineFactor;
+
+    if (change == 0.0f || !std::isfinite (change))
+        return;
+
+    // At least one interval, so a fine step on a coarse range still moves.
+    const float step = juce::jmax (std::abs (change), (float) getInterval());
+    const float newValue = v + (change > 0.0f ? step : -step);
+
+    if (onDragStart != nullptr)
+        onDragStart();
+    setValue (newValue, juce::sendNotificationSync);
+    if (onDragEnd != nullptr)
+        onDragEnd();
+}
+
+void TolmEq_Slider::mouseDoubleClick (const juce::MouseEvent&)
+{
+    showValueLabel();
+    valueLabel.showEditor();
+    if (auto* editor = valueLabel.getCurrentTextEditor())
+        editor->setJustification (juce::Justification::centred);
+}
+
+bool TolmEq_Slider::hitTest (int x, int y)
+{
+    const int radius = getWidth() / 2;
+    const int dx = x - getWidth() / 2;
+    const int dy = y - getHeight() / 2;
+    return (juce::int64) dx * dx + (juce::int64) dy * dy < (juce::int64) radius * radius;
+}
+
+void TolmEq_Slider::resized()
+{
+    juce::Slider::resized();
+}
+
+//==============================================================================
+void TolmEq_Slider::labelTextChanged (juce::Label* label)
+{
+    if (label != &valueLabel)
+        return;
+
+    const auto text = valueLabel.getText();
+    const double typed = valueFromTextFunction != nullptr ? valueFromTextFunction (text) : (double) (float) text.getDoubleValue();
+
+    if (std::isfinite (typed))
+        setValue ((float) typed, juce::sendNotificationAsync);
+
+    // Also when the typed value snaps to the current one: the label shows the value, never
+    // the raw text.
+    valueChanged();
+}
+
+void TolmEq_Slider::editorHidden (juce::Label* label, juce::TextEditor&)
+{
+    if (label == &valueLabel && !isMouseOver (false))
+        valueLabel.setVisible (false);
+}

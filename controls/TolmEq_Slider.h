@@ -1,0 +1,132 @@
+#pragma once
+
+#include "controls/TolmEqCapKnob.h"
+#include "core/QvParamsManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class TolmEq_LAF;
+
+// The value label under a knob. Its text editor is drawn by the look and feel with a
+// transparent background and outline.
+class EncoderTextValue : public juce::Label
+{
+public:
+    EncoderTextValue() = default;
+
+protected:
+    juce::TextEditor* createEditorComponent() override;
+};
+
+/** Common base of the front panel's rotary knobs. Binds itself to one automatable parameter and
+    replaces the slider's mouse handling: vertical drag (250 px for half the travel) with a fine
+    mode, a turning cap that keeps turning past the ends, wheel steps, a reset click, a circular
+    hit area and a value label shown on hover that takes typed values after a double-click.
+
+    A press opens a change gesture and its release closes it; each wheel step is a gesture of its
+    own; typed values are set without one. The knob is the source of its own changes, so the model
+    never reports them back to it. Message thread only.
+
+    A concrete knob gives its cap's look and feel and index through getCapBinding(); press and
+    drag here then turn that cap. Without a binding the knob still drags, only no cap turns. */
+class TolmEq_Slider : public juce::Slider,
+                      public juce::Label::Listener,
+                      public juce::QvParamsManager::AutomatableParamListener,
+                      public TolmEq_CapKnob
+{
+public:
+    TolmEq_Slider();
+    ~TolmEq_Slider() override;
+
+    // juce::Component
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    bool hitTest (int x, int y) override;
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+    void resized() override;
+
+    // juce::Slider: the label follows the value.
+    void valueChanged() override;
+
+    /** Binds the knob to an automatable index: listens to it, takes its range (not its skew)
+        and its default as reset value, and shows the model's value without telling the model.
+        Binding again first leaves the earlier model and index. */
+    virtual void attachToParameter (juce::QvParamsManager& manager, int index);
+    /** Adds the knob, then its value label (hidden), to the parent. */
+    virtual void addToParent (juce::Component& parent, bool visible);
+    virtual void createPictograms() {}
+
+    // juce::Label::Listener
+    void labelTextChanged (juce::Label* label) override;
+    void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
+
+    // juce::QvParamsManager::AutomatableParamListener
+    void parameterValueChanged (int index, float value) override;
+
+    // TolmEq_CapKnob: the bound cap's index, or -1 without a binding.
+    int getCapKnobIndex() const override;
+
+    /** The event's modifier flags without the three mouse-button flags. */
+    static int keyboardModifiersOf (const juce::ModifierKeys& modifiers);
+
+    // A press with exactly these keyboard modifiers is a reset click; with exactly the fine ones,
+    // drags and wheel steps are scaled by the fine factor. The editor chooses them per host.
+    int resetModifier = juce::ModifierKeys::ctrlModifier;
+    int fineModifier = juce::ModifierKeys::shiftModifier;
+
+    juce::QvParamsManager* getManager() const { return manager; }
+    int getParameterIndex() const { return parameterIndex; }
+    EncoderTextValue& getValueLabel() { return valueLabel; }
+    const EncoderTextValue& getValueLabel() const { return valueLabel; }
+    float getResetValue() const { return resetValue; }
+    void setResetValue (float value) { resetValue = value; }
+    float getFineFactor() const { return fineFactor; }
+    const juce::Font& getRegularFont() const { return regularFont; }
+    const juce::Font& getBoldFont() const { return boldFont; }
+
+protected:
+    struct CapBinding
+    {
+        TolmEq_LAF* lookAndFeel = nullptr;
+        int knobIndex = -1;
+    };
+    // The look and feel holding this knob's cap, and its index there; none by default.
+    virtual CapBinding getCapBinding() const { return {}; }
+
+    // Shows the label; hides it again unless its editor is open.
+    void showValueLabel();
+    void hideValueLabel();
+
+    juce::QvParamsManager* manager = nullptr;
+    int parameterIndex = -1;
+    EncoderTextValue valueLabel;
+    juce::Time lastWheelTime{0};
+    float dragStartValue = 0.0f;
+    float dragStartY = 0.0f;
+    float lastDragY = 0.0f;
+    float capStartY = 0.0f;
+    float resetValue = 0.0f;
+    const float fineFactor = 0.25f;
+    bool fineHeld = false;
+    bool altHeld = false;
+    bool resetClicked = false;
+    juce::Font regularFont;
+    juce::Font boldFont;
+
+private:
+    void beginGesture();
+    void endGesture();
+    void reanchor();
+    void detach();
+
+    // Gestures this knob opened and has not closed yet; a release without a press closes none,
+    // and the destructor closes what a vanished release left open.
+    int openGestures = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEq_Slider)
+};

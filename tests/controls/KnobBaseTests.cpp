@@ -1,0 +1,440 @@
+#include "controls/TolmEq_LAF.h"
+#include "controls/TolmEq_Slider.h"
+#include "controls/ValueParser.h"
+#include "core/TolmEqPluginInstance.h"
+#include "support/MessagePump.h"
+#include "support/RecordingListener.h"
+#include "support/SyntheticMouse.h"
+
+#include <gtest/gtest.h>
+
+using qvtest::RecordingListener;
+using Event = RecordingListener::Event;
+
+namespace
+{
+constexpr int shift = juce::ModifierKeys::shiftModifier;
+constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
+constexpr int alt = juce::ModifierKeys::altModifier;
+
+// A knob whose cap lives in a look and feel, as the concrete knobs bind theirs.
+struct CappedKnob : TolmEq_Slider
+{
+    TolmEq_LAF* capLookAndFeel = nullptr;
+    int capIndex = -1;
+    CapBinding getCapBinding() const override { return {capLookAndFeel, capIndex}; }
+};
+
+// The equaliser knobs' text functions: one decimal, typed text read with no unit, a rejected
+// text keeping the value.
+void installEqualiserTextFunctions (juce::Slider& knob)
+{
+    knob.textFromValueFunction = [] (double v)
+    { return juce::String (v, 1); };
+    knob.valueFromTextFunction = [&knob] (const juce::String& typed)
+    {
+        auto text = typed;
+        return parseValueWithUnit (text, {}) ? text.getDoubleValue() : knob.getValue();
+    };
+}
+
+struct KnobFixture : testing::Test
+{
+    KnobFixture()
+    {
+        knob.setSize (117, 117);
+        installEqualiserTextFunctions (knob);
+    }
+
+    void attach (int index, float startValue)
+    {
+        model.setAutomatableValue (nullptr, index, startValue);
+        knob.attachToParameter (model, index);
+        model.addAutomatableListener (&recorder, index, true);
+    }
+
+    float modelValue (int index = TolmEqParam::loBoost) const { return model.getAutomatableValue (index); }
+
+    // The recorded kinds, in order, for checking that values fall inside gestures.
+    std::vector<Event::Kind> kinds() const
+    {
+        std::vector<Event::Kind> out;
+        for (auto& e : recorder.events)
+            out.push_back (e.kind);
+        return out;
+    }
+
+    void type (const juce::String& text)
+    {
+        knob.mouseDoubleClick (mouse.event ({58, 58}, {}, false, 2));
+        auto* editor = knob.getValueLabel().getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->setText (text, false);
+        knob.getValueLabel().hideEditor (false);
+    }
+
+    TolmEqPluginInstance instance;
+    TolmEqParamsManager& model = instance.getParamsManager();
+    RecordingListener recorder;
+    CappedKnob knob;
+    qvtest::SyntheticMouse mouse{knob};
+};
+
+const auto S = Event::gestureStart;
+const auto V = Event::valueChange;
+const auto E = Event::gestureEnd;
+} // namespace
+
+TEST_F (KnobFixture, DragDistancesInNormalAndFineMode)
+{
+    struct Case
+    {
+        int keys;
+        float start, pixelsUp, expected;
+    } cases[] = {
+        {0, 0.0f, 250.0f, 5.0f},
+        {0, 0.0f, 500.0f, 10.0f},
+        {0, 10.0f, -250.0f, 5.0f},
+        {shift, 0.0f, 1000.0f, 5.0f},
+        {shift, 0.0f, 2000.0f, 10.0f},
+        {0, 5.0f, 100.0f, 7.0f},
+        {shift, 5.0f, 100.0f, 5.5f},
+        {ctrl | shift, 5.0f, 100.0f, 7.0f}, // neither the reset nor the fine modifier
+        {alt, 5.0f, 100.0f, 7.0f},
+    };
+    attach (TolmEqParam::loBoost, 0.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "keys " << c.keys << " from " << c.start << " by " << c.pixelsUp);
+        model.setAutomatableValue (&recorder, TolmEqParam::loBoost, c.start);
+        recorder.clear();
+
+        mouse.press (58, 58, c.keys);
+        // In ten moves, so the anchor is used throughout and not only at the end.
+        for (int i = 1; i <= 10; ++i)
+            mouse.dragTo (58.0f - c.pixelsUp * (float) i / 10.0f, c.keys);
+        mouse.release (c.keys);
+
+        EXPECT_NEAR (knob.getValue(), c.expected, 1e-4);
+        EXPECT_NEAR (modelValue(), c.expected, 1e-4);
+        // Every step reached the model inside the press's one gesture.
+        ASSERT_GE (recorder.events.size(), 3u);
+        EXPECT_EQ (recorder.events.front().kind, S);
+        EXPECT_EQ (recorder.events.back().kind, E);
+        EXPECT_EQ (recorder.count (S) + recorder.count (E), 2);
+    }
+}
+
+TEST_F (KnobFixture, DragPastTheEndHoldsTheValueTurnsTheCapAndComesBackAtOnce)
+{
+    TolmEq_LAF laf;
+    knob.capLookAndFeel = &laf;
+    knob.capIndex = laf.registerKnob();
+    attach (TolmEqParam::loBoost, 0.0f);
+
+    mouse.press (58, 58);
+    mouse.dragTo (58 - 200); // one full turn of the cap
+    EXPECT_NEAR (laf.getCapPhase (knob.capIndex), 0.0f, 1e-6);
+    mouse.dragTo (58 - 250);
+    EXPECT_NEAR (laf.getCapPhase (knob.capIndex), 0.25f, 1e-6);
+
+    mouse.dragTo (58 - 700);
+    EXPECT_FLOAT_EQ ((float) knob.getValue(), 10.0f);
+    EXPECT_NEAR (laf.getCapPhase (knob.capIndex), 0.5f, 1e-6); // 700 px: 3.5 turns
+
+    mouse.dragTo (58 - 650); // 50 px back: no dead zone
+    EXPECT_NEAR (knob.getValue(), 9.0f, 1e-4);
+    EXPECT_NEAR (laf.getCapPhase (knob.capIndex), 0.25f, 1e-6);
+
+    mouse.dragTo (58 + 900); // far below the start: held at 0, then back up at once
+    EXPECT_FLOAT_EQ ((float) knob.getValue(), 0.0f);
+    mouse.dragTo (58 + 850);
+    EXPECT_NEAR (knob.getValue(), 1.0f, 1e-4);
+    mouse.release();
+    EXPECT_NEAR (modelValue(), 1.0f, 1e-4);
+}
+
+TEST_F (KnobFixture, NoMovementBeforeTheFrameworkSeesADrag)
+{
+    attach (TolmEqParam::loBoost, 3.0f);
+    mouse.press (58, 58);
+    mouse.dragTo (58 - 100, 0, false);
+    EXPECT_FLOAT_EQ ((float) knob.getValue(), 3.0f);
+    mouse.release();
+    EXPECT_EQ (kinds(), (std::vector<Event::Kind>{S, E}));
+}
+
+TEST_F (KnobFixture, FineModifierChangedMidDragContinuesWithoutAJump)
+{
+    attach (TolmEqParam::loBoost, 0.0f);
+    mouse.press (58, 58);
+    mouse.dragTo (58 - 100);
+    EXPECT_NEAR (knob.getValue(), 2.0f, 1e-4);
+
+    knob.modifierKeysChanged (juce::ModifierKeys (shift | juce::ModifierKeys::leftButtonModifier));
+    mouse.dragTo (58 - 100, shift);
+    EXPECT_NEAR (knob.getValue(), 2.0f, 1e-4);
+    mouse.dragTo (58 - 200, shift);
+    EXPECT_NEAR (knob.getValue(), 2.5f, 1e-4);
+
+    knob.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    mouse.dragTo (58 - 200);
+    EXPECT_NEAR (knob.getValue(), 2.5f, 1e-4);
+    mouse.dragTo (58 - 300);
+    EXPECT_NEAR (knob.getValue(), 4.5f, 1e-4);
+    mouse.release();
+}
+
+TEST_F (KnobFixture, ResetClickSetsTheDefaultInsideThePressGestureAndIgnoresDrags)
+{
+    // HPF FREQUENCY resets to its default of 20 Hz, not to the start of some other range.
+    attach (TolmEqParam::hpfFrequency, 120.0f);
+    EXPECT_FLOAT_EQ (knob.getResetValue(), 20.0f);
+
+    mouse.press (58, 58, ctrl);
+    mouse.dragTo (58 - 300);
+    EXPECT_FLOAT_EQ ((float) knob.getValue(), 20.0f);
+    mouse.release();
+    qvtest::pumpMessages (20); // nothing may arrive after the gesture's end
+
+    EXPECT_FLOAT_EQ (modelValue (TolmEqParam::hpfFrequency), 20.0f);
+    EXPECT_EQ (kinds(), (std::vector<Event::Kind>{S, V, E}));
+
+    // The next press is an ordinary drag again.
+    recorder.clear();
+    mouse.press (58, 58);
+    mouse.dragTo (58 - 100);
+    mouse.release();
+    EXPECT_NEAR (modelValue (TolmEqParam::hpfFrequency), 66.0f, 1e-3);
+
+    // With the modifiers the editor picks for other hosts, Alt resets and Ctrl is fine.
+    knob.resetModifier = alt;
+    knob.fineModifier = ctrl;
+    mouse.press (58, 58, ctrl);
+    mouse.dragTo (58 - 100, ctrl);
+    mouse.release();
+    EXPECT_NEAR (modelValue (TolmEqParam::hpfFrequency), 77.5f, 1e-3);
+    mouse.press (58, 58, alt);
+    mouse.release();
+    EXPECT_FLOAT_EQ (modelValue (TolmEqParam::hpfFrequency), 20.0f);
+}
+
+TEST_F (KnobFixture, WheelStepsAreAtLeastOneIntervalEachInItsOwnGesture)
+{
+    struct Case
+    {
+        float start, deltaY, deltaX;
+        int keys;
+        bool reversed;
+        float expected;
+    } cases[] = {
+        {5.0f, 0.01f, 0.0f, 0, false, 5.1f}, // tiny step: one interval
+        {5.0f, -0.01f, 0.0f, 0, false, 4.9f},
+        {5.0f, 1.0f, 0.0f, 0, false, 6.5f},     // 0.15 of the travel
+        {5.0f, 1.0f, 0.0f, shift, false, 5.4f}, // a quarter of 1.5, snapped
+        {5.0f, 0.0f, 1.0f, 0, false, 3.5f},     // horizontal wheel counts negated
+        {5.0f, 1.0f, 0.0f, 0, true, 3.5f},      // reversed wheel
+        {9.9f, 1.0f, 0.0f, 0, false, 10.0f},    // limited at the end
+    };
+    attach (TolmEqParam::loBoost, 0.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "from " << c.start << " dy " << c.deltaY << " dx " << c.deltaX);
+        model.setAutomatableValue (&recorder, TolmEqParam::loBoost, c.start);
+        recorder.clear();
+        mouse.wheel (c.deltaY, c.keys, false, c.deltaX, c.reversed);
+        EXPECT_NEAR (modelValue(), c.expected, 1e-4);
+        EXPECT_EQ (kinds(), (std::vector<Event::Kind>{S, V, E}));
+    }
+}
+
+TEST_F (KnobFixture, WheelDoesNothingAtTheEndsOnRepeatsOrWithAButtonHeld)
+{
+    attach (TolmEqParam::loBoost, 10.0f);
+    mouse.wheel (1.0f);
+    mouse.wheel (1.0f, shift);
+    model.setAutomatableValue (&recorder, TolmEqParam::loBoost, 0.0f);
+    mouse.wheel (-1.0f);
+    EXPECT_TRUE (recorder.events.empty());
+
+    mouse.wheel (1.0f);
+    EXPECT_NEAR (modelValue(), 1.5f, 1e-4);
+    mouse.wheel (1.0f, 0, true); // same time stamp
+    mouse.wheel (1.0f, juce::ModifierKeys::leftButtonModifier);
+    mouse.wheel (1.0f, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_NEAR (modelValue(), 1.5f, 1e-4);
+    EXPECT_EQ (recorder.count (S), 1);
+}
+
+TEST_F (KnobFixture, OnlyPointsInsideTheCircleHit)
+{
+    struct Case
+    {
+        int x, y;
+        bool hits;
+    } cases[] = {
+        {58, 58, true},
+        {1, 58, true},
+        {115, 58, true},
+        {58, 1, true},
+        {17, 17, true}, // distance under 58
+        {0, 58, false},
+        {116, 58, false},
+        {58, 0, false}, // exactly 58
+        {16, 16, false},
+        {0, 0, false},
+        {116, 116, false},
+        {100, 100, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (knob.hitTest (c.x, c.y), c.hits) << c.x << ", " << c.y;
+
+    // A click in a corner goes to what lies below.
+    juce::Component parent;
+    parent.setSize (200, 200);
+    parent.setVisible (true);
+    parent.addAndMakeVisible (knob);
+    knob.setTopLeftPosition (10, 10);
+    EXPECT_EQ (parent.getComponentAt (12, 12), &parent);
+    EXPECT_EQ (parent.getComponentAt (68, 68), &knob);
+}
+
+TEST_F (KnobFixture, TypedValuesAreSetWithoutAGestureAndTheLabelShowsTheValue)
+{
+    struct Case
+    {
+        const char* typed;
+        float expected;
+        const char* label;
+    } cases[] = {
+        {"7,5", 7.5f, "7.5"},
+        {"2*3", 6.0f, "6.0"},
+        {"12", 10.0f, "10.0"},   // limited to the range
+        {"9.96", 10.0f, "10.0"}, // snaps to the current value: the label must not keep "9.96"
+        {"4.04", 4.0f, "4.0"},
+        {"4.0 ", 4.0f, "4.0"},
+        {"loud", 4.0f, "4.0"},                                      // refused: value and label as they were
+        {"99999999999999999999999999999999999999*99", 4.0f, "4.0"}, // not finite: refused
+    };
+    juce::Component parent;
+    knob.addToParent (parent, true);
+    attach (TolmEqParam::loBoost, 0.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        type (c.typed);
+        qvtest::pumpUntil ([&]
+                           { return std::abs (modelValue() - c.expected) < 1e-4f; },
+                           200);
+        EXPECT_NEAR (modelValue(), c.expected, 1e-4);
+        EXPECT_EQ (knob.getValueLabel().getText(), juce::String (c.label));
+    }
+    EXPECT_EQ (recorder.count (S) + recorder.count (E), 0);
+}
+
+TEST_F (KnobFixture, AttachShowsTheModelValueAndModelChangesAreNotEchoed)
+{
+    model.setAutomatableValue (nullptr, TolmEqParam::gain, -3.3f);
+    model.addAutomatableListener (&recorder, TolmEqParam::gain, true);
+    knob.attachToParameter (model, TolmEqParam::gain);
+
+    EXPECT_FLOAT_EQ ((float) knob.getValue(), -3.3f);
+    EXPECT_EQ (knob.getMinimum(), -8.0);
+    EXPECT_EQ (knob.getMaximum(), 8.0);
+    EXPECT_NEAR (knob.getInterval(), 0.1, 1e-6);
+    EXPECT_EQ (knob.getValueLabel().getText(), "-3.3");
+    EXPECT_TRUE (recorder.events.empty());
+
+    // A change from elsewhere (the recorder as its source, so any event is an echo).
+    model.setAutomatableValue (&recorder, TolmEqParam::gain, 6.2f);
+    EXPECT_FLOAT_EQ ((float) knob.getValue(), 6.2f);
+    EXPECT_EQ (knob.getValueLabel().getText(), "6.2");
+    model.setAutomatableValue (&recorder, TolmEqParam::gain, 6.2f);
+    qvtest::pumpMessages (20);
+    EXPECT_TRUE (recorder.events.empty());
+}
+
+TEST_F (KnobFixture, ValueLabelShowsOnHoverAndPressAndStaysWhileEdited)
+{
+    juce::Component parent;
+    knob.addToParent (parent, true);
+    attach (TolmEqParam::loBoost, 0.0f);
+    auto& label = knob.getValueLabel();
+    ASSERT_EQ (label.getParentComponent(), &parent);
+    EXPECT_TRUE (knob.isVisible());
+    EXPECT_FALSE (label.isVisible());
+
+    knob.mouseEnter (mouse.event ({58, 58}, {}, false));
+    EXPECT_TRUE (label.isVisible());
+    knob.mouseExit (mouse.event ({200, 58}, {}, false));
+    EXPECT_FALSE (label.isVisible());
+    mouse.press (58, 58);
+    EXPECT_TRUE (label.isVisible());
+    mouse.release();
+    knob.mouseExit (mouse.event ({200, 58}, {}, false));
+
+    knob.mouseDoubleClick (mouse.event ({58, 58}, {}, false, 2));
+    ASSERT_TRUE (label.isBeingEdited());
+    EXPECT_TRUE (label.isVisible());
+    EXPECT_TRUE (label.getCurrentTextEditor()->getJustificationType().testFlags (juce::Justification::horizontallyCentred));
+    knob.mouseExit (mouse.event ({200, 58}, {}, false));
+    EXPECT_TRUE (label.isVisible()); // leaving the knob does not end the typing
+    label.hideEditor (true);
+    EXPECT_FALSE (label.isVisible()); // the pointer is not over the knob
+}
+
+TEST_F (KnobFixture, GesturesStayBalanced)
+{
+    attach (TolmEqParam::loBoost, 0.0f);
+    mouse.release(); // a release without a press closes nobody's gesture
+    model.beginParameterGesture (nullptr, TolmEqParam::loBoost);
+    mouse.release();
+    EXPECT_EQ (model.getGestureDepth (TolmEqParam::loBoost), 1);
+    model.endParameterGesture (nullptr, TolmEqParam::loBoost);
+
+    {
+        CappedKnob pressed;
+        pressed.attachToParameter (model, TolmEqParam::loBoost);
+        qvtest::SyntheticMouse m{pressed};
+        m.press (10, 10);
+        EXPECT_EQ (model.getGestureDepth (TolmEqParam::loBoost), 1);
+    } // destroyed before its release
+    EXPECT_EQ (model.getGestureDepth (TolmEqParam::loBoost), 0);
+}
+
+TEST (KnobWithoutModel, DetachedOrForeignKnobsAreHarmless)
+{
+    juce::LookAndFeel_V4 foreign;
+    TolmEqPluginInstance instance;
+    auto& model = instance.getParamsManager();
+
+    for (int index : {-1, 42})
+    {
+        TolmEq_Slider knob;
+        knob.setLookAndFeel (&foreign);
+        knob.setSize (117, 117);
+        if (index != -1)
+            knob.attachToParameter (model, index); // outside the table: value 0, no notifications
+        EXPECT_EQ (knob.getCapKnobIndex(), -1);
+
+        qvtest::SyntheticMouse mouse{knob};
+        mouse.press (58, 58);
+        mouse.dragTo (0);
+        mouse.release();
+        mouse.press (58, 58, ctrl);
+        mouse.release();
+        mouse.wheel (1.0f);
+        knob.getValueLabel().setText ("0.5", juce::sendNotificationSync);
+        knob.modifierKeysChanged (juce::ModifierKeys (shift));
+
+        juce::Image image (juce::Image::ARGB, 117, 117, true);
+        juce::Graphics g (image);
+        knob.paintEntireComponent (g, false);
+        knob.setLookAndFeel (nullptr);
+    }
+    for (int i = 0; i < TolmEqParam::count; ++i)
+        EXPECT_EQ (model.getGestureDepth (i), 0);
+}
