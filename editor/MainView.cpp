@@ -1,6 +1,7 @@
 #include "editor/MainView.h"
 
 #include "controls/TolmEqNoise.h"
+#include "core/TolmEqParameterIndices.h"
 
 using namespace juce;
 
@@ -8,10 +9,43 @@ MainView::MainView (QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
     : model (modelToUse)
     , lookAndFeel (lookAndFeelToUse)
 {
+    engageButton.setLookAndFeel (&lookAndFeel);
+    engageButton.getCaption().setText ("ENGAGE", dontSendNotification);
+    engageButton.bindToParameter (model, TolmEqParam::engage);
+
+    struct SwitchSetup
+    {
+        TolmEq_Switch& control;
+        const char* caption;
+        StringArray positions;
+        int index;
+    };
+    const SwitchSetup switches[] = {
+        {loHzSwitch, "Hz", {"20", "30", "60", "100"}, TolmEqParam::loHz},
+        {hiBoostKHzSwitch, "KHz", {"3", "4", "5", "6", "8", "10", "12", "16", "20", "28"}, TolmEqParam::hiBoostKHz},
+        {hiCutKHzSwitch, "KHz", {"5", "10", "20"}, TolmEqParam::hiCutKHz},
+    };
+    for (auto& s : switches)
+    {
+        s.control.setLookAndFeel (&lookAndFeel);
+        s.control.getCaption().setText (s.caption, dontSendNotification);
+        s.control.setPositionTexts (s.positions);
+        s.control.bindToParameter (model, s.index);
+    }
+
+    for (auto* button : {static_cast<TolmEq_Button*> (&engageButton), static_cast<TolmEq_Button*> (&loHzSwitch),
+                         static_cast<TolmEq_Button*> (&hiBoostKHzSwitch), static_cast<TolmEq_Button*> (&hiCutKHzSwitch)})
+        button->addToParent (this);
+
     setOpaque (true);
 }
 
-MainView::~MainView() = default;
+MainView::~MainView()
+{
+    for (auto* button : {static_cast<TolmEq_Button*> (&hiCutKHzSwitch), static_cast<TolmEq_Button*> (&hiBoostKHzSwitch),
+                         static_cast<TolmEq_Button*> (&loHzSwitch), static_cast<TolmEq_Button*> (&engageButton)})
+        button->setLookAndFeel (nullptr);
+}
 
 Image MainView::renderBackground (int width, int height)
 {
@@ -48,10 +82,33 @@ void MainView::paint (Graphics& g)
 
 void MainView::resized()
 {
+    const auto layout = MainViewLayout::compute (getWidth(), getHeight());
+
+    engageButton.setBounds (layout.engageButton);
+    loHzSwitch.setBounds (layout.loHzSwitch);
+    hiBoostKHzSwitch.setBounds (layout.hiBoostKHzSwitch);
+    hiCutKHzSwitch.setBounds (layout.hiCutKHzSwitch);
+
+    backgroundImage = {};
     backgroundImage = renderBackground (getWidth(), getHeight());
 }
 
-int MainView::getParamIndexForChild (Component*) const
+int MainView::getParamIndexForChild (Component* component) const
 {
+    if (component == nullptr)
+        return -1;
+
+    auto isOrIsInside = [component] (const Component& c)
+    { return component == &c || c.isParentOf (component); };
+
+    if (isOrIsInside (engageButton))
+        return TolmEqParam::engage;
+    if (isOrIsInside (loHzSwitch))
+        return TolmEqParam::loHz;
+    if (isOrIsInside (hiBoostKHzSwitch))
+        return TolmEqParam::hiBoostKHz;
+    if (isOrIsInside (hiCutKHzSwitch))
+        return TolmEqParam::hiCutKHz;
+
     return -1;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls/TolmEq_LAF.h"
+#include "controls/TolmEq_RealButton.h"
+#include "controls/TolmEq_Switch.h"
 #include "core/QvParamsManager.h"
 #include "editor/MainViewLayout.h"
 
@@ -21,6 +23,11 @@ public:
     /** The automatable index that a component stands for, or -1. */
     int getParamIndexForChild (juce::Component* component) const;
 
+    TolmEq_RealButton& getEngageButton() { return engageButton; }
+    TolmEq_Switch& getLoHzSwitch() { return loHzSwitch; }
+    TolmEq_Switch& getHiBoostKHzSwitch() { return hiBoostKHzSwitch; }
+    TolmEq_Switch& getHiCutKHzSwitch() { return hiCutKHzSwitch; }
+
     /** The background as last rendered (null before the first layout). */
     const juce::Image& getBackgroundImage() const { return backgroundImage; }
 
@@ -31,6 +38,10 @@ public:
 private:
     juce::QvParamsManager& model;
     TolmEq_LAF& lookAndFeel;
+    TolmEq_RealButton engageButton;
+    TolmEq_Switch loHzSwitch{2, 4};
+    TolmEq_Switch hiBoostKHzSwitch{2, 10};
+    TolmEq_Switch hiCutKHzSwitch{1, 3};
     juce::Image backgroundImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
