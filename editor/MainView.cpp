@@ -77,7 +77,24 @@ Image MainView::renderBackground (int width, int height)
 
 void MainView::paint (Graphics& g)
 {
-    g.drawImageAt (backgroundImage, 0, 0);
+    // The view is drawn through the editor's scale. A copy of the background at the pixel size
+    // it lands on (made once per scale, opaque) lets a repaint copy pixels instead of resampling
+    // and blending them.
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (backgroundImage.isNull())
+        return;
+
+    const auto w = jmax (1, roundToInt ((float) getWidth() * pixelScale));
+    const auto h = jmax (1, roundToInt ((float) getHeight() * pixelScale));
+    if (screenBackground.getWidth() != w || screenBackground.getHeight() != h)
+    {
+        const auto atPixelSize = (w == backgroundImage.getWidth() && h == backgroundImage.getHeight())
+                                     ? backgroundImage
+                                     : backgroundImage.rescaled (w, h, Graphics::mediumResamplingQuality);
+        screenBackground = atPixelSize.convertedToFormat (Image::RGB);
+    }
+
+    g.drawImageTransformed (screenBackground, AffineTransform::scale ((float) getWidth() / (float) w, (float) getHeight() / (float) h));
 }
 
 void MainView::resized()
@@ -90,6 +107,7 @@ void MainView::resized()
     hiCutKHzSwitch.setBounds (layout.hiCutKHzSwitch);
 
     backgroundImage = {};
+    screenBackground = {};
     backgroundImage = renderBackground (getWidth(), getHeight());
 }
 

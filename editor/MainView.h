@@ -43,6 +43,7 @@ private:
     TolmEq_Switch hiBoostKHzSwitch{2, 10};
     TolmEq_Switch hiCutKHzSwitch{1, 3};
     juce::Image backgroundImage;
+    juce::Image screenBackground; // the background at the pixel size of the last paint
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };
