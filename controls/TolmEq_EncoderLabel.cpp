@@ -57,6 +57,11 @@ void TolmEq_EncoderLabel::mouseWheelMove (const juce::MouseEvent& e, const juce:
     owner.mouseWheelMove (e, wheel);
 }
 
+void TolmEq_EncoderLabel::modifierKeysChanged (const juce::ModifierKeys& modifiers)
+{
+    owner.modifierKeysChanged (modifiers);
+}
+
 void TolmEq_EncoderLabel::paint (juce::Graphics& g)
 {
     if (lines.isEmpty())

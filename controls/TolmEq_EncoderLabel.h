@@ -25,6 +25,8 @@ public:
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    // While a drag that began here goes on, the modifier changes come here, not to the knob.
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void paint (juce::Graphics& g) override;
 
 private:

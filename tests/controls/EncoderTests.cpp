@@ -243,6 +243,16 @@ TEST_F (EncoderFixture, CaptionActsAsPartOfTheKnob)
     EXPECT_EQ (recorder.count (Event::gestureStart), 1);
     EXPECT_EQ (recorder.count (Event::gestureEnd), 1);
 
+    // The fine modifier pressed during a drag on the caption re-anchors the knob as on the knob.
+    mouse.press (10, 8);
+    mouse.dragTo (8 - 50);
+    caption.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier));
+    mouse.dragTo (8 - 50, juce::ModifierKeys::shiftModifier);
+    EXPECT_NEAR (model.getAutomatableValue (TolmEqParam::loBoost), 6.0f, 1e-4);
+    mouse.dragTo (8 - 250, juce::ModifierKeys::shiftModifier);
+    mouse.release();
+    EXPECT_NEAR (model.getAutomatableValue (TolmEqParam::loBoost), 7.0f, 1e-4);
+
     mouse.press (10, 8, juce::ModifierKeys::ctrlModifier);
     mouse.release();
     EXPECT_FLOAT_EQ (model.getAutomatableValue (TolmEqParam::loBoost), 0.0f);
@@ -317,6 +327,13 @@ TEST_F (EncoderFixture, LookAndFeelRegistration)
     EXPECT_EQ (knob.getCapKnobIndex(), 0);
     EXPECT_EQ (&knob.getValueLabel().getLookAndFeel(), &laf);
     EXPECT_EQ (laf.getKnobWidth(), 117);
+    {
+        // Registered, the look and feel draws this knob.
+        juce::Image drawn (juce::Image::ARGB, 117, 117, true);
+        juce::Graphics g (drawn);
+        knob.paintEntireComponent (g, false);
+        EXPECT_FALSE (qvtest::isFullyTransparent (drawn));
+    }
 
     // A colour change re-runs the look-and-feel hook; the knob keeps its index.
     knob.setColour (juce::Slider::thumbColourId, juce::Colours::red);
@@ -327,4 +344,24 @@ TEST_F (EncoderFixture, LookAndFeelRegistration)
     EXPECT_EQ (knob.getCapKnobIndex(), 1); // the newest index, in the new look and feel
     EXPECT_EQ (other.getKnobWidth(), 117);
     knob.setLookAndFeel (nullptr);
+}
+
+TEST_F (EncoderFixture, ValueEditorTakesTheLabelFontAndTransparentFrame)
+{
+    auto& knob = make (TolmEqParam::gain, {200, 100, 234, 234});
+    knob.mouseDoubleClick (qvtest::SyntheticMouse (knob).event ({100, 100}, {}, false, 2));
+    auto* editor = knob.getValueLabel().getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+
+    EXPECT_EQ (editor->getName(), knob.getValueLabel().getName());
+    EXPECT_EQ (&editor->getLookAndFeel(), &laf);
+    EXPECT_FLOAT_EQ (editor->getFont().getHeight(), 28.0f); // the look and feel's 14 at scale 2
+    EXPECT_EQ (editor->getText(), "0.0");
+    for (auto id : {juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId,
+                    juce::TextEditor::focusedOutlineColourId, juce::TextEditor::shadowColourId})
+        EXPECT_EQ (editor->findColour (id), juce::Colour (0x00000000)) << id;
+    EXPECT_EQ (editor->findColour (juce::TextEditor::textColourId), juce::Colour (0xff000000));
+    EXPECT_EQ (editor->findColour (juce::TextEditor::highlightColourId), juce::Colour (0xffa9ccdb));
+    EXPECT_EQ (editor->findColour (juce::TextEditor::highlightedTextColourId), juce::Colour (0xff000000));
+    knob.getValueLabel().hideEditor (true);
 }
