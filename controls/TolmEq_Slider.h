@@ -89,6 +89,10 @@ public:
     const juce::Font& getRegularFont() const { return regularFont; }
     const juce::Font& getBoldFont() const { return boldFont; }
 
+    // Shows the value label; hides it again unless its editor is open.
+    void showValueLabel();
+    void hideValueLabel();
+
 protected:
     struct CapBinding
     {
@@ -97,10 +101,6 @@ protected:
     };
     // The look and feel holding this knob's cap, and its index there; none by default.
     virtual CapBinding getCapBinding() const { return {}; }
-
-    // Shows the label; hides it again unless its editor is open.
-    void showValueLabel();
-    void hideValueLabel();
 
     juce::QvParamsManager* manager = nullptr;
     int parameterIndex = -1;

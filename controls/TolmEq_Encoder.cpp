@@ -1,0 +1,157 @@
+#include "controls/TolmEq_Encoder.h"
+
+#include "controls/TolmEqRounding.h"
+#include "controls/TolmEq_LAF.h"
+#include "core/TolmEqParameterIndices.h"
+#include "core/TolmEqParamsManager.h"
+
+using TolmEqRounding::halfAway;
+using TolmEqRounding::halfEven;
+using TolmEqRounding::truncate;
+
+TolmEq_Encoder::TolmEq_Encoder() = default;
+
+TolmEq_Encoder::~TolmEq_Encoder()
+{
+    setLookAndFeel (nullptr);
+    widePictogram.reset();
+    narrowPictogram.reset();
+}
+
+void TolmEq_Encoder::lookAndFeelChanged()
+{
+    knobLookAndFeel = dynamic_cast<TolmEq_LAF*> (&getLookAndFeel());
+    if (knobLookAndFeel != nullptr)
+    {
+        if (registeredWith.get() != knobLookAndFeel)
+        {
+            knobIndex = knobLookAndFeel->registerKnob();
+            registeredWith = knobLookAndFeel;
+        }
+        valueLabel.setLookAndFeel (knobLookAndFeel);
+        isRegistered = true;
+    }
+
+    // Lays the knob out again, now with its cap binding.
+    TolmEq_Slider::lookAndFeelChanged();
+}
+
+TolmEq_Slider::CapBinding TolmEq_Encoder::getCapBinding() const
+{
+    // Only the look and feel the index came from, and only while the knob still uses it.
+    if (!isRegistered || knobLookAndFeel == nullptr || registeredWith.get() != knobLookAndFeel || &getLookAndFeel() != knobLookAndFeel)
+        return {};
+    return {knobLookAndFeel, knobIndex};
+}
+
+float TolmEq_Encoder::captionOffsetFor (int index)
+{
+    switch (index)
+    {
+        case TolmEqParam::loBoost:
+            return 32.75f;
+        case TolmEqParam::loCut:
+            return 27.5f;
+        case TolmEqParam::hiBoostCurve:
+            return 33.0f;
+        case TolmEqParam::hiBoost:
+            return 33.25f;
+        case TolmEqParam::hiCut:
+        case TolmEqParam::gain:
+            return 26.5f;
+        default:
+            return 27.5f;
+    }
+}
+
+void TolmEq_Encoder::attachToParameter (juce::QvParamsManager& model, int index)
+{
+    TolmEq_Slider::attachToParameter (model, index);
+    caption.setLines (juce::StringArray::fromTokens (TolmEqParamsManager::getParameterName (index), " ", ""));
+}
+
+void TolmEq_Encoder::addToParent (juce::Component& parent, bool visible)
+{
+    TolmEq_Slider::addToParent (parent, visible);
+
+    if (visible)
+        caption.setVisible (true);
+    parent.addChildComponent (caption);
+
+    if (!pictogramsCreated)
+        return;
+    for (juce::Component* pictogram : {static_cast<juce::Component*> (narrowPictogram.get()), static_cast<juce::Component*> (widePictogram.get())})
+    {
+        if (pictogram == nullptr)
+            continue;
+        parent.addChildComponent (pictogram);
+        pictogram->setVisible (visible);
+    }
+}
+
+void TolmEq_Encoder::deletePictograms()
+{
+    widePictogram.reset();
+    narrowPictogram.reset();
+    pictogramsCreated = false;
+}
+
+void TolmEq_Encoder::createPictograms()
+{
+    // A knob bound again to another parameter keeps no pictograms of the earlier one.
+    deletePictograms();
+    if (parameterIndex != TolmEqParam::hiBoostCurve)
+        return;
+
+    narrowPictogram = std::make_unique<BoostCurveNarrow> (*this);
+    widePictogram = std::make_unique<BoostCurveWide> (*this);
+    pictogramsCreated = true;
+
+    if (auto* parent = getParentComponent())
+    {
+        for (juce::Component* pictogram : {static_cast<juce::Component*> (narrowPictogram.get()), static_cast<juce::Component*> (widePictogram.get())})
+        {
+            parent->addChildComponent (pictogram);
+            pictogram->setVisible (isVisible());
+        }
+        resized();
+    }
+}
+
+void TolmEq_Encoder::resized()
+{
+    TolmEq_Slider::resized();
+
+    const int W = getWidth();
+    const int H = getHeight();
+    const int x = getX();
+    const int y = getY();
+
+    // A knob not laid out yet leaves the shared images of the other knobs alone.
+    if (auto binding = getCapBinding(); binding.lookAndFeel != nullptr && W > 0)
+        binding.lookAndFeel->setKnobSize (W);
+
+    const float s = (float) W / 117.0f;
+
+    const int xOff = halfEven (s * captionOffsetFor (parameterIndex));
+    const int lineH = halfEven (s * 8.25f);
+    const int captionW = halfEven (s * 39.5f);
+    const int numLines = caption.getLines().size();
+    const int h = numLines == 2 ? lineH * 2 : (numLines == 3 ? lineH * 3 : lineH);
+    const int yOff = halfAway (2.0f * s);
+    caption.setBounds (x - xOff, truncate ((double) (W - h) / 2.0 + y + yOff), captionW, h);
+    caption.setFont (boldFont.withHeight (s * 12.0f));
+
+    const int w = halfEven (W / 2.0);
+    valueLabel.setBounds (x + halfEven ((W - w) / 2.0), y + H - halfEven (s * 15.0f), w, halfEven (s * 20.0f));
+
+    if (!pictogramsCreated)
+        return;
+    const int pw = halfEven (s * 30.0f);
+    const int ph = halfEven (s * 17.0f);
+    const int py = halfEven (H * 0.875 + y);
+    if (narrowPictogram != nullptr)
+        narrowPictogram->setBounds (x - halfEven (5.0f * s), py, pw, ph);
+    if (widePictogram != nullptr)
+        widePictogram->setBounds (x + halfEven (91.0f * s), py, pw, ph);
+}

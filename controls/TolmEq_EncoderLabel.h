@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class TolmEq_Encoder;
+
+/** The caption left of an equaliser knob: the words of its parameter's name, one per line. It
+    acts as part of the knob: presses, drags, wheel steps and double-clicks go to the knob, and
+    hovering shows the knob's value label. */
+class TolmEq_EncoderLabel : public juce::Component
+{
+public:
+    explicit TolmEq_EncoderLabel (TolmEq_Encoder& owner);
+
+    void setLines (const juce::StringArray& newLines);
+    const juce::StringArray& getLines() const { return lines; }
+    void setFont (const juce::Font& newFont);
+    const juce::Font& getFont() const { return font; }
+    juce::Colour getColour() const { return colour; }
+
+    void mouseEnter (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+    // While a drag that began here goes on, the modifier changes come here, not to the knob.
+    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
+    void paint (juce::Graphics& g) override;
+
+private:
+    juce::StringArray lines;
+    juce::Colour colour{0xffe8e8e8};
+    juce::Font font;
+    TolmEq_Encoder& owner;
+    // The first exit after a double-click here leaves the label whose editor it opened.
+    bool editorOpenedHere = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEq_EncoderLabel)
+};
