@@ -1,14 +1,30 @@
 #include "editor/MainView.h"
 
 #include "controls/TolmEqNoise.h"
+#include "controls/ValueParser.h"
 #include "core/TolmEqParameterIndices.h"
+#include "resources/EmbeddedFonts.h"
 
 using namespace juce;
+
+const int MainView::encoderParameters[MainView::numEncoders] = {TolmEqParam::loBoost, TolmEqParam::loCut, TolmEqParam::hiBoostCurve,
+                                                                TolmEqParam::hiBoost, TolmEqParam::hiCut, TolmEqParam::gain};
+
+namespace
+{
+const Colour logoColour{0xfff5f6f7};
+}
 
 MainView::MainView (QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
     : model (modelToUse)
     , lookAndFeel (lookAndFeelToUse)
 {
+    productLogo.font = TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f);
+    productLogo.colour = Colour (0xffffffff);
+    makerLogo.mainColour = Colour (0xffffffff);
+    makerLogo.shadowColour = Colour (0x00000000);
+    makerLogo.outlineColour = Colour (0x00000000);
+
     engageButton.setLookAndFeel (&lookAndFeel);
     engageButton.getCaption().setText ("ENGAGE", dontSendNotification);
     engageButton.bindToParameter (model, TolmEqParam::engage);
@@ -33,18 +49,57 @@ MainView::MainView (QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
         s.control.bindToParameter (model, s.index);
     }
 
+    for (int i = 0; i < numEncoders; ++i)
+    {
+        encoders[i].setLookAndFeel (&lookAndFeel);
+        encoders[i].attachToParameter (model, encoderParameters[i]);
+    }
+
+    installTextConverters();
+
+    makerLogo.mainColour = logoColour;
+    productLogo.colour = logoColour;
+
     for (auto* button : {static_cast<TolmEq_Button*> (&engageButton), static_cast<TolmEq_Button*> (&loHzSwitch),
                          static_cast<TolmEq_Button*> (&hiBoostKHzSwitch), static_cast<TolmEq_Button*> (&hiCutKHzSwitch)})
         button->addToParent (this);
+
+    for (auto& encoder : encoders)
+        encoder.addToParent (*this, true);
+
+    addAndMakeVisible (makerLogo);
+    addAndMakeVisible (productLogo);
 
     setOpaque (true);
 }
 
 MainView::~MainView()
 {
+    for (int i = numEncoders; --i >= 0;)
+        encoders[i].setLookAndFeel (nullptr);
+
     for (auto* button : {static_cast<TolmEq_Button*> (&hiCutKHzSwitch), static_cast<TolmEq_Button*> (&hiBoostKHzSwitch),
                          static_cast<TolmEq_Button*> (&loHzSwitch), static_cast<TolmEq_Button*> (&engageButton)})
         button->setLookAndFeel (nullptr);
+}
+
+void MainView::installTextConverters()
+{
+    for (auto& encoder : encoders)
+    {
+        encoder.textFromValueFunction = [] (double value)
+        { return String ((double) (float) value, 1); };
+        encoder.valueFromTextFunction = [&encoder] (const String& text)
+        {
+            auto copy = text;
+            if (parseValueWithUnit (copy, {}))
+                return (double) (float) copy.getDoubleValue();
+
+            encoder.valueChanged(); // show the kept value again
+            return (double) (float) encoder.getValue();
+        };
+        encoder.valueChanged();
+    }
 }
 
 Image MainView::renderBackground (int width, int height)
@@ -109,6 +164,12 @@ void MainView::resized()
     backgroundImage = {};
     screenBackground = {};
     backgroundImage = renderBackground (getWidth(), getHeight());
+
+    for (int i = 0; i < numEncoders; ++i)
+        encoders[i].setBounds (layout.encoders[i]);
+
+    makerLogo.setBounds (layout.makerLogo);
+    productLogo.setBounds (layout.productLogo);
 }
 
 int MainView::getParamIndexForChild (Component* component) const
@@ -127,6 +188,10 @@ int MainView::getParamIndexForChild (Component* component) const
         return TolmEqParam::hiBoostKHz;
     if (isOrIsInside (hiCutKHzSwitch))
         return TolmEqParam::hiCutKHz;
+
+    for (int i = 0; i < numEncoders; ++i)
+        if (component == &encoders[i])
+            return encoderParameters[i];
 
     return -1;
 }

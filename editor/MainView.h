@@ -1,6 +1,9 @@
 #pragma once
 
+#include "controls/QV_Logo.h"
+#include "controls/TolmEq_Encoder.h"
 #include "controls/TolmEq_LAF.h"
+#include "controls/TolmEq_Logo.h"
 #include "controls/TolmEq_RealButton.h"
 #include "controls/TolmEq_Switch.h"
 #include "core/QvParamsManager.h"
@@ -28,6 +31,17 @@ public:
     TolmEq_Switch& getHiBoostKHzSwitch() { return hiBoostKHzSwitch; }
     TolmEq_Switch& getHiCutKHzSwitch() { return hiCutKHzSwitch; }
 
+    static constexpr int numEncoders = 6;
+    /** The encoders' parameters, in panel order: LO BOOST, LO CUT, HI BOOST CURVE, HI BOOST, HI CUT, GAIN. */
+    static const int encoderParameters[numEncoders];
+    TolmEq_Encoder& getEncoder (int i) { return encoders[juce::jlimit (0, numEncoders - 1, i)]; }
+    QV_Logo& getMakerLogo() { return makerLogo; }
+    TolmEq_Logo& getProductLogo() { return productLogo; }
+
+    /** The encoders' value texts (one decimal) and typed-value readers (a number with one
+        operation; a text that does not parse keeps the value and shows it again). */
+    void installTextConverters();
+
     /** The background as last rendered (null before the first layout). */
     const juce::Image& getBackgroundImage() const { return backgroundImage; }
 
@@ -42,8 +56,11 @@ private:
     TolmEq_Switch loHzSwitch{2, 4};
     TolmEq_Switch hiBoostKHzSwitch{2, 10};
     TolmEq_Switch hiCutKHzSwitch{1, 3};
+    TolmEq_Encoder encoders[numEncoders];
     juce::Image backgroundImage;
     juce::Image screenBackground; // the background at the pixel size of the last paint
+    QV_Logo makerLogo;
+    TolmEq_Logo productLogo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };

@@ -25,6 +25,11 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (TolmEqPluginInstance& in
     addAndMakeVisible (menuBarPlace);
     menuBarPlace.setAlwaysOnTop (true);
 
+    for (int i = 0; i < MainView::numEncoders; ++i)
+    {
+        mainView.getEncoder (i).resetModifier = modifiers.reset;
+        mainView.getEncoder (i).fineModifier = modifiers.fine;
+    }
     addAndMakeVisible (mainView);
     mainView.setAlwaysOnTop (true);
 

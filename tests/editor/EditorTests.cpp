@@ -315,6 +315,9 @@ TEST_F (EditorTest, ControlParameterIndexOfReservedPlaces)
     EXPECT_EQ (editor->getControlParameterIndex (inside), 12);
     EXPECT_EQ (editor->getControlParameterIndex (editor->getAnalyserPlace()), -1);
     EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView()), -1);
+    EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView().getEncoder (5)), 9);
+    EXPECT_EQ (editor->getControlParameterIndex (*editor->getMainView().getLoHzSwitch().getPart (0)), 3);
+    EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView().getMakerLogo()), -1);
     EXPECT_EQ (editor->getControlParameterIndex (*editor), -1);
     editor->getSnapshotPanelPlace().removeChildComponent (&inside);
 }
@@ -349,6 +352,12 @@ TEST (EditorModifiers, AaxHostsGetAltAndCtrlOthersCtrlAndShift)
     const auto m = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getDragModifiers();
     EXPECT_EQ (m.reset, ModifierKeys::altModifier);
     EXPECT_EQ (m.fine, ModifierKeys::ctrlModifier);
+    auto& mainView = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getMainView();
+    for (int i = 0; i < MainView::numEncoders; ++i)
+    {
+        EXPECT_EQ (mainView.getEncoder (i).resetModifier, ModifierKeys::altModifier);
+        EXPECT_EQ (mainView.getEncoder (i).fineModifier, ModifierKeys::ctrlModifier);
+    }
 }
 
 TEST_F (EditorTest, PendingDeviceSelectorRequestIsPostedToTheNewEditor)

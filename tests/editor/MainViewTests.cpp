@@ -2,6 +2,7 @@
 #include "core/TolmEqParameterIndices.h"
 #include "core/TolmEqPluginInstance.h"
 #include "editor/MainView.h"
+#include "support/MessagePump.h"
 #include <gtest/gtest.h>
 
 using namespace juce;
@@ -95,14 +96,70 @@ TEST_F (MainViewTest, ControlsSitWhereTheLayoutPutsThem)
     EXPECT_EQ (view->getLoHzSwitch().getBounds(), l.loHzSwitch);
     EXPECT_EQ (view->getHiBoostKHzSwitch().getBounds(), l.hiBoostKHzSwitch);
     EXPECT_EQ (view->getHiCutKHzSwitch().getBounds(), l.hiCutKHzSwitch);
+    for (int i = 0; i < MainView::numEncoders; ++i)
+        EXPECT_EQ (view->getEncoder (i).getBounds(), l.encoders[i]) << i;
+    EXPECT_EQ (view->getEncoder (0).getY(), 266 - 249);
+    EXPECT_EQ (view->getMakerLogo().getBounds(), l.makerLogo);
+    EXPECT_EQ (view->getProductLogo().getBounds(), l.productLogo);
+    EXPECT_EQ (view->getMakerLogo().mainColour, Colour (0xfff5f6f7));
+    EXPECT_EQ (view->getProductLogo().colour, Colour (0xfff5f6f7));
     EXPECT_TRUE (view->isOpaque());
 
-    // The background is rendered with the layout only, never by a paint.
+    // Background and knob images are rendered with the layout only, never by a paint.
     const auto background = view->getBackgroundImage();
-    Image target (Image::ARGB, 2364, 394, true);
-    Graphics g (target);
-    view->paintEntireComponent (g, false);
+    const auto* knobBody = lookAndFeel.getBodyImage().getPixelData();
+    ASSERT_NE (knobBody, nullptr);
+    Image target (Image::ARGB, 1182, 197, true);
+    for (int round = 0; round < 2; ++round)
+    {
+        Graphics g (target);
+        g.addTransform (AffineTransform::scale (0.5f));
+        view->paintEntireComponent (g, false);
+    }
     EXPECT_EQ (view->getBackgroundImage(), background);
+    EXPECT_EQ (lookAndFeel.getBodyImage().getPixelData(), knobBody);
+    EXPECT_EQ (lookAndFeel.getKnobWidth(), 234);
+}
+
+TEST_F (MainViewTest, EncodersShowTheModelAndReadTypedValues)
+{
+    model.setAutomatableValue (nullptr, TolmEqParam::loBoost, 5.0f);
+    model.setAutomatableValue (nullptr, TolmEqParam::gain, -3.5f);
+    build();
+
+    auto& loBoost = view->getEncoder (0);
+    auto& gain = view->getEncoder (5);
+    EXPECT_EQ (loBoost.getParameterIndex(), TolmEqParam::loBoost);
+    EXPECT_EQ (view->getEncoder (2).getParameterIndex(), TolmEqParam::hiBoostCurve);
+    EXPECT_TRUE (view->getEncoder (2).hasPictograms());
+    EXPECT_NEAR (loBoost.getValue(), 5.0, 1.0e-6);
+    EXPECT_EQ (loBoost.getValueLabel().getText(), "5.0");
+    EXPECT_EQ (gain.getValueLabel().getText(), "-3.5");
+
+    struct Case
+    {
+        const char* typed;
+        float expected;
+    };
+    const Case cases[] = {
+        {"2.5", 2.5f},
+        {"7,5", 7.5f},     // decimal comma
+        {"2 + 1.5", 3.5f}, // one operation
+        {"letters", 3.5f}, // refused: the value stays
+        {"40", 10.0f},     // limited to the range
+    };
+    for (auto& c : cases)
+    {
+        loBoost.getValueLabel().setText (c.typed, sendNotificationSync);
+        EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                        { return std::abs (model.getAutomatableValue (TolmEqParam::loBoost) - c.expected) < 1.0e-4f; },
+                                        500))
+            << c.typed;
+        qvtest::pumpMessages (5);
+        EXPECT_EQ (loBoost.getValueLabel().getText(), String (c.expected, 1)) << c.typed;
+    }
+    EXPECT_NEAR (gain.valueFromTextFunction ("nonsense"), -3.5, 1.0e-6);
+    EXPECT_EQ (gain.textFromValueFunction (-8.0), "-8.0");
 }
 
 TEST_F (MainViewTest, ButtonsAndSwitchesShowTheModelAtOnce)
@@ -148,6 +205,17 @@ TEST_F (MainViewTest, ParameterIndexOfChildren)
         {loHz.getPositionLabel (0), -1},
         {view->getHiBoostKHzSwitch().getDarkLed (9), 6},
         {view->getHiCutKHzSwitch().getPart (0), 8},
+        {&view->getEncoder (0), 1},
+        {&view->getEncoder (1), 2},
+        {&view->getEncoder (2), 4},
+        {&view->getEncoder (3), 5},
+        {&view->getEncoder (4), 7},
+        {&view->getEncoder (5), 9},
+        {&view->getEncoder (0).getCaption(), -1}, // only the knob itself
+        {&view->getEncoder (0).getValueLabel(), -1},
+        {view->getEncoder (2).getNarrowPictogram(), -1},
+        {&view->getMakerLogo(), -1},
+        {&view->getProductLogo(), -1},
         {view.get(), -1},
         {nullptr, -1},
     };
