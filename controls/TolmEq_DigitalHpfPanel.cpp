@@ -115,8 +115,10 @@ void TolmEq_DigitalHpfPanel::paint (juce::Graphics& g)
         juce::Path outside (box);
         outside.addRectangle (box.getBounds().expanded (10.0f));
         outside.setUsingNonZeroWinding (false);
-        g.reduceClipRegion (outside);
-        juce::DropShadow (juce::Colour (0xff000000), shadowRadius, {0, 0}).drawForPath (g, box);
+        // Inside our bounds only the corners lie outside the box: a repaint of a child's area
+        // leaves nothing to shadow, and the blur is skipped.
+        if (g.reduceClipRegion (outside))
+            juce::DropShadow (juce::Colour (0xff000000), shadowRadius, {0, 0}).drawForPath (g, box);
     }
 
     const float half = outlineWidth * 0.5f;

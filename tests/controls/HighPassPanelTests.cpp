@@ -120,6 +120,18 @@ TEST_F (PanelFixture, LayoutAtWidth95)
     EXPECT_EQ (panel.getParamIndexForChild (nullptr), -1);
 
     qvtest::writeArtifact (parent.createComponentSnapshot ({0, 0, 115, 375}), "high-pass-panel-95.png");
+
+    // The box is dark; the drop shadow shows only in the corners outside its rounding.
+    juce::Image image (juce::Image::ARGB, 95, 355, true);
+    {
+        juce::Graphics g (image);
+        panel.paint (g);
+    }
+    EXPECT_EQ (image.getPixelAt (47, 200), juce::Colour (0xff141414));
+    const auto corner = image.getPixelAt (0, 0);
+    EXPECT_GT (corner.getAlpha(), 0x20);
+    EXPECT_LT (corner.getBrightness(), 0.05f);
+    EXPECT_EQ (image.getPixelAt (47, 0).getRed(), image.getPixelAt (47, 0).getGreen()); // grey outline
 }
 
 TEST_F (PanelFixture, ValueTextsAtTheEndsAndAlongTheSkewedTravel)
