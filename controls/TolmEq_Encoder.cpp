@@ -123,14 +123,26 @@ void TolmEq_Encoder::resized()
     TolmEq_Slider::resized();
 
     const int W = getWidth();
-    const int H = getHeight();
-    const int x = getX();
-    const int y = getY();
 
     // A knob not laid out yet leaves the shared images of the other knobs alone.
     if (auto binding = getCapBinding(); binding.lookAndFeel != nullptr && W > 0)
         binding.lookAndFeel->setKnobSize (W);
 
+    layOutSiblings();
+}
+
+void TolmEq_Encoder::moved()
+{
+    TolmEq_Slider::moved();
+    layOutSiblings();
+}
+
+void TolmEq_Encoder::layOutSiblings()
+{
+    const int W = getWidth();
+    const int H = getHeight();
+    const int x = getX();
+    const int y = getY();
     const float s = (float) W / 117.0f;
 
     const int xOff = halfEven (s * captionOffsetFor (parameterIndex));

@@ -19,6 +19,8 @@ public:
     // Registers with a TolmEq_LAF the first time the knob gets it.
     void lookAndFeelChanged() override;
     void resized() override;
+    // Caption, value label and pictograms are siblings placed from the knob's position.
+    void moved() override;
     void attachToParameter (juce::QvParamsManager& manager, int index) override;
     void addToParent (juce::Component& parent, bool visible) override;
     void createPictograms() override;
@@ -40,6 +42,7 @@ protected:
 
 private:
     void deletePictograms();
+    void layOutSiblings();
 
     int knobIndex = 0;
     bool isRegistered = false;

@@ -13,7 +13,8 @@ NormalisableRange<float> makeChoiceRange (int numChoices)
 
 QvDawParameter::QvDawParameter (QvParamsManager* managerToUse, int indexToUse, const String& nameToUse,
                                 NormalisableRange<float> rangeToUse, float defaultRealValue, const String& labelToUse)
-    : manager (managerToUse)
+    : AudioProcessorParameterWithID (ParameterID{"param" + String (indexToUse).paddedLeft ('0', 2), 1}, nameToUse)
+    , manager (managerToUse)
     , index (indexToUse)
     , range (rangeToUse)
     , value (range.convertTo0to1 (range.snapToLegalValue (defaultRealValue)))

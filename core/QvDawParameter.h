@@ -7,8 +7,11 @@ namespace juce
 
 /** The host-visible face of one automatable index. The host's normalised value lives in an atomic
     (written from any thread); it reaches the model on the message thread through the async updater,
-    and model changes from other sources are snapped, normalised and reported back to the host. */
-class QvDawParameter : public AudioProcessorParameter,
+    and model changes from other sources are snapped, normalised and reported back to the host.
+    Its identifier is derived from the index ("param00".."param12"): without one the LV2 wrapper
+    names every parameter after its bare index, and 0..9 collapse into one IRI. The padding keeps
+    index order in LV2 hosts, which list parameters sorted by IRI. */
+class QvDawParameter : public AudioProcessorParameterWithID,
                        private AsyncUpdater,
                        public QvParamsManager::AutomatableParamListener
 {

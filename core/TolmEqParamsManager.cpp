@@ -313,6 +313,10 @@ void TolmEqParamsManager::readStateTree (const void* data, int size)
         setAutomatableValue (nullptr, i, snapshotStore.getValue (i, toRestore));
         endParameterGesture (nullptr, i);
     }
+
+    // The recall queued by setting SNAPSHOT would only repeat these values, and when it ran after
+    // a host change that had not reached the model yet it would take that change back.
+    cancelPendingUpdate();
 }
 
 void TolmEqParamsManager::applySnapshotParam (const ValueTree& snapshot)

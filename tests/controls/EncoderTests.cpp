@@ -120,6 +120,12 @@ TEST_F (EncoderFixture, LayoutAtWidth117AndTwice)
         EXPECT_EQ (boundsOf (knob.getNarrowPictogram()), c.narrow);
         EXPECT_EQ (boundsOf (knob.getWidePictogram()), c.wide);
         EXPECT_FLOAT_EQ (knob.getCaption().getFont().getHeight(), 12.0f * (float) c.width / 117.0f);
+
+        // Moved without a change of size, the siblings follow.
+        knob.setTopLeftPosition (250, 90);
+        EXPECT_EQ (knob.getCaption().getBounds(), c.caption.translated (50, -10));
+        EXPECT_EQ (knob.getValueLabel().getBounds(), c.label.translated (50, -10));
+        EXPECT_EQ (boundsOf (knob.getWidePictogram()), c.wide.isEmpty() ? c.wide : c.wide.translated (50, -10));
     }
 }
 

@@ -1,0 +1,136 @@
+#include "controls/TolmEq_DigitalHpfPanel.h"
+
+#include "controls/TolmEqRounding.h"
+#include "resources/EmbeddedFonts.h"
+
+#include <cmath>
+
+namespace
+{
+float limitedFontHeight (float h)
+{
+    return std::isfinite (h) ? juce::jlimit (0.1f, 10000.0f, h) : 0.1f;
+}
+} // namespace
+
+TolmEq_DigitalHpfPanel::TolmEq_DigitalHpfPanel()
+    : boldFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
+{
+    knob.setLookAndFeel (&panelLookAndFeel);
+    panelLookAndFeel.registerKnob();
+    engageButton.setLookAndFeel (&panelLookAndFeel);
+    knob.addToParent (*this, true);
+    engageButton.addToParent (this);
+}
+
+TolmEq_DigitalHpfPanel::~TolmEq_DigitalHpfPanel()
+{
+    if (manager != nullptr && engageParameter >= 0)
+        manager->removeAutomatableListener (this, engageParameter);
+    engageButton.setLookAndFeel (nullptr);
+    knob.setLookAndFeel (nullptr);
+}
+
+void TolmEq_DigitalHpfPanel::attachKnobToParameter (juce::QvParamsManager& model, int frequencyIndex)
+{
+    knob.attachToParameter (model, frequencyIndex);
+    manager = &model;
+}
+
+void TolmEq_DigitalHpfPanel::attachToParameters (juce::QvParamsManager& model, int engageIndex)
+{
+    if (manager != nullptr && engageParameter >= 0)
+        manager->removeAutomatableListener (this, engageParameter);
+
+    engageButton.bindToParameter (model, engageIndex);
+    manager = &model;
+    engageParameter = engageIndex;
+    manager->addAutomatableListener (this, engageIndex, true);
+    followEngage();
+}
+
+void TolmEq_DigitalHpfPanel::skewForCentre (double centre)
+{
+    knob.skewForCentre (centre);
+}
+
+int TolmEq_DigitalHpfPanel::getParamIndexForChild (const juce::Component* component) const
+{
+    if (component == nullptr)
+        return -1;
+    if (component == &knob)
+        return knob.getParameterIndex();
+    if (component == &engageButton || engageButton.isParentOf (component))
+        return engageButton.getParameterIndex();
+    return -1;
+}
+
+void TolmEq_DigitalHpfPanel::parameterValueChanged (int index, float)
+{
+    if (index == engageParameter)
+        followEngage();
+}
+
+void TolmEq_DigitalHpfPanel::followEngage()
+{
+    if (manager != nullptr)
+        knob.setEnabled (manager->getAutomatableValue (engageParameter) != 0.0f);
+}
+
+void TolmEq_DigitalHpfPanel::resized()
+{
+    const float W = (float) getWidth();
+    const float s = W / 95.0f;
+
+    shadowRadius = TolmEqRounding::halfEven (12.5f * s);
+    outlineWidth = 0.6f * s;
+    cornerSize = (float) TolmEqRounding::halfEven (10.0f * s);
+    captionY = TolmEqRounding::halfEven (12.5f * s);
+    captionHeight = TolmEqRounding::halfEven (13.0f * s);
+    captionFont = boldFont.withHeight (limitedFontHeight (13.0f * s));
+
+    const int k = TolmEqRounding::halfEven (90.0f * s);
+    knob.setBounds (TolmEqRounding::halfEven ((W - (float) k) / 2.0f), TolmEqRounding::halfEven (35.5f * s), k, k);
+
+    const int b = TolmEqRounding::halfEven (20.0f * s);
+    engageButton.setBounds (TolmEqRounding::halfEven ((W - (float) b) / 2.0f), TolmEqRounding::halfEven (123.0f * s),
+                            b, TolmEqRounding::halfEven (37.5f * s));
+}
+
+void TolmEq_DigitalHpfPanel::paint (juce::Graphics& g)
+{
+    const float W = (float) getWidth();
+    const float H = (float) getHeight();
+    if (W <= 0.0f || H <= 0.0f)
+        return;
+
+    juce::Path box;
+    box.addRoundedRectangle (0.0f, 0.0f, W, H, cornerSize);
+    g.setColour (juce::Colour (0xff141414));
+    g.fillPath (box);
+
+    {
+        // Only around the box, never on it: the ring between the box and its bounds grown by 10.
+        juce::Graphics::ScopedSaveState state (g);
+        juce::Path outside (box);
+        outside.addRectangle (box.getBounds().expanded (10.0f));
+        outside.setUsingNonZeroWinding (false);
+        // Inside our bounds only the corners lie outside the box: a repaint of a child's area
+        // leaves nothing to shadow, and the blur is skipped.
+        if (g.reduceClipRegion (outside))
+            juce::DropShadow (juce::Colour (0xff000000), shadowRadius, {0, 0}).drawForPath (g, box);
+    }
+
+    const float half = outlineWidth * 0.5f;
+    juce::Path outline;
+    outline.addRoundedRectangle (half, half, W - outlineWidth, H - outlineWidth, cornerSize - half);
+    g.setColour (juce::Colours::white.withBrightness (0.2f));
+    g.strokePath (outline, juce::PathStrokeType (outlineWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    g.setColour (juce::Colour (0xffe8e8e8));
+    const int w = getWidth();
+    g.setFont (captionFont);
+    g.drawText ("DIGITAL", 0, captionY, w, captionHeight, juce::Justification::centred, true);
+    g.setFont (captionFont.withHeight (limitedFontHeight (captionFont.getHeight() * 0.9f)));
+    g.drawText ("HPF", 0, captionY + captionHeight, w, captionHeight, juce::Justification::centred, true);
+}

@@ -1,0 +1,87 @@
+#include "controls/TolmEq_FilterSlider_LAF.h"
+
+#include "controls/TolmEqRounding.h"
+#include "resources/EmbeddedFonts.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float rotaryStart = 3.7699113f;
+constexpr float rotaryEnd = 8.796459f;
+constexpr int capKnob = 0;
+
+void drawIfValid (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
+{
+    if (image.isValid())
+        g.drawImageTransformed (image, transform, false);
+}
+
+juce::PathStrokeType arcStroke (float width)
+{
+    return juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+}
+} // namespace
+
+TolmEq_FilterSlider_LAF::TolmEq_FilterSlider_LAF()
+    : ownRegularFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
+{
+}
+
+TolmEq_FilterSlider_LAF::~TolmEq_FilterSlider_LAF() = default;
+
+void TolmEq_FilterSlider_LAF::setKnobSize (int width)
+{
+    width = juce::jmax (0, width);
+    if (width == knobWidth)
+        return;
+
+    scale = (float) width / 90.0f;
+    labelFont = ownRegularFont.withHeight (juce::jlimit (0.1f, 10000.0f, scale * 14.0f));
+    knobWidth = width;
+    knobCentre = (float) width * 0.5f;
+    ringWidth = (float) juce::jmax (1, TolmEqRounding::halfAway (scale * 21.0f));
+    capDiameter = (float) juce::jmax (0, TolmEqRounding::halfAway ((float) width - 2.0f * ringWidth));
+    capRadius = capDiameter * 0.5f;
+    capRimWidth = (float) TolmEqRounding::halfAway (scale * 1.25f);
+
+    renderCapReflections();
+    renderCapImages();
+    renderKnobBody();
+    renderKnobShadow();
+}
+
+void TolmEq_FilterSlider_LAF::renderKnobBody()
+{
+    arcWidth = scale * 4.25f;
+    arcRadius = scale * 31.25f;
+    arcTrack.clear();
+    arcTrack.addCentredArc (knobCentre, knobCentre, arcRadius, arcRadius, 0.0f, rotaryStart, rotaryEnd, true);
+}
+
+void TolmEq_FilterSlider_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
+                                                float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    const float c = knobCentre;
+    const float r = capRadius;
+    g.setOpacity (1.0f);
+
+    drawIfValid (g, shadowImage, {});
+    drawIfValid (g, capRimImage, juce::AffineTransform::translation (-r, -r).translated (c, c));
+    drawIfValid (g, capTextureImage, juce::AffineTransform::translation (-r, -r).rotated (getCapAngle (capKnob)).translated (c, c));
+    const auto t = (float) TolmEqRounding::truncate (c - r);
+    drawIfValid (g, reflectionsImage, juce::AffineTransform::translation (t, t));
+
+    if (arcWidth <= 0.0f || arcRadius <= 0.0f)
+        return;
+
+    g.setColour (juce::Colour (trackColour));
+    g.strokePath (arcTrack, arcStroke (arcWidth));
+
+    const float pos = std::isfinite (sliderPos) ? juce::jlimit (0.0f, 1.0f, sliderPos) : 0.0f;
+    juce::Path value;
+    value.addCentredArc (c, c, arcRadius, arcRadius, 0.0f, rotaryStartAngle,
+                         rotaryStartAngle + pos * (rotaryEndAngle - rotaryStartAngle), true);
+    g.setColour (slider.isEnabled() ? juce::Colour (arcColour) : juce::Colour (arcColour).withAlpha ((juce::uint8) 0x40));
+    g.strokePath (value, arcStroke (arcWidth));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "controls/TolmEq_LAF.h"
+
+// Look and feel of the high-pass knob: the equaliser knobs' turning cap without their body and
+// pointer light, inside a red arc that shows the value and is dimmed while the knob is disabled.
+// The knob's cap is knob 0 of this instance. Message thread only.
+class TolmEq_FilterSlider_LAF : public TolmEq_LAF
+{
+public:
+    TolmEq_FilterSlider_LAF();
+    ~TolmEq_FilterSlider_LAF() override;
+
+    void setKnobSize (int width) override;
+    void renderKnobBody() override;
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+
+    static constexpr juce::uint32 arcColour = 0xffd91f1f;
+    static constexpr juce::uint32 trackColour = 0xff120407;
+
+    const juce::Path& getArcTrack() const { return arcTrack; }
+    float getArcRadius() const { return arcRadius; }
+    float getArcWidth() const { return arcWidth; }
+
+private:
+    juce::Path arcTrack;
+    float arcRadius = 1.0f;
+    float arcWidth = 8.0f;
+    juce::Font ownRegularFont;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEq_FilterSlider_LAF)
+};

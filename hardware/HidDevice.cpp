@@ -1,0 +1,105 @@
+#include "hardware/HidDevice.h"
+#include "hardware/HidManager.h"
+
+namespace juce
+{
+
+HidDevice::HidDevice (std::unique_ptr<HidDeviceRecord> recordToUse, HidManager& ownerToUse)
+    : record (std::move (recordToUse))
+    , owner (ownerToUse)
+{
+    jassert (record != nullptr);
+}
+
+HidDevice::~HidDevice() = default;
+
+static bool isRequestAllowed (HidDevice::State from, HidDevice::State to) noexcept
+{
+    return (from == HidDevice::closed && to == HidDevice::openRequested) || (from == HidDevice::open && to == HidDevice::closeRequested) || (from == HidDevice::openRequested && to == HidDevice::closed);
+}
+
+bool HidDevice::setState (State newState)
+{
+    auto current = state.load();
+
+    for (;;)
+    {
+        if (current == newState)
+            return true;
+
+        if (!isRequestAllowed ((State) current, newState))
+            return false;
+
+        if (state.compare_exchange_weak (current, newState))
+            break;
+    }
+
+    if (newState != closed)
+        owner.requestPass();
+
+    return true;
+}
+
+bool HidDevice::changeState (State expected, State newState) noexcept
+{
+    auto e = (int32) expected;
+    return state.compare_exchange_strong (e, newState);
+}
+
+void HidDevice::addListener (Listener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    const ScopedLock sl (owner.getLock());
+    listeners.addIfNotAlreadyThere (listener);
+}
+
+void HidDevice::removeListener (Listener* listener)
+{
+    const ScopedLock sl (owner.getLock());
+    listeners.removeAllInstancesOf (listener);
+}
+
+int HidDevice::getNumListeners() const
+{
+    const ScopedLock sl (owner.getLock());
+    return listeners.size();
+}
+
+template <typename Call>
+void HidDevice::callListeners (Call&& call)
+{
+    const ScopedLock sl (owner.getLock());
+
+    // Listeners may add or remove listeners from inside the call; always read the live list
+    // so that a removed listener is not called.
+    for (int i = 0; i < listeners.size(); ++i)
+    {
+        auto* listener = listeners.getUnchecked (i);
+        call (*listener);
+
+        const auto now = listeners.indexOf (listener);
+        i = now >= 0 ? now : i - 1;
+    }
+}
+
+void HidDevice::notifyConnected()
+{
+    callListeners ([] (Listener& l)
+                   { l.connectionChanged (true); });
+}
+
+void HidDevice::notifyDisconnected()
+{
+    callListeners ([] (Listener& l)
+                   { l.connectionChanged (false); });
+}
+
+void HidDevice::notifyReportReceived (const uint8* payload, int length, uint8* output, int outputCapacity, int& outputLength)
+{
+    callListeners ([&] (Listener& l)
+                   { l.reportReceived (payload, length, output, outputCapacity, outputLength); });
+}
+
+} // namespace juce

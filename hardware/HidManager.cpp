@@ -1,0 +1,326 @@
+#include "hardware/HidManager.h"
+
+namespace juce
+{
+
+// Reports read from one device per wake, so one chatty unit cannot starve the others.
+static constexpr int maxReportsPerWake = 32;
+
+HidManager::HidManager (const String& threadName, std::shared_ptr<HidBackend> backendToUse)
+    : Thread (threadName)
+    , backend (backendToUse != nullptr ? std::move (backendToUse) : HidBackend::createDefault())
+{
+}
+
+HidManager::~HidManager()
+{
+    stopHardwareThread();
+    stopTimer();
+
+    {
+        const ScopedLock sl (lock);
+        retired.clear();
+        devices.clear();
+    }
+
+    context.reset();
+    onDeviceListChanged = nullptr;
+}
+
+void HidManager::start()
+{
+    if (context != nullptr)
+        return;
+
+    context = std::make_unique<HidWatcherContext>();
+    context->owner = this;
+    context->vendorId = unitVendorId;
+    context->productId = unitProductId;
+    context->watcher = std::make_unique<HidDeviceWatcher> (*context, *backend);
+
+    startThread();
+}
+
+void HidManager::stopHardwareThread()
+{
+    if (!isThreadRunning())
+        return;
+
+    signalThreadShouldExit();
+    backend->wake();
+
+    // The shutdown is bounded; a listener that blocks only delays it. Killing the thread could
+    // leave the lock held or a device half closed, so it is waited for instead.
+    if (!waitForThreadToExit (100))
+        waitForThreadToExit (-1);
+}
+
+void HidManager::setDeviceSerialNumber (HidDevice* device, int64 serialNumber)
+{
+    if (device == nullptr)
+        return;
+
+    const ScopedLock sl (lock);
+    device->serialNumber.store (serialNumber);
+}
+
+void HidManager::deviceAdded (std::unique_ptr<HidDeviceRecord> record)
+{
+    if (record == nullptr)
+        return;
+
+    const ScopedLock sl (lock);
+
+    for (auto* d : devices)
+        if (d->getPath() == record->getPath())
+            return;
+
+    devices.add (new HidDevice (std::move (record), *this));
+    startTimer (listChangeDelayMs);
+}
+
+void HidManager::deviceRemoved (const HidDeviceRecord& record)
+{
+    const ScopedLock sl (lock);
+
+    for (int i = devices.size(); --i >= 0;)
+    {
+        auto* d = devices.getUnchecked (i);
+        if (d->getPath() != record.getPath())
+            continue;
+
+        d->notifyDisconnected();
+        d->listeners.clearQuick();
+        // The owner may still hold it until its next reconciliation; it must neither offer nor
+        // pick it meanwhile.
+        d->forceState (HidDevice::closeRequested);
+        retired.add (devices.removeAndReturn (i));
+        startTimer (listChangeDelayMs);
+    }
+
+    requestPass();
+}
+
+int HidManager::getNumRetiredDevices() const
+{
+    const ScopedLock sl (lock);
+    return retired.size();
+}
+
+void HidManager::timerCallback()
+{
+    stopTimer();
+
+    if (onDeviceListChanged != nullptr)
+        onDeviceListChanged();
+
+    // The owner has dropped its references to removed devices; they may go once closed.
+    {
+        const ScopedLock sl (lock);
+        for (auto* d : retired)
+            d->ownerReleased = true;
+    }
+
+    requestPass();
+}
+
+void HidManager::requestPass()
+{
+    passRequested.store (true);
+    backend->wake();
+}
+
+void HidManager::run()
+{
+    if (context == nullptr)
+        return;
+
+    uint32 lastPassEnd = 0;
+    bool firstPass = true;
+    bool outstanding = false;
+
+    while (!threadShouldExit())
+    {
+        const auto now = Time::getMillisecondCounter();
+        const auto sinceLastPass = now - lastPassEnd;
+
+        if (firstPass || sinceLastPass >= (uint32) passIntervalMs)
+        {
+            const bool requested = passRequested.exchange (false);
+
+            if (firstPass || requested || outstanding)
+            {
+                const ScopedLock sl (lock);
+                outstanding = makePass();
+            }
+
+            firstPass = false;
+            lastPassEnd = Time::getMillisecondCounter();
+        }
+
+        int timeout = idleWaitMs;
+        if (outstanding || passRequested.load())
+        {
+            const auto elapsed = (int) (Time::getMillisecondCounter() - lastPassEnd);
+            timeout = jlimit (1, passIntervalMs, passIntervalMs - elapsed);
+        }
+
+        backend->wait (timeout);
+
+        const ScopedLock sl (lock);
+        for (auto* d : devices)
+            readReports (*d);
+        for (auto* d : retired)
+            readReports (*d);
+    }
+
+    shutDownDevices();
+}
+
+bool HidManager::makePass()
+{
+    bool outstanding = false;
+
+    for (int i = devices.size(); --i >= 0;)
+    {
+        auto& d = *devices.getUnchecked (i);
+
+        switch (d.getState())
+        {
+            case HidDevice::openRequested:
+                openDevice (d);
+                outstanding = outstanding || d.getState() == HidDevice::openRequested;
+                break;
+            case HidDevice::closeRequested:
+                closeDevice (d);
+                break;
+            case HidDevice::closed:
+            case HidDevice::open:
+                break;
+        }
+    }
+
+    for (int i = retired.size(); --i >= 0;)
+    {
+        auto& d = *retired.getUnchecked (i);
+
+        if (d.record->connection != nullptr)
+            closeConnection (d);
+
+        if (d.ownerReleased && !d.record->readPending)
+            retired.remove (i);
+    }
+
+    return outstanding;
+}
+
+void HidManager::openDevice (HidDevice& device)
+{
+    auto& record = *device.record;
+    auto connection = backend->open (record.info);
+
+    // A failed open leaves the request standing; the next pass tries again.
+    if (connection == nullptr)
+        return;
+
+    const auto inputLength = connection->getInputReportLength();
+    const auto outputLength = connection->getOutputReportLength();
+
+    if (inputLength < 2 || outputLength < 1)
+        return;
+
+    record.inputReportLength = inputLength;
+    record.outputReportLength = outputLength;
+    record.inputBuffer.calloc ((size_t) inputLength + 1);
+    record.connection = std::move (connection);
+    record.readPending = true;
+
+    // Withdrawn while opening: its requester was told already, so close without a word.
+    if (!device.changeState (HidDevice::openRequested, HidDevice::open))
+    {
+        closeConnection (device);
+        return;
+    }
+
+    // Only now is the device read, so only now is it announced.
+    device.notifyConnected();
+}
+
+void HidManager::closeDevice (HidDevice& device)
+{
+    device.notifyDisconnected();
+    closeConnection (device);
+    device.changeState (HidDevice::closeRequested, HidDevice::closed);
+}
+
+void HidManager::closeConnection (HidDevice& device)
+{
+    device.record->connection.reset();
+    device.record->readPending = false;
+}
+
+void HidManager::readReports (HidDevice& device)
+{
+    auto& record = *device.record;
+
+    for (int i = 0; i < maxReportsPerWake && record.readPending && record.connection != nullptr; ++i)
+    {
+        const auto length = record.connection->readReport (record.inputBuffer.get(), record.inputReportLength + 1);
+
+        if (length == 0)
+            return;
+
+        if (length < 0)
+        {
+            // The device failed or went; its removal or close comes through the list.
+            record.connection->stopReading();
+            record.readPending = false;
+            return;
+        }
+
+        reportArrived (device, length);
+    }
+}
+
+void HidManager::reportArrived (HidDevice& device, int length)
+{
+    auto& record = *device.record;
+
+    // Reports of another length reach no listener.
+    if (length != record.inputReportLength)
+        return;
+
+    const auto capacity = record.outputReportLength;
+    auto* slot = context->watcher->takeWriteSlot (capacity);
+    zeromem (slot->buffer.get(), (size_t) slot->capacity);
+
+    int outputLength = -1;
+    device.notifyReportReceived (record.inputBuffer.get() + 1, length - 1, slot->buffer.get(), capacity, outputLength);
+
+    // No answer, or one that does not fit the device's output report: nothing is sent.
+    if (outputLength >= 1 && outputLength <= capacity && record.connection != nullptr)
+    {
+        slot->buffer[0] = 0;
+        record.connection->writeReport (slot->buffer.get(), outputLength);
+    }
+
+    HidDeviceWatcher::releaseWriteSlot (slot);
+}
+
+void HidManager::shutDownDevices()
+{
+    const ScopedLock sl (lock);
+
+    for (int i = devices.size(); --i >= 0;)
+        devices.getUnchecked (i)->notifyDisconnected();
+
+    for (auto* d : devices)
+        closeConnection (*d);
+    for (auto* d : retired)
+        closeConnection (*d);
+
+    for (auto* d : devices)
+        d->forceState (HidDevice::closed);
+}
+
+} // namespace juce

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "hardware/HidDevice.h"
+#include "hardware/HidDeviceWatcher.h"
+#include <juce_events/juce_events.h>
+
+namespace juce
+{
+
+/** Finds the units, keeps the device list, and runs the hardware thread that opens, closes
+    and reads them and sends the listeners' answers.
+
+    Threads: the device list, each device's listener list and whatever an owner keeps beside
+    them are guarded by getLock() (recursive). The message thread changes the list (scans,
+    removals); the hardware thread holds the lock for each pass and each report, never while
+    it waits. Listeners are called with the lock held. */
+class HidManager : public Thread, public Timer
+{
+public:
+    static constexpr uint16 unitVendorId = 0x04D8;
+    static constexpr uint16 unitProductId = 0xF060;
+
+    /** Waits between passes while a request is outstanding, and between idle checks. */
+    static constexpr int passIntervalMs = 10;
+    static constexpr int idleWaitMs = 250;
+    static constexpr int listChangeDelayMs = 100;
+
+    /** The thread is created, not started. Without a backend the system's default is used. */
+    explicit HidManager (const String& threadName = "RuvaloHidThread", std::shared_ptr<HidBackend> backend = nullptr);
+
+    /** Stops the thread (see stopHardwareThread) and frees every device. */
+    ~HidManager() override;
+
+    /** Scans at once (present units are added during this call) and starts the thread.
+        Message thread; does nothing the second time. */
+    void start();
+
+    /** Tells every device's listeners connectionChanged(false) on the hardware thread, closes
+        the devices and ends the thread. Waits for the thread to end and never kills it, so the
+        lock is never left held. A subclass that listens to devices calls this first in its
+        destructor. Message thread, without the lock held. */
+    void stopHardwareThread();
+
+    /** Read under getLock(). */
+    const OwnedArray<HidDevice>& getDevices() const noexcept { return devices; }
+    const CriticalSection& getLock() const noexcept { return lock; }
+
+    void setDeviceSerialNumber (HidDevice* device, int64 serialNumber);
+
+    /** Called by the watcher on the message thread. */
+    void deviceAdded (std::unique_ptr<HidDeviceRecord> record);
+    void deviceRemoved (const HidDeviceRecord& record);
+
+    /** Devices taken out of the list that are not freed yet. */
+    int getNumRetiredDevices() const;
+
+    HidBackend& getBackend() const noexcept { return *backend; }
+
+    /** Called on the message thread 100 ms after the device list changed; a burst of changes
+        is reported once. Devices removed before the call are freed after it, so the owner
+        drops its references to them inside it. */
+    std::function<void()> onDeviceListChanged;
+
+    void timerCallback() override;
+    void run() override;
+
+private:
+    friend class HidDevice;
+
+    /** Wakes the hardware thread for a pass (any thread). */
+    void requestPass();
+
+    bool makePass();
+    void openDevice (HidDevice& device);
+    void closeDevice (HidDevice& device);
+    void closeConnection (HidDevice& device);
+    void readReports (HidDevice& device);
+    void reportArrived (HidDevice& device, int length);
+    void shutDownDevices();
+
+    std::shared_ptr<HidBackend> backend;
+    CriticalSection lock;
+    std::unique_ptr<HidWatcherContext> context;
+    OwnedArray<HidDevice> devices;
+    OwnedArray<HidDevice> retired;
+    std::atomic<bool> passRequested{false};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HidManager)
+};
+
+} // namespace juce

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "hardware/HidBackend.h"
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace juce
+{
+
+/** A stand-in for one unit, for tests and benchmarks. Its own thread sends input reports
+    (report-id byte 0 and a 64-byte payload) while it is open: the serial number big-endian in
+    payload bytes 1..4, the ten settings in bytes 11..20, a report number big-endian in bytes
+    21..24 and the send time in high-resolution ticks, little-endian, in bytes 55..62. Settings
+    received in output reports (payload bytes 11..20 at report bytes 12..21) show in later
+    reports. All operations are safe on any thread. */
+class SimulatedHidUnit
+{
+public:
+    static constexpr int payloadLength = 64;
+    static constexpr int firstSettingByte = 11;
+    static constexpr int numSettings = 10;
+    static constexpr int reportNumberByte = 21;
+    static constexpr int sendTicksByte = 55;
+
+    struct Options
+    {
+        String path;
+        uint32 serialNumber = 0;
+        uint16 vendorId = 0x04D8;
+        uint16 productId = 0xF060;
+        int reportIntervalMs = 5;
+        int inputReportLength = 65;
+        int outputReportLength = 65;
+    };
+
+    /** One output report as received, with the number of the newest input report read before
+        it (the report it answers; -1 when none was read yet). */
+    struct Write
+    {
+        std::vector<uint8> data;
+        int64 answeredReport = -1;
+        int64 receivedTicks = 0;
+    };
+
+    explicit SimulatedHidUnit (const Options& options);
+    ~SimulatedHidUnit();
+
+    const Options& getOptions() const noexcept { return options; }
+
+    /** The unit's own knob: the setting shows in the next reports. index 0..9 is payload byte
+        11 + index. */
+    void turnKnob (int index, uint8 value);
+    uint8 getSetting (int index) const;
+
+    /** Received settings show this long after they arrive. */
+    void setEchoDelayMs (int milliseconds);
+    /** Received reports are recorded but not applied. */
+    void setDropEchoes (bool shouldDrop);
+    /** The next count opens fail; -1 makes every open fail, 0 none. */
+    void setFailOpens (int count);
+    /** Sends payloads of this length instead of 64 (0 restores the right length). */
+    void setWrongPayloadLength (int length);
+    /** Stops sending reports while set. */
+    void setSilent (bool shouldBeSilent);
+    void setReportIntervalMs (int milliseconds);
+
+    std::vector<Write> getWrites() const;
+    int getNumWrites() const;
+    int64 getNumReportsSent() const;
+    int64 getNumReportsRead() const;
+    bool isOpen() const;
+    bool isPlugged() const;
+    int getNumOpens() const;
+
+private:
+    friend class SimulatedHidBackend;
+    class Connection;
+
+    bool tryOpen();
+    void closeConnection();
+    void unplug();
+    int popReport (uint8* buffer, int capacity);
+    bool receiveWrite (const uint8* data, int length);
+    void setInputSignal (std::shared_ptr<WaitableEvent> signal);
+    void threadLoop();
+    void applyDueEchoes (int64 nowTicks);
+
+    const Options options;
+    mutable std::mutex mutex;
+    std::condition_variable wakeUp;
+    std::shared_ptr<WaitableEvent> inputSignal;
+
+    uint8 settings[numSettings]{};
+    std::deque<std::vector<uint8>> queue;
+    std::vector<Write> writes;
+    struct PendingEcho
+    {
+        int64 dueTicks;
+        uint8 values[numSettings];
+    };
+    std::vector<PendingEcho> pendingEchoes;
+
+    int echoDelayMs = 0;
+    bool dropEchoes = false;
+    int failOpens = 0;
+    int wrongPayloadLength = 0;
+    bool silent = false;
+    int reportIntervalMs;
+    bool plugged = true;
+    bool open = false;
+    bool stopping = false;
+    int numOpens = 0;
+    int64 reportsSent = 0;
+    int64 reportsRead = 0;
+    int64 lastReadReport = -1;
+
+    std::thread thread;
+
+    JUCE_DECLARE_NON_COPYABLE (SimulatedHidUnit)
+};
+
+/** A backend of simulated units: plug and pull them, and the manager finds, opens and reads
+    them as it would real ones. */
+class SimulatedHidBackend : public HidBackend
+{
+public:
+    SimulatedHidBackend();
+    ~SimulatedHidBackend() override;
+
+    /** Plugs a new unit in and tells the watcher. A path that is already plugged is refused
+        (null). */
+    std::shared_ptr<SimulatedHidUnit> plug (const SimulatedHidUnit::Options& options);
+
+    /** Pulls the unit with this path out; its connection fails from now on. */
+    void pull (const String& path);
+
+    std::shared_ptr<SimulatedHidUnit> getUnit (const String& path) const;
+    int getNumOpenConnections() const;
+
+    Array<HidDeviceInfo> findDevices (uint16 vendorId, uint16 productId) override;
+    void setDeviceChangeCallback (std::function<void()> callback) override;
+    std::unique_ptr<HidConnection> open (const HidDeviceInfo& device) override;
+    void wait (int timeoutMs) override;
+    void wake() override;
+
+private:
+    void notifyChange();
+
+    mutable std::mutex mutex;
+    std::vector<std::shared_ptr<SimulatedHidUnit>> units;
+    std::function<void()> changeCallback;
+    std::shared_ptr<WaitableEvent> inputSignal;
+
+    JUCE_DECLARE_NON_COPYABLE (SimulatedHidBackend)
+};
+
+} // namespace juce

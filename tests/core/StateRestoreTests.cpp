@@ -1,0 +1,39 @@
+#include "core/TolmEqPluginInstance.h"
+#include "support/MessagePump.h"
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int hpfFrequency = 10;
+constexpr int hpfEngage = 11;
+
+juce::MemoryBlock stateOf (TolmEqPluginInstance& instance)
+{
+    juce::MemoryBlock block;
+    instance.getStateInformation (block);
+    return block;
+}
+} // namespace
+
+// Hosts set parameters right after a restore (a JUCE LV2 host restores the state in every
+// prepareToPlay); nothing the restore leaves queued may take those values back.
+TEST (StateRestore, HostChangesMadeRightAfterARestoreAreKept)
+{
+    TolmEqPluginInstance saved;
+    const auto state = stateOf (saved);
+
+    TolmEqPluginInstance restored;
+    auto& model = restored.getParamsManager();
+    auto& engage = *restored.getParameters()[hpfEngage];
+    auto& frequency = *restored.getParameters()[hpfFrequency];
+
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    engage.setValue (1.0f);
+    frequency.setValue (80.0f / 230.0f);
+    qvtest::pumpMessages (50);
+
+    EXPECT_EQ (model.getAutomatableValue (hpfEngage), 1.0f);
+    EXPECT_NEAR (model.getAutomatableValue (hpfFrequency), 100.0f, 1.0e-3f);
+    EXPECT_EQ (engage.getValue(), 1.0f);
+    EXPECT_NEAR (frequency.getValue(), 80.0f / 230.0f, 1.0e-6f);
+}
