@@ -55,6 +55,11 @@ MainView::MainView (QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
         encoders[i].attachToParameter (model, encoderParameters[i]);
     }
 
+    hpfPanel.attachKnobToParameter (model, TolmEqParam::hpfFrequency);
+    hpfPanel.attachToParameters (model, TolmEqParam::hpfEngage);
+    hpfPanel.getEngageButton().getCaption().setText ("ENGAGE", dontSendNotification);
+    hpfPanel.skewForCentre (100.0);
+
     installTextConverters();
 
     makerLogo.mainColour = logoColour;
@@ -67,6 +72,7 @@ MainView::MainView (QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
     for (auto& encoder : encoders)
         encoder.addToParent (*this, true);
 
+    addAndMakeVisible (hpfPanel);
     addAndMakeVisible (makerLogo);
     addAndMakeVisible (productLogo);
 
@@ -156,6 +162,8 @@ void MainView::resized()
 {
     const auto layout = MainViewLayout::compute (getWidth(), getHeight());
 
+    hpfPanel.setBounds (layout.hpfPanel);
+
     engageButton.setBounds (layout.engageButton);
     loHzSwitch.setBounds (layout.loHzSwitch);
     hiBoostKHzSwitch.setBounds (layout.hiBoostKHzSwitch);
@@ -192,6 +200,9 @@ int MainView::getParamIndexForChild (Component* component) const
     for (int i = 0; i < numEncoders; ++i)
         if (component == &encoders[i])
             return encoderParameters[i];
+
+    if (hpfPanel.isParentOf (component))
+        return hpfPanel.getParamIndexForChild (component);
 
     return -1;
 }

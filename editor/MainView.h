@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/QV_Logo.h"
+#include "controls/TolmEq_DigitalHpfPanel.h"
 #include "controls/TolmEq_Encoder.h"
 #include "controls/TolmEq_LAF.h"
 #include "controls/TolmEq_Logo.h"
@@ -35,6 +36,7 @@ public:
     /** The encoders' parameters, in panel order: LO BOOST, LO CUT, HI BOOST CURVE, HI BOOST, HI CUT, GAIN. */
     static const int encoderParameters[numEncoders];
     TolmEq_Encoder& getEncoder (int i) { return encoders[juce::jlimit (0, numEncoders - 1, i)]; }
+    TolmEq_DigitalHpfPanel& getHpfPanel() { return hpfPanel; }
     QV_Logo& getMakerLogo() { return makerLogo; }
     TolmEq_Logo& getProductLogo() { return productLogo; }
 
@@ -57,6 +59,7 @@ private:
     TolmEq_Switch hiBoostKHzSwitch{2, 10};
     TolmEq_Switch hiCutKHzSwitch{1, 3};
     TolmEq_Encoder encoders[numEncoders];
+    TolmEq_DigitalHpfPanel hpfPanel;
     juce::Image backgroundImage;
     juce::Image screenBackground; // the background at the pixel size of the last paint
     QV_Logo makerLogo;

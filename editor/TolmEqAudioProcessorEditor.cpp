@@ -30,6 +30,8 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (TolmEqPluginInstance& in
         mainView.getEncoder (i).resetModifier = modifiers.reset;
         mainView.getEncoder (i).fineModifier = modifiers.fine;
     }
+    mainView.getHpfPanel().getKnob().resetModifier = modifiers.reset;
+    mainView.getHpfPanel().getKnob().fineModifier = modifiers.fine;
     addAndMakeVisible (mainView);
     mainView.setAlwaysOnTop (true);
 

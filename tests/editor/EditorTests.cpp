@@ -318,6 +318,7 @@ TEST_F (EditorTest, ControlParameterIndexOfReservedPlaces)
     EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView().getEncoder (5)), 9);
     EXPECT_EQ (editor->getControlParameterIndex (*editor->getMainView().getLoHzSwitch().getPart (0)), 3);
     EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView().getMakerLogo()), -1);
+    EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView().getHpfPanel().getKnob()), 10);
     EXPECT_EQ (editor->getControlParameterIndex (*editor), -1);
     editor->getSnapshotPanelPlace().removeChildComponent (&inside);
 }
@@ -358,6 +359,8 @@ TEST (EditorModifiers, AaxHostsGetAltAndCtrlOthersCtrlAndShift)
         EXPECT_EQ (mainView.getEncoder (i).resetModifier, ModifierKeys::altModifier);
         EXPECT_EQ (mainView.getEncoder (i).fineModifier, ModifierKeys::ctrlModifier);
     }
+    EXPECT_EQ (mainView.getHpfPanel().getKnob().resetModifier, ModifierKeys::altModifier);
+    EXPECT_EQ (mainView.getHpfPanel().getKnob().fineModifier, ModifierKeys::ctrlModifier);
 }
 
 TEST_F (EditorTest, PendingDeviceSelectorRequestIsPostedToTheNewEditor)

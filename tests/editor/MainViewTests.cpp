@@ -99,6 +99,8 @@ TEST_F (MainViewTest, ControlsSitWhereTheLayoutPutsThem)
     for (int i = 0; i < MainView::numEncoders; ++i)
         EXPECT_EQ (view->getEncoder (i).getBounds(), l.encoders[i]) << i;
     EXPECT_EQ (view->getEncoder (0).getY(), 266 - 249);
+    EXPECT_EQ (view->getHpfPanel().getBounds(), l.hpfPanel);
+    EXPECT_EQ (view->getHpfPanel().getBounds(), Rectangle<int> (20, 20, 190, 354));
     EXPECT_EQ (view->getMakerLogo().getBounds(), l.makerLogo);
     EXPECT_EQ (view->getProductLogo().getBounds(), l.productLogo);
     EXPECT_EQ (view->getMakerLogo().mainColour, Colour (0xfff5f6f7));
@@ -184,6 +186,29 @@ TEST_F (MainViewTest, ButtonsAndSwitchesShowTheModelAtOnce)
     EXPECT_EQ (view->getLoHzSwitch().getPosition(), 0);
 }
 
+TEST_F (MainViewTest, HighPassKnobIsDisabledWhileTheFilterIsDisengaged)
+{
+    model.setAutomatableValue (nullptr, TolmEqParam::hpfEngage, 0.0f);
+    model.setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 100.0f);
+    build();
+
+    auto& knob = view->getHpfPanel().getKnob();
+    EXPECT_FALSE (knob.isEnabled());
+    EXPECT_FALSE (view->getHpfPanel().getEngageButton().getLitLed()->isVisible());
+    EXPECT_NEAR (knob.valueToProportionOfLength (100.0), 0.5, 1.0e-4); // 100 Hz at mid travel
+    EXPECT_EQ (knob.getValueLabel().getText(), "100.0 Hz");
+    EXPECT_EQ (view->getHpfPanel().getEngageButton().getCaption().getText(), "ENGAGE");
+
+    model.setAutomatableValue (nullptr, TolmEqParam::hpfEngage, 1.0f);
+    EXPECT_TRUE (knob.isEnabled());
+    EXPECT_TRUE (view->getHpfPanel().getEngageButton().getLitLed()->isVisible());
+
+    // Built while engaged, the knob starts enabled.
+    view.reset();
+    build();
+    EXPECT_TRUE (view->getHpfPanel().getKnob().isEnabled());
+}
+
 TEST_F (MainViewTest, ParameterIndexOfChildren)
 {
     build();
@@ -214,6 +239,11 @@ TEST_F (MainViewTest, ParameterIndexOfChildren)
         {&view->getEncoder (0).getCaption(), -1}, // only the knob itself
         {&view->getEncoder (0).getValueLabel(), -1},
         {view->getEncoder (2).getNarrowPictogram(), -1},
+        {&view->getHpfPanel().getKnob(), 10},
+        {&view->getHpfPanel().getKnob().getValueLabel(), -1},
+        {&view->getHpfPanel().getEngageButton(), 11},
+        {view->getHpfPanel().getEngageButton().getPart (0), 11},
+        {&view->getHpfPanel(), -1},
         {&view->getMakerLogo(), -1},
         {&view->getProductLogo(), -1},
         {view.get(), -1},
