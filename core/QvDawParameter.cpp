@@ -13,7 +13,7 @@ NormalisableRange<float> makeChoiceRange (int numChoices)
 
 QvDawParameter::QvDawParameter (QvParamsManager* managerToUse, int indexToUse, const String& nameToUse,
                                 NormalisableRange<float> rangeToUse, float defaultRealValue, const String& labelToUse)
-    : AudioProcessorParameterWithID (ParameterID{"param" + String (indexToUse).paddedLeft ('0', 2), 1}, nameToUse)
+    : RangedAudioParameter (ParameterID{"param" + String (indexToUse).paddedLeft ('0', 2), 1}, nameToUse)
     , manager (managerToUse)
     , index (indexToUse)
     , range (rangeToUse)

@@ -11,7 +11,7 @@ namespace juce
     Its identifier is derived from the index ("param00".."param12"): without one the LV2 wrapper
     names every parameter after its bare index, and 0..9 collapse into one IRI. The padding keeps
     index order in LV2 hosts, which list parameters sorted by IRI. */
-class QvDawParameter : public AudioProcessorParameterWithID,
+class QvDawParameter : public RangedAudioParameter,
                        private AsyncUpdater,
                        public QvParamsManager::AutomatableParamListener
 {
@@ -27,6 +27,7 @@ public:
     String getLabel() const override;
     bool isDiscrete() const override { return false; }
     bool isBoolean() const override { return false; }
+    int getNumSteps() const override { return AudioProcessor::getDefaultNumParameterSteps(); }
     String getText (float normalisedValue, int maximumStringLength) const override;
     float getValueForText (const String& text) const override;
     bool isMetaParameter() const override { return false; }
@@ -36,6 +37,9 @@ public:
     void parameterGestureChanged (int index, bool starting) override;
 
     const NormalisableRange<float>& getRange() const { return range; }
+
+    /** The real-unit range, so hosts that show plain numbers (LV2) show real units. */
+    const NormalisableRange<float>& getNormalisableRange() const override { return range; }
     int getModelIndex() const { return index; }
 
     /** Called by the model as it goes: later host calls and pending updates no longer reach it. */
@@ -73,8 +77,13 @@ public:
 
     const StringArray& getChoices() const { return choices; }
 
+    /** Hosts that read ranges (LV2) see choices as 0..1 with one scale point per choice, which is
+        how JUCE's LV2 wrapper writes their points; a real-unit range there would misplace them. */
+    const NormalisableRange<float>& getNormalisableRange() const override { return normalisedRange; }
+
 private:
     const StringArray choices;
+    const NormalisableRange<float> normalisedRange{0.0f, 1.0f};
 };
 
 class QvDawParameterBool : public QvDawParameterChoice
