@@ -18,6 +18,18 @@ std::unique_ptr<AudioProcessorEditor> openEditor (AudioPluginInstance& plugin)
     return editor;
 }
 
+// JUCE's hosting side queues window-configure work with a raw pointer to its embedding
+// component; closing the window while X still reports changes would run that work on a deleted
+// object. So the X traffic is let settle before the window goes.
+void closeEditor (std::unique_ptr<AudioProcessorEditor>& editor)
+{
+    if (editor == nullptr)
+        return;
+    qvhost::pumpHostMessages (300);
+    editor.reset();
+    qvhost::pumpHostMessages (20);
+}
+
 bool hasSize (const Component& c, int w, int h)
 {
     return c.getWidth() == w && c.getHeight() == h;
@@ -51,9 +63,7 @@ TEST_P (HostedEditorTest, OpensInAWindowAndTakesTheHostsSizeAsScale)
     for (auto step : {Step{1300, 244}, Step{591, 111}})
     {
         editor->setSize (step.w, step.h);
-        qvhost::pumpHostMessages (50);
-        editor.reset();
-        qvhost::pumpHostMessages (20);
+        closeEditor (editor);
 
         editor = openEditor (*plugin);
         ASSERT_NE (editor, nullptr);
@@ -62,8 +72,7 @@ TEST_P (HostedEditorTest, OpensInAWindowAndTakesTheHostsSizeAsScale)
             << "asked for " << step.w << " x " << step.h << ", reopened at " << editor->getWidth() << " x " << editor->getHeight();
     }
 
-    editor.reset();
-    qvhost::pumpHostMessages (20);
+    closeEditor (editor);
     plugin.reset();
     qvhost::pumpHostMessages (20);
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <csignal>
 #include <dlfcn.h>
 #include <juce_core/juce_core.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace qvhost
 {
@@ -17,15 +21,14 @@ public:
             if (juce::File ("/tmp/.X" + juce::String (display) + "-lock").exists() || juce::File ("/tmp/.X11-unix/X" + juce::String (display)).exists())
                 continue;
 
-            juce::StringArray command{"Xvfb", ":" + juce::String (display), "-screen", "0", "2600x1600x24", "-nolisten", "tcp", "-noreset"};
-            if (!server.start (command, 0))
+            if (!startServer (display))
                 return;
 
             const auto socket = juce::File ("/tmp/.X11-unix/X" + juce::String (display));
-            for (int wait = 0; wait < 500 && server.isRunning() && !socket.exists(); ++wait)
+            for (int wait = 0; wait < 500 && isServerRunning() && !socket.exists(); ++wait)
                 juce::Thread::sleep (10);
 
-            if (server.isRunning() && socket.exists())
+            if (isServerRunning() && socket.exists())
             {
                 setenv ("DISPLAY", (":" + juce::String (display)).toRawUTF8(), 1);
                 ok = internWindowManagerAtoms();
@@ -36,13 +39,36 @@ public:
 
     ~ScopedXvfb()
     {
-        if (server.isRunning())
-            server.kill();
+        if (serverPid > 0)
+        {
+            kill (serverPid, SIGTERM);
+            waitpid (serverPid, nullptr, 0);
+        }
     }
 
     bool isRunning() const { return ok; }
 
 private:
+    // The server is told to end with this process, however it ends (an X error exits at once,
+    // and a crash skips every destructor).
+    bool startServer (int display)
+    {
+        const auto name = ":" + std::to_string (display);
+        const auto pid = fork();
+        if (pid < 0)
+            return false;
+        if (pid == 0)
+        {
+            prctl (PR_SET_PDEATHSIG, SIGTERM);
+            execlp ("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "2600x1600x24", "-nolisten", "tcp", "-noreset", (char*) nullptr);
+            _exit (127);
+        }
+        serverPid = pid;
+        return true;
+    }
+
+    bool isServerRunning() const { return serverPid > 0 && waitpid (serverPid, nullptr, WNOHANG) == 0; }
+
     // With no window manager, the atoms a window manager would create do not exist, and JUCE's
     // windowing asks for them by value 0, which the server refuses. They are made here once;
     // -noreset keeps them for the server's life.
@@ -78,7 +104,7 @@ private:
         return made;
     }
 
-    juce::ChildProcess server;
+    pid_t serverPid = -1;
     bool ok = false;
 };
 
