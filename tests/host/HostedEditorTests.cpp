@@ -1,6 +1,6 @@
 #include "HostedFixture.h"
 #include "ScopedXvfb.h"
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 using namespace juce;
 
@@ -19,13 +19,20 @@ std::unique_ptr<AudioProcessorEditor> openEditor (AudioPluginInstance& plugin)
 }
 
 // JUCE's hosting side queues window-configure work with a raw pointer to its embedding
-// component; closing the window while X still reports changes would run that work on a deleted
-// object. So the X traffic is let settle before the window goes.
+// component, so a window closed while X still reports changes of the plug-in's window would run
+// that work on a deleted object. The plug-in's window is let go first, and the queue drained
+// while the embedding component still exists.
 void closeEditor (std::unique_ptr<AudioProcessorEditor>& editor)
 {
     if (editor == nullptr)
         return;
-    qvhost::pumpHostMessages (300);
+    qvhost::pumpHostMessages (100);
+#if JUCE_LINUX
+    for (auto* child : editor->getChildren())
+        if (auto* embedding = dynamic_cast<XEmbedComponent*> (child))
+            embedding->removeClient();
+#endif
+    qvhost::pumpHostMessages (200);
     editor.reset();
     qvhost::pumpHostMessages (20);
 }
