@@ -83,6 +83,7 @@ void TolmEq_DigitalHpfPanel::resized()
     const float s = W / 95.0f;
 
     shadowRadius = TolmEqRounding::halfEven (12.5f * s);
+    shadowImage = {};
     outlineWidth = 0.6f * s;
     cornerSize = (float) TolmEqRounding::halfEven (10.0f * s);
     captionY = TolmEqRounding::halfEven (12.5f * s);
@@ -109,17 +110,19 @@ void TolmEq_DigitalHpfPanel::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff141414));
     g.fillPath (box);
 
+    // The shadow is a blur: it is rendered once per size and composed from then on.
+    if (shadowImage.getWidth() != getWidth() || shadowImage.getHeight() != getHeight())
     {
+        shadowImage = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+        juce::Graphics sg (shadowImage);
         // Only around the box, never on it: the ring between the box and its bounds grown by 10.
-        juce::Graphics::ScopedSaveState state (g);
         juce::Path outside (box);
         outside.addRectangle (box.getBounds().expanded (10.0f));
         outside.setUsingNonZeroWinding (false);
-        // Inside our bounds only the corners lie outside the box: a repaint of a child's area
-        // leaves nothing to shadow, and the blur is skipped.
-        if (g.reduceClipRegion (outside))
-            juce::DropShadow (juce::Colour (0xff000000), shadowRadius, {0, 0}).drawForPath (g, box);
+        if (sg.reduceClipRegion (outside))
+            juce::DropShadow (juce::Colour (0xff000000), shadowRadius, {0, 0}).drawForPath (sg, box);
     }
+    g.drawImageAt (shadowImage, 0, 0);
 
     const float half = outlineWidth * 0.5f;
     juce::Path outline;

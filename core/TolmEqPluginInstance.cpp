@@ -1,5 +1,7 @@
 #include "core/TolmEqPluginInstance.h"
 
+#include "editor/TolmEqAudioProcessorEditor.h"
+
 using namespace juce;
 
 TolmEqPluginInstance::TolmEqPluginInstance()
@@ -57,6 +59,16 @@ void TolmEqPluginInstance::processBlock (AudioBuffer<float>& buffer, MidiBuffer&
     analysisEngine.pushSamples (buffer);
     outputFilter.process (buffer);
     analysisEngine.pushSamples (buffer);
+}
+
+AudioProcessorEditor* TolmEqPluginInstance::createEditor()
+{
+    auto* editor = new TolmEqAudioProcessorEditor (*this, *paramsManager);
+
+    if (pendingCommand != nullptr)
+        postCommand (std::move (pendingCommand));
+
+    return editor;
 }
 
 void TolmEqPluginInstance::handleCommand (std::unique_ptr<QvCommand> command)

@@ -20,8 +20,10 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::QvPluginInstance::processBlock;
 
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return true; }
+    /** A new editor; a "showDeviceSelector" held while no editor was open is posted again, so
+        the new editor's menu bar receives it. */
+    juce::AudioProcessorEditor* createEditor() override;
 
     void handleCommand (std::unique_ptr<juce::QvCommand> command) override;
 

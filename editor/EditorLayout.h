@@ -1,0 +1,60 @@
+#pragma once
+
+#include "editor/QV_ComponentBoundsConstrainer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The editor's size rules as plain functions of the values that drive them, so the editor only
+    applies them. The menu bar, snapshot panel and main view live in a design space twice the
+    reference width and are shown through a scale of 0.5 x the user's scale; the analyser view
+    and the resize corner are laid out in screen pixels. */
+namespace EditorLayout
+{
+constexpr int referenceWidth = 1182;
+constexpr int designWidth = 2 * referenceWidth;
+constexpr int numLayouts = 8;
+
+const juce::Rectangle<int> menuBarBounds{0, 0, designWidth, 50};
+const juce::Rectangle<int> snapshotPanelBounds{0, 50, designWidth, 180};
+const juce::Rectangle<int> mainViewBounds{0, 50, designWidth, 394};
+
+/** 0 .. 7: without the analyser 0 (panel closed) or 1 (open); with it 2 or 5 plus the height
+    choice, which is clamped to 0 .. 2. */
+int layoutIndex (bool analyserShown, bool snapshotPanelOpen, int heightChoice);
+
+/** The window height at scale 1 of a layout index (clamped to 0 .. 7). */
+float baseHeight (int layoutIndex);
+
+/** A height choice from any stored value, clamped to 0 .. 2. */
+int sanitiseHeightChoice (const juce::var& value);
+
+/** "SCALE FACTOR" as the editor applies it: 0.5 .. 2.0, 1.0 for anything that is not a finite number. */
+float sanitiseScale (const juce::var& value);
+
+/** Window size at a scale for a base height; both sides rounded to nearest, halves to even. */
+juce::Point<int> windowSize (float scale, float baseHeight);
+
+/** Sets aspect ratio, size limits, base size and scale range for a base height. */
+void configureConstrainer (QV_ComponentBoundsConstrainer& constrainer, float baseHeight);
+
+/** The scale, in whole percent and within the constrainer's scale range, at which the content
+    best fills a window of the given size (the smaller of the two ratios, so nothing is cut off). */
+float scaleForWindowSize (juce::Point<int> size, float baseHeight, const QV_ComponentBoundsConstrainer& constrainer);
+
+/** Where the main view sits in the design space: below the menu bar and the open snapshot panel. */
+juce::Rectangle<int> mainViewBoundsFor (bool snapshotPanelOpen);
+
+/** The analyser view's place and drawing settings for the current editor size. */
+struct AnalyserGeometry
+{
+    juce::Rectangle<int> bounds;
+    int edgeFadeDepth = 0; // 0 or less: no edge fade (display mode 0)
+    float inStrokeWidth = 0.0f;
+    float outStrokeWidth = 0.0f;
+};
+
+AnalyserGeometry analyserGeometry (float scale, int heightChoice, juce::Rectangle<int> mainView, int editorWidth);
+
+/** The resize corner's square at the bottom-right of the editor. */
+juce::Rectangle<int> resizeCornerBounds (float scale, int editorWidth, int editorHeight);
+} // namespace EditorLayout

@@ -1,0 +1,208 @@
+#include "editor/MainView.h"
+
+#include "controls/TolmEqNoise.h"
+#include "controls/ValueParser.h"
+#include "core/TolmEqParameterIndices.h"
+#include "resources/EmbeddedFonts.h"
+
+using namespace juce;
+
+const int MainView::encoderParameters[MainView::numEncoders] = {TolmEqParam::loBoost, TolmEqParam::loCut, TolmEqParam::hiBoostCurve,
+                                                                TolmEqParam::hiBoost, TolmEqParam::hiCut, TolmEqParam::gain};
+
+namespace
+{
+const Colour logoColour{0xfff5f6f7};
+}
+
+MainView::MainView (QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
+    : model (modelToUse)
+    , lookAndFeel (lookAndFeelToUse)
+{
+    productLogo.font = TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f);
+    productLogo.colour = Colour (0xffffffff);
+    makerLogo.mainColour = Colour (0xffffffff);
+    makerLogo.shadowColour = Colour (0x00000000);
+    makerLogo.outlineColour = Colour (0x00000000);
+
+    engageButton.setLookAndFeel (&lookAndFeel);
+    engageButton.getCaption().setText ("ENGAGE", dontSendNotification);
+    engageButton.bindToParameter (model, TolmEqParam::engage);
+
+    struct SwitchSetup
+    {
+        TolmEq_Switch& control;
+        const char* caption;
+        StringArray positions;
+        int index;
+    };
+    const SwitchSetup switches[] = {
+        {loHzSwitch, "Hz", {"20", "30", "60", "100"}, TolmEqParam::loHz},
+        {hiBoostKHzSwitch, "KHz", {"3", "4", "5", "6", "8", "10", "12", "16", "20", "28"}, TolmEqParam::hiBoostKHz},
+        {hiCutKHzSwitch, "KHz", {"5", "10", "20"}, TolmEqParam::hiCutKHz},
+    };
+    for (auto& s : switches)
+    {
+        s.control.setLookAndFeel (&lookAndFeel);
+        s.control.getCaption().setText (s.caption, dontSendNotification);
+        s.control.setPositionTexts (s.positions);
+        s.control.bindToParameter (model, s.index);
+    }
+
+    for (int i = 0; i < numEncoders; ++i)
+    {
+        encoders[i].setLookAndFeel (&lookAndFeel);
+        encoders[i].attachToParameter (model, encoderParameters[i]);
+    }
+
+    hpfPanel.attachKnobToParameter (model, TolmEqParam::hpfFrequency);
+    hpfPanel.attachToParameters (model, TolmEqParam::hpfEngage);
+    hpfPanel.getEngageButton().getCaption().setText ("ENGAGE", dontSendNotification);
+    hpfPanel.skewForCentre (100.0);
+
+    installTextConverters();
+
+    makerLogo.mainColour = logoColour;
+    productLogo.colour = logoColour;
+
+    for (auto* button : {static_cast<TolmEq_Button*> (&engageButton), static_cast<TolmEq_Button*> (&loHzSwitch),
+                         static_cast<TolmEq_Button*> (&hiBoostKHzSwitch), static_cast<TolmEq_Button*> (&hiCutKHzSwitch)})
+        button->addToParent (this);
+
+    for (auto& encoder : encoders)
+        encoder.addToParent (*this, true);
+
+    addAndMakeVisible (hpfPanel);
+    addAndMakeVisible (makerLogo);
+    addAndMakeVisible (productLogo);
+
+    setOpaque (true);
+}
+
+MainView::~MainView()
+{
+    for (int i = numEncoders; --i >= 0;)
+        encoders[i].setLookAndFeel (nullptr);
+
+    for (auto* button : {static_cast<TolmEq_Button*> (&hiCutKHzSwitch), static_cast<TolmEq_Button*> (&hiBoostKHzSwitch),
+                         static_cast<TolmEq_Button*> (&loHzSwitch), static_cast<TolmEq_Button*> (&engageButton)})
+        button->setLookAndFeel (nullptr);
+}
+
+void MainView::installTextConverters()
+{
+    for (auto& encoder : encoders)
+    {
+        encoder.textFromValueFunction = [] (double value)
+        { return String ((double) (float) value, 1); };
+        encoder.valueFromTextFunction = [&encoder] (const String& text)
+        {
+            auto copy = text;
+            if (parseValueWithUnit (copy, {}))
+                return (double) (float) copy.getDoubleValue();
+
+            encoder.valueChanged(); // show the kept value again
+            return (double) (float) encoder.getValue();
+        };
+        encoder.valueChanged();
+    }
+}
+
+Image MainView::renderBackground (int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+
+    Image image (Image::ARGB, width, height, false);
+    {
+        const Image::BitmapData pixels (image, Image::BitmapData::writeOnly);
+        for (int y = 0; y < height; ++y)
+        {
+            auto* line = reinterpret_cast<PixelARGB*> (pixels.getLinePointer (y));
+            for (int x = 0; x < width; ++x)
+            {
+                const auto grey = (uint8) (TolmEqNoise::next() % 10 + 26);
+                line[x].setARGB (255, grey, grey, grey);
+            }
+        }
+    }
+
+    Graphics g (image);
+    ColourGradient gradient (Colours::white.withAlpha ((uint8) 6), 0.0f, 0.0f,
+                             Colours::white.withAlpha ((uint8) 6), 0.0f, (float) height, false);
+    gradient.addColour (0.5, Colour (0x00ffffffu));
+    g.setGradientFill (gradient);
+    g.fillRect (image.getBounds());
+    return image;
+}
+
+void MainView::paint (Graphics& g)
+{
+    // The view is drawn through the editor's scale. A copy of the background at the pixel size
+    // it lands on (made once per scale, opaque) lets a repaint copy pixels instead of resampling
+    // and blending them.
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (backgroundImage.isNull())
+        return;
+
+    const auto w = jmax (1, roundToInt ((float) getWidth() * pixelScale));
+    const auto h = jmax (1, roundToInt ((float) getHeight() * pixelScale));
+    if (screenBackground.getWidth() != w || screenBackground.getHeight() != h)
+    {
+        const auto atPixelSize = (w == backgroundImage.getWidth() && h == backgroundImage.getHeight())
+                                     ? backgroundImage
+                                     : backgroundImage.rescaled (w, h, Graphics::mediumResamplingQuality);
+        screenBackground = atPixelSize.convertedToFormat (Image::RGB);
+    }
+
+    g.drawImageTransformed (screenBackground, AffineTransform::scale ((float) getWidth() / (float) w, (float) getHeight() / (float) h));
+}
+
+void MainView::resized()
+{
+    const auto layout = MainViewLayout::compute (getWidth(), getHeight());
+
+    hpfPanel.setBounds (layout.hpfPanel);
+
+    engageButton.setBounds (layout.engageButton);
+    loHzSwitch.setBounds (layout.loHzSwitch);
+    hiBoostKHzSwitch.setBounds (layout.hiBoostKHzSwitch);
+    hiCutKHzSwitch.setBounds (layout.hiCutKHzSwitch);
+
+    backgroundImage = {};
+    screenBackground = {};
+    backgroundImage = renderBackground (getWidth(), getHeight());
+
+    for (int i = 0; i < numEncoders; ++i)
+        encoders[i].setBounds (layout.encoders[i]);
+
+    makerLogo.setBounds (layout.makerLogo);
+    productLogo.setBounds (layout.productLogo);
+}
+
+int MainView::getParamIndexForChild (Component* component) const
+{
+    if (component == nullptr)
+        return -1;
+
+    auto isOrIsInside = [component] (const Component& c)
+    { return component == &c || c.isParentOf (component); };
+
+    if (isOrIsInside (engageButton))
+        return TolmEqParam::engage;
+    if (isOrIsInside (loHzSwitch))
+        return TolmEqParam::loHz;
+    if (isOrIsInside (hiBoostKHzSwitch))
+        return TolmEqParam::hiBoostKHz;
+    if (isOrIsInside (hiCutKHzSwitch))
+        return TolmEqParam::hiCutKHz;
+
+    for (int i = 0; i < numEncoders; ++i)
+        if (component == &encoders[i])
+            return encoderParameters[i];
+
+    if (hpfPanel.isParentOf (component))
+        return hpfPanel.getParamIndexForChild (component);
+
+    return -1;
+}

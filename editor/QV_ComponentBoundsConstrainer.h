@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The editor's bounds constrainer: the base's size limits and fixed aspect ratio, plus the
+    window size at scale 1 and the range of scales that the resize corner and the size menu
+    may choose from. */
+class QV_ComponentBoundsConstrainer : public juce::ComponentBoundsConstrainer
+{
+public:
+    QV_ComponentBoundsConstrainer() = default;
+
+    void resizeStart() override {}
+    void resizeEnd() override {}
+    void applyBoundsToComponent (juce::Component& component, juce::Rectangle<int> bounds) override;
+
+    int baseWidth = 0;
+    int baseHeight = 0;
+    float minimumScale = 1.0f;
+    float maximumScale = 1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_ComponentBoundsConstrainer)
+};

@@ -1,0 +1,231 @@
+#include "editor/TolmEqAudioProcessorEditor.h"
+
+#include "core/TolmEqParameterIndices.h"
+#include "core/TolmEqPluginInstance.h"
+
+using namespace juce;
+
+namespace
+{
+constexpr int hideCountdownTicks = 4;
+constexpr int hideCountdownIntervalMs = 100;
+} // namespace
+
+TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (TolmEqPluginInstance& instanceToUse, QvParamsManager& modelToUse)
+    : AudioProcessorEditor (instanceToUse)
+    , instance (instanceToUse)
+    , model (modelToUse)
+    , mainView (modelToUse, lookAndFeel)
+{
+    modifiers = dragModifiersFor (instance.wrapperType);
+
+    addChildComponent (snapshotPanelPlace);
+    addAndMakeVisible (analyserPlace);
+
+    addAndMakeVisible (menuBarPlace);
+    menuBarPlace.setAlwaysOnTop (true);
+
+    for (int i = 0; i < MainView::numEncoders; ++i)
+    {
+        mainView.getEncoder (i).resetModifier = modifiers.reset;
+        mainView.getEncoder (i).fineModifier = modifiers.fine;
+    }
+    mainView.getHpfPanel().getKnob().resetModifier = modifiers.reset;
+    mainView.getHpfPanel().getKnob().fineModifier = modifiers.fine;
+    addAndMakeVisible (mainView);
+    mainView.setAlwaysOnTop (true);
+
+    addAndMakeVisible (resizeCornerPlace);
+    resizeCornerPlace.setAlwaysOnTop (true);
+
+    for (auto* child : {&snapshotPanelPlace, &analyserPlace, &menuBarPlace, static_cast<Component*> (&mainView), &resizeCornerPlace})
+        child->addMouseListener (this, true);
+
+    setResizable (true, false);
+    setConstrainer (&constrainer);
+
+    model.addNonAutomatableListener (this, TolmEqNaParam::scaleFactor, false);
+
+    model.addNonAutomatableListener (this, TolmEqNaParam::snapshotVisible, true);
+    setSnapshotPanelOpen ((bool) model.getNonAutomatableValue (TolmEqNaParam::snapshotVisible));
+
+    model.addNonAutomatableListener (this, TolmEqNaParam::analyserOnOff, false);
+    model.addNonAutomatableListener (this, TolmEqNaParam::analyserHeight, false);
+}
+
+TolmEqAudioProcessorEditor::~TolmEqAudioProcessorEditor()
+{
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::mouseOverEditor, false);
+
+    for (auto index : {TolmEqNaParam::scaleFactor, TolmEqNaParam::snapshotVisible, TolmEqNaParam::analyserOnOff, TolmEqNaParam::analyserHeight})
+        model.removeNonAutomatableListener (this, index);
+
+    stopTimer();
+
+    for (auto* child : {&snapshotPanelPlace, &analyserPlace, &menuBarPlace, static_cast<Component*> (&mainView), &resizeCornerPlace})
+        child->removeMouseListener (this);
+
+    setConstrainer (nullptr);
+}
+
+TolmEqAudioProcessorEditor::DragModifiers TolmEqAudioProcessorEditor::dragModifiersFor (AudioProcessor::WrapperType wrapperType)
+{
+    // This JUCE has no RTAS wrapper any more; AAX is the one left of the two.
+    if (wrapperType == AudioProcessor::wrapperType_AAX)
+        return {ModifierKeys::altModifier, ModifierKeys::ctrlModifier};
+
+    return {ModifierKeys::ctrlModifier, ModifierKeys::shiftModifier};
+}
+
+int TolmEqAudioProcessorEditor::getLayoutIndex() const
+{
+    return EditorLayout::layoutIndex (analyserShown, snapshotPanelOpen, heightChoice);
+}
+
+void TolmEqAudioProcessorEditor::updateLayout()
+{
+    baseHeight = EditorLayout::baseHeight (getLayoutIndex());
+    EditorLayout::configureConstrainer (constrainer, baseHeight);
+
+    // A size that the host imposed stays; only its scale was taken over.
+    if (adoptingHostSize)
+    {
+        layoutChildren();
+        return;
+    }
+
+    const auto size = EditorLayout::windowSize (scale, baseHeight);
+    if (size != Point<int> (getWidth(), getHeight()))
+        setSize (size.x, size.y);
+    else
+        layoutChildren();
+}
+
+void TolmEqAudioProcessorEditor::resized()
+{
+    if (laidOut && !adoptingHostSize && getWidth() > 0 && getHeight() > 0 && EditorLayout::windowSize (scale, baseHeight) != Point<int> (getWidth(), getHeight()))
+    {
+        adoptHostSize();
+    }
+
+    layoutChildren();
+}
+
+void TolmEqAudioProcessorEditor::adoptHostSize()
+{
+    const auto newScale = EditorLayout::scaleForWindowSize ({getWidth(), getHeight()}, baseHeight, constrainer);
+    if (roundToInt (newScale * 100.0f) == roundToInt (scale * 100.0f))
+        return;
+
+    const ScopedValueSetter<bool> adopting (adoptingHostSize, true);
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, (double) newScale);
+}
+
+void TolmEqAudioProcessorEditor::layoutChildren()
+{
+    if (!laidOut)
+    {
+        menuBarPlace.setBounds (EditorLayout::menuBarBounds);
+        snapshotPanelPlace.setBounds (EditorLayout::snapshotPanelBounds);
+        laidOut = true;
+    }
+
+    mainView.setBounds (EditorLayout::mainViewBoundsFor (snapshotPanelOpen));
+
+    const auto transform = AffineTransform::scale (0.5f * scale);
+    for (auto* child : {&menuBarPlace, &snapshotPanelPlace, static_cast<Component*> (&mainView)})
+        child->setTransform (transform);
+
+    analyserGeometry = EditorLayout::analyserGeometry (scale, heightChoice, mainView.getBounds(), getWidth());
+    analyserPlace.setBounds (analyserGeometry.bounds);
+
+    resizeCornerPlace.setBounds (EditorLayout::resizeCornerBounds (scale, getWidth(), getHeight()));
+}
+
+void TolmEqAudioProcessorEditor::setSnapshotPanelOpen (bool shouldBeOpen)
+{
+    snapshotPanelOpen = shouldBeOpen;
+    snapshotPanelPlace.setVisible (shouldBeOpen);
+    updateLayout();
+}
+
+void TolmEqAudioProcessorEditor::nonAutomatableValueChanged (int index, var value)
+{
+    switch (index)
+    {
+        case TolmEqNaParam::scaleFactor:
+            scale = EditorLayout::sanitiseScale (value);
+            updateLayout();
+            break;
+
+        case TolmEqNaParam::snapshotVisible:
+            setSnapshotPanelOpen ((bool) model.getNonAutomatableValue (TolmEqNaParam::snapshotVisible));
+            break;
+
+        case TolmEqNaParam::analyserOnOff:
+            if ((bool) value)
+            {
+                analyserShown = true;
+                updateLayout();
+            }
+            else
+            {
+                startTimer (hideCountdownIntervalMs);
+            }
+            break;
+
+        case TolmEqNaParam::analyserHeight:
+            heightChoice = EditorLayout::sanitiseHeightChoice (value);
+            updateLayout();
+            break;
+
+        default:
+            break;
+    }
+}
+
+void TolmEqAudioProcessorEditor::timerCallback()
+{
+    // Without an analyser view, the analyser counts as refreshing while it is switched on.
+    const auto refreshing = analyserRunning != nullptr ? analyserRunning()
+                                                       : (bool) model.getNonAutomatableValue (TolmEqNaParam::analyserOnOff);
+    if (refreshing)
+        return;
+
+    if (++hideCount < hideCountdownTicks)
+        return;
+
+    hideCount = 0;
+    analyserShown = false;
+    updateLayout();
+    stopTimer();
+}
+
+void TolmEqAudioProcessorEditor::setMouseOverEditor (bool isOver)
+{
+    if ((bool) model.getNonAutomatableValue (TolmEqNaParam::mouseOverEditor) != isOver)
+        model.setNonAutomatableValue (nullptr, TolmEqNaParam::mouseOverEditor, isOver);
+}
+
+void TolmEqAudioProcessorEditor::mouseEnter (const MouseEvent&)
+{
+    setMouseOverEditor (true);
+}
+
+void TolmEqAudioProcessorEditor::mouseExit (const MouseEvent&)
+{
+    setMouseOverEditor (false);
+}
+
+void TolmEqAudioProcessorEditor::paint (Graphics& g)
+{
+    g.fillAll (Colour (0xff000000));
+}
+
+int TolmEqAudioProcessorEditor::getControlParameterIndex (Component& component)
+{
+    if (&component == &snapshotPanelPlace || snapshotPanelPlace.isParentOf (&component))
+        return TolmEqParam::snapshot;
+
+    return mainView.getParamIndexForChild (&component);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "controls/TolmEq_LAF.h"
+#include "core/QvParamsManager.h"
+#include "editor/EditorLayout.h"
+#include "editor/MainView.h"
+#include "editor/QV_ComponentBoundsConstrainer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class TolmEqPluginInstance;
+
+/** The plug-in's editor window. Its size follows "SCALE FACTOR", the snapshot panel's open state,
+    "ANALYSER ON/OFF" and "ANALYSER HEIGHT"; a size imposed by the host becomes a new scale.
+    It tells the model whether the mouse is over it and the host which parameter a control
+    stands for. Message thread only. */
+class TolmEqAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                   public juce::QvParamsManager::NonAutomatableParamListener,
+                                   public juce::QvParamsManager::AutomatableParamListener,
+                                   public juce::Timer
+{
+public:
+    TolmEqAudioProcessorEditor (TolmEqPluginInstance& instance, juce::QvParamsManager& model);
+    ~TolmEqAudioProcessorEditor() override;
+
+    void mouseEnter (const juce::MouseEvent& event) override;
+    void mouseExit (const juce::MouseEvent& event) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    int getControlParameterIndex (juce::Component& component) override;
+
+    /** The analyser's hide countdown, every 100 ms while it runs. */
+    void timerCallback() override;
+
+    void nonAutomatableValueChanged (int index, juce::var value) override;
+    void parameterValueChanged (int, float) override {}
+
+    /** Base height, constrainer and window size from the current layout inputs. */
+    void updateLayout();
+
+    struct DragModifiers
+    {
+        int reset = 0;
+        int fine = 0;
+    };
+    /** Alt / Ctrl under the AAX wrapper, whose hosts keep Ctrl-click for themselves;
+        Ctrl / Shift everywhere else. */
+    static DragModifiers dragModifiersFor (juce::AudioProcessor::WrapperType wrapperType);
+
+    /** Whether the analyser still refreshes; the hide countdown waits for it to stop. Until the
+        analyser view answers it, the analyser refreshes while "ANALYSER ON/OFF" is on. */
+    void setAnalyserRunningQuery (std::function<bool()> query) { analyserRunning = std::move (query); }
+
+    QV_ComponentBoundsConstrainer& getBoundsConstrainer() { return constrainer; }
+    MainView& getMainView() { return mainView; }
+    TolmEq_LAF& getFrontPanelLookAndFeel() { return lookAndFeel; }
+    float getScale() const { return scale; }
+    float getBaseHeight() const { return baseHeight; }
+    int getLayoutIndex() const;
+    int getHeightChoice() const { return heightChoice; }
+    bool isAnalyserShown() const { return analyserShown; }
+    bool isSnapshotPanelOpen() const { return snapshotPanelOpen; }
+    DragModifiers getDragModifiers() const { return modifiers; }
+    const EditorLayout::AnalyserGeometry& getAnalyserGeometry() const { return analyserGeometry; }
+
+    /** Places kept for the children that arrive with their own classes. */
+    juce::Component& getMenuBarPlace() { return menuBarPlace; }
+    juce::Component& getSnapshotPanelPlace() { return snapshotPanelPlace; }
+    juce::Component& getAnalyserPlace() { return analyserPlace; }
+    juce::Component& getResizeCornerPlace() { return resizeCornerPlace; }
+
+private:
+    void layoutChildren();
+    void adoptHostSize();
+    void setSnapshotPanelOpen (bool shouldBeOpen);
+    void setMouseOverEditor (bool isOver);
+
+    TolmEqPluginInstance& instance;
+    juce::QvParamsManager& model;
+    TolmEq_LAF lookAndFeel;
+    float scale = 1.0f;
+    juce::Component snapshotPanelPlace;
+    MainView mainView;
+    juce::Component analyserPlace;
+    juce::Component menuBarPlace;
+    int heightChoice = 0;
+    float baseHeight = 222.0f;
+    QV_ComponentBoundsConstrainer constrainer;
+    juce::Component resizeCornerPlace;
+    bool laidOut = false;
+    bool analyserShown = false;
+
+    bool snapshotPanelOpen = false;
+    int hideCount = 0;
+    bool adoptingHostSize = false;
+    DragModifiers modifiers;
+    std::function<bool()> analyserRunning;
+    EditorLayout::AnalyserGeometry analyserGeometry;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqAudioProcessorEditor)
+};

@@ -1,0 +1,408 @@
+#include "core/TolmEqParameterIndices.h"
+#include "core/TolmEqPluginInstance.h"
+#include "editor/TolmEqAudioProcessorEditor.h"
+#include "support/ImageProbe.h"
+#include "support/MessagePump.h"
+#include "support/RecordingListener.h"
+#include <gtest/gtest.h>
+
+using namespace juce;
+
+namespace
+{
+struct EditorTest : testing::Test
+{
+    TolmEqPluginInstance instance;
+    TolmEqParamsManager& model = instance.getParamsManager();
+    std::unique_ptr<TolmEqAudioProcessorEditor> editor;
+
+    void open()
+    {
+        editor.reset (dynamic_cast<TolmEqAudioProcessorEditor*> (instance.createEditor()));
+        ASSERT_NE (editor, nullptr);
+    }
+
+    void set (int index, const var& value) { model.setNonAutomatableValue (nullptr, index, value); }
+
+    Point<int> size() const { return {editor->getWidth(), editor->getHeight()}; }
+};
+
+// Inputs that give each layout index: analyser shown, snapshot panel open, height choice.
+struct LayoutInputs
+{
+    bool analyser, panel;
+    int choice;
+};
+const LayoutInputs layoutInputs[8] = {{false, false, 0}, {false, true, 0}, {true, false, 0}, {true, false, 1}, {true, false, 2}, {true, true, 0}, {true, true, 1}, {true, true, 2}};
+
+struct ConstrainerRow
+{
+    float baseHeight;
+    int minHeight, maxHeight, truncatedHeight;
+    float minScale, maxScale;
+};
+const ConstrainerRow constrainerRows[8] = {
+    {222, 111, 444, 222, 0.500000f, 2.0f},
+    {312, 156, 624, 312, 0.500000f, 2.0f},
+    {419, 210, 838, 419, 0.501193f, 2.0f},
+    {517.5, 259, 1035, 517, 0.500967f, 2.0f},
+    {616, 308, 1232, 616, 0.500000f, 2.0f},
+    {509, 254, 1018, 509, 0.500000f, 2.0f},
+    {607.5, 304, 1215, 607, 0.500824f, 2.0f},
+    {706, 353, 1412, 706, 0.500000f, 2.0f},
+};
+
+// Layout index, scale, window width and height, analyser top and height, corner size.
+struct SizeRow
+{
+    int index;
+    float scale;
+    int width, height, analyserY, analyserHeight, corner;
+};
+const SizeRow sizeRows[] = {
+    {0, 0.5f, 591, 111, 111, 98, 9},
+    {0, 0.75f, 886, 166, 166, 148, 14},
+    {0, 1.0f, 1182, 222, 222, 197, 18},
+    {0, 1.5f, 1773, 333, 333, 296, 27},
+    {0, 2.0f, 2364, 444, 444, 394, 36},
+    {1, 0.5f, 591, 156, 156, 98, 9},
+    {1, 0.75f, 886, 234, 234, 148, 14},
+    {1, 1.0f, 1182, 312, 312, 197, 18},
+    {1, 1.5f, 1773, 468, 468, 296, 27},
+    {1, 2.0f, 2364, 624, 624, 394, 36},
+    {2, 0.5f, 591, 210, 111, 98, 9}, // 209.5 goes to the even 210
+    {2, 0.75f, 886, 314, 166, 148, 14},
+    {2, 1.0f, 1182, 419, 222, 197, 18},
+    {2, 1.5f, 1773, 628, 333, 296, 27},
+    {2, 2.0f, 2364, 838, 444, 394, 36},
+    {3, 0.5f, 591, 259, 111, 148, 9},
+    {3, 0.75f, 886, 388, 166, 222, 14}, // 886.5 goes to the even 886
+    {3, 1.0f, 1182, 518, 222, 296, 18},
+    {3, 1.5f, 1773, 776, 333, 443, 27},
+    {3, 2.0f, 2364, 1035, 444, 591, 36},
+    {4, 0.5f, 591, 308, 111, 197, 9},
+    {4, 0.75f, 886, 462, 166, 296, 14},
+    {4, 1.0f, 1182, 616, 222, 394, 18},
+    {4, 1.5f, 1773, 924, 333, 591, 27},
+    {4, 2.0f, 2364, 1232, 444, 788, 36},
+    {5, 0.5f, 591, 254, 156, 98, 9}, // 254.5 goes to the even 254
+    {5, 0.75f, 886, 382, 234, 148, 14},
+    {5, 1.0f, 1182, 509, 312, 197, 18},
+    {5, 1.5f, 1773, 764, 468, 296, 27},
+    {5, 2.0f, 2364, 1018, 624, 394, 36},
+    {6, 0.5f, 591, 304, 156, 148, 9},
+    {6, 0.75f, 886, 456, 234, 222, 14},
+    {6, 1.0f, 1182, 608, 312, 296, 18},
+    {6, 1.5f, 1773, 911, 468, 443, 27},
+    {6, 2.0f, 2364, 1215, 624, 591, 36},
+    {7, 0.5f, 591, 353, 156, 197, 9},
+    {7, 0.75f, 886, 530, 234, 296, 14},
+    {7, 1.0f, 1182, 706, 312, 394, 18},
+    {7, 1.5f, 1773, 1059, 468, 591, 27},
+    {7, 2.0f, 2364, 1412, 624, 788, 36},
+};
+} // namespace
+
+TEST_F (EditorTest, EveryLayoutAndScaleSizesWindowConstrainerAndChildren)
+{
+    for (auto& row : sizeRows)
+    {
+        SCOPED_TRACE (String ("layout ") + String (row.index) + " scale " + String (row.scale));
+        const auto& in = layoutInputs[row.index];
+        const auto& c = constrainerRows[row.index];
+
+        editor.reset();
+        set (TolmEqNaParam::scaleFactor, (double) row.scale);
+        set (TolmEqNaParam::snapshotVisible, in.panel);
+        set (TolmEqNaParam::analyserOnOff, in.analyser);
+        set (TolmEqNaParam::analyserHeight, in.choice);
+        open();
+
+        EXPECT_EQ (editor->getLayoutIndex(), row.index);
+        EXPECT_EQ (editor->getBaseHeight(), c.baseHeight);
+        EXPECT_EQ (size(), Point<int> (row.width, row.height));
+
+        auto& k = editor->getBoundsConstrainer();
+        EXPECT_DOUBLE_EQ (k.getFixedAspectRatio(), 1182.0 / c.baseHeight);
+        EXPECT_EQ (k.getMinimumWidth(), 591);
+        EXPECT_EQ (k.getMaximumWidth(), 2364);
+        EXPECT_EQ (k.getMinimumHeight(), c.minHeight);
+        EXPECT_EQ (k.getMaximumHeight(), c.maxHeight);
+        EXPECT_EQ (k.baseWidth, 1182);
+        EXPECT_EQ (k.baseHeight, c.truncatedHeight);
+        EXPECT_NEAR (k.minimumScale, c.minScale, 1.0e-6);
+        EXPECT_NEAR (k.maximumScale, c.maxScale, 1.0e-6);
+
+        const auto transform = AffineTransform::scale (0.5f * row.scale);
+        EXPECT_EQ (editor->getMenuBarPlace().getBounds(), Rectangle<int> (0, 0, 2364, 50));
+        EXPECT_EQ (editor->getSnapshotPanelPlace().getBounds(), Rectangle<int> (0, 50, 2364, 180));
+        EXPECT_EQ (editor->getMainView().getBounds(), Rectangle<int> (0, in.panel ? 230 : 50, 2364, 394));
+        EXPECT_EQ (editor->getSnapshotPanelPlace().isVisible(), in.panel);
+        for (auto* child : {&editor->getMenuBarPlace(), &editor->getSnapshotPanelPlace(), static_cast<Component*> (&editor->getMainView())})
+            EXPECT_EQ (child->getTransform(), transform);
+
+        // The children in the design space span the window's width (886.5 pixels cover 887).
+        EXPECT_NEAR (editor->getMainView().getBoundsInParent().getWidth(), row.width, 1);
+
+        const auto& analyser = editor->getAnalyserGeometry();
+        EXPECT_EQ (editor->getAnalyserPlace().getBounds(), Rectangle<int> (0, row.analyserY, row.width, row.analyserHeight));
+        EXPECT_EQ (analyser.edgeFadeDepth, (int) (80.0f * row.scale));
+        EXPECT_FLOAT_EQ (analyser.inStrokeWidth, 0.6f * row.scale);
+        EXPECT_FLOAT_EQ (analyser.outStrokeWidth, 1.5f * row.scale);
+        EXPECT_EQ (editor->getResizeCornerPlace().getBounds(), Rectangle<int> (row.width - row.corner, row.height - row.corner, row.corner, row.corner));
+    }
+}
+
+TEST_F (EditorTest, LaysOutAgainWhenItsInputsChange)
+{
+    open();
+    EXPECT_EQ (size(), Point<int> (1182, 222));
+
+    set (TolmEqNaParam::snapshotVisible, true);
+    EXPECT_EQ (size(), Point<int> (1182, 312));
+    EXPECT_EQ (editor->getMainView().getY(), 230);
+
+    set (TolmEqNaParam::analyserOnOff, true);
+    EXPECT_EQ (size(), Point<int> (1182, 509));
+    set (TolmEqNaParam::analyserHeight, 1);
+    set (TolmEqNaParam::scaleFactor, 1.5);
+    EXPECT_EQ (editor->getBaseHeight(), 607.5f);
+    EXPECT_EQ (size(), Point<int> (1773, 911));
+    EXPECT_EQ (editor->getBoundsConstrainer().baseHeight, 607);
+
+    // A restored height choice of 5 is the largest one.
+    set (TolmEqNaParam::analyserHeight, 5);
+    EXPECT_EQ (editor->getLayoutIndex(), 7);
+
+    set (TolmEqNaParam::snapshotVisible, false);
+    EXPECT_EQ (editor->getMainView().getY(), 50);
+    EXPECT_EQ (size(), Point<int> (1773, 924));
+
+    // Scale changes move nothing in the design space; the main view keeps its background.
+    const auto background = editor->getMainView().getBackgroundImage();
+    set (TolmEqNaParam::scaleFactor, 0.75);
+    EXPECT_EQ (editor->getMainView().getBounds(), Rectangle<int> (0, 50, 2364, 394));
+    EXPECT_EQ (editor->getMainView().getBackgroundImage(), background);
+    EXPECT_EQ (editor->getAnalyserGeometry().edgeFadeDepth, 60);
+}
+
+TEST_F (EditorTest, OutOfRangeScaleIsClampedAndNonFiniteIsOne)
+{
+    set (TolmEqNaParam::scaleFactor, 7.5);
+    open();
+    EXPECT_EQ (editor->getScale(), 2.0f);
+    EXPECT_EQ (size(), Point<int> (2364, 444));
+
+    set (TolmEqNaParam::scaleFactor, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ (size(), Point<int> (1182, 222));
+    set (TolmEqNaParam::scaleFactor, 0.0);
+    EXPECT_EQ (size(), Point<int> (591, 111));
+}
+
+TEST_F (EditorTest, AnalyserHidesOnTheFourthTickAfterItStopsRefreshing)
+{
+    set (TolmEqNaParam::analyserOnOff, true);
+    open();
+    EXPECT_EQ (size(), Point<int> (1182, 419));
+
+    set (TolmEqNaParam::analyserOnOff, false);
+    EXPECT_TRUE (editor->isTimerRunning());
+    for (int tick = 0; tick < 3; ++tick)
+        editor->timerCallback();
+    EXPECT_EQ (size(), Point<int> (1182, 419));
+    editor->timerCallback();
+    EXPECT_EQ (size(), Point<int> (1182, 222));
+    EXPECT_FALSE (editor->isAnalyserShown());
+    EXPECT_FALSE (editor->isTimerRunning());
+}
+
+TEST_F (EditorTest, SwitchingTheAnalyserBackOnShowsItAtOnceAndKeepsTheCount)
+{
+    set (TolmEqNaParam::analyserOnOff, true);
+    open();
+    bool refreshing = false;
+    editor->setAnalyserRunningQuery ([&refreshing]
+                                     { return refreshing; });
+
+    set (TolmEqNaParam::analyserOnOff, false);
+    editor->timerCallback();
+    editor->timerCallback(); // two counted
+
+    set (TolmEqNaParam::analyserOnOff, true);
+    refreshing = true;
+    for (int tick = 0; tick < 10; ++tick)
+        editor->timerCallback(); // nothing counted while the analyser refreshes
+    EXPECT_TRUE (editor->isAnalyserShown());
+    EXPECT_TRUE (editor->isTimerRunning());
+
+    set (TolmEqNaParam::analyserOnOff, false);
+    editor->timerCallback(); // refresh still running: not counted
+    refreshing = false;
+    editor->timerCallback();
+    EXPECT_TRUE (editor->isAnalyserShown());
+    editor->timerCallback(); // the fourth counted tick
+    EXPECT_FALSE (editor->isAnalyserShown());
+    EXPECT_EQ (size(), Point<int> (1182, 222));
+}
+
+TEST_F (EditorTest, WithoutAnAnalyserViewTheSwitchItselfKeepsTheAnalyserShown)
+{
+    open();
+    set (TolmEqNaParam::analyserOnOff, true);
+    set (TolmEqNaParam::analyserOnOff, false);
+    set (TolmEqNaParam::analyserOnOff, true);
+    for (int tick = 0; tick < 8; ++tick)
+        editor->timerCallback();
+    EXPECT_TRUE (editor->isAnalyserShown());
+}
+
+TEST_F (EditorTest, SizeImposedByTheHostBecomesTheScale)
+{
+    open();
+    qvtest::RecordingListener scaleEvents;
+    model.addNonAutomatableListener (&scaleEvents, TolmEqNaParam::scaleFactor, true);
+
+    editor->setSize (1300, 300);
+    EXPECT_NEAR ((double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor), 1.10, 1.0e-6);
+    EXPECT_EQ (size(), Point<int> (1300, 300)); // the host's size stays
+    EXPECT_EQ (editor->getMainView().getTransform(), AffineTransform::scale (0.55f));
+    EXPECT_EQ (editor->getResizeCornerPlace().getBounds(), Rectangle<int> (1280, 280, 20, 20));
+    EXPECT_EQ (editor->getAnalyserPlace().getWidth(), 1300);
+
+    editor->setSize (1305, 300); // still 110 %: nothing written
+    EXPECT_EQ (scaleEvents.count (qvtest::RecordingListener::Event::nonAutomatable), 1);
+
+    editor->setSize (200, 40);
+    EXPECT_NEAR ((double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor), 0.5, 1.0e-6);
+
+    // The editor's own size changes are not taken for the host's.
+    scaleEvents.clear();
+    set (TolmEqNaParam::scaleFactor, 1.37);
+    EXPECT_EQ (size(), Point<int> (1619, 304));
+    set (TolmEqNaParam::snapshotVisible, true);
+    EXPECT_EQ ((double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor), 1.37);
+    EXPECT_EQ (scaleEvents.count (qvtest::RecordingListener::Event::nonAutomatable), 1);
+
+    model.removeNonAutomatableListener (&scaleEvents, TolmEqNaParam::scaleFactor);
+}
+
+TEST_F (EditorTest, MouseOverEditorFollowsEnterAndExitAndClosing)
+{
+    open();
+    qvtest::RecordingListener events;
+    model.addNonAutomatableListener (&events, TolmEqNaParam::mouseOverEditor, true);
+
+    const MouseEvent event (Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                            &editor->getMainView(), &editor->getMainView(), Time(), {}, Time(), 1, false);
+    editor->mouseEnter (event);
+    editor->mouseEnter (event); // already true: nothing written
+    EXPECT_TRUE ((bool) model.getNonAutomatableValue (TolmEqNaParam::mouseOverEditor));
+    editor->mouseExit (event);
+    editor->mouseEnter (event);
+    EXPECT_EQ (events.count (qvtest::RecordingListener::Event::nonAutomatable), 3);
+
+    editor.reset();
+    EXPECT_FALSE ((bool) model.getNonAutomatableValue (TolmEqNaParam::mouseOverEditor));
+    model.removeNonAutomatableListener (&events, TolmEqNaParam::mouseOverEditor);
+}
+
+TEST_F (EditorTest, ControlParameterIndexOfReservedPlaces)
+{
+    open();
+    Component inside;
+    editor->getSnapshotPanelPlace().addChildComponent (inside);
+    EXPECT_EQ (editor->getControlParameterIndex (editor->getSnapshotPanelPlace()), 12);
+    EXPECT_EQ (editor->getControlParameterIndex (inside), 12);
+    EXPECT_EQ (editor->getControlParameterIndex (editor->getAnalyserPlace()), -1);
+    EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView()), -1);
+    EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView().getEncoder (5)), 9);
+    EXPECT_EQ (editor->getControlParameterIndex (*editor->getMainView().getLoHzSwitch().getPart (0)), 3);
+    EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView().getMakerLogo()), -1);
+    EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView().getHpfPanel().getKnob()), 10);
+    EXPECT_EQ (editor->getControlParameterIndex (*editor), -1);
+    editor->getSnapshotPanelPlace().removeChildComponent (&inside);
+}
+
+TEST (EditorModifiers, AaxHostsGetAltAndCtrlOthersCtrlAndShift)
+{
+    using W = AudioProcessor::WrapperType;
+    struct Case
+    {
+        W type;
+        int reset, fine;
+    };
+    const Case cases[] = {
+        {AudioProcessor::wrapperType_AAX, ModifierKeys::altModifier, ModifierKeys::ctrlModifier},
+        {AudioProcessor::wrapperType_VST3, ModifierKeys::ctrlModifier, ModifierKeys::shiftModifier},
+        {AudioProcessor::wrapperType_LV2, ModifierKeys::ctrlModifier, ModifierKeys::shiftModifier},
+        {AudioProcessor::wrapperType_Standalone, ModifierKeys::ctrlModifier, ModifierKeys::shiftModifier},
+        {AudioProcessor::wrapperType_Undefined, ModifierKeys::ctrlModifier, ModifierKeys::shiftModifier},
+    };
+    for (auto& c : cases)
+    {
+        const auto m = TolmEqAudioProcessorEditor::dragModifiersFor (c.type);
+        EXPECT_EQ (m.reset, c.reset) << (int) c.type;
+        EXPECT_EQ (m.fine, c.fine) << (int) c.type;
+    }
+
+    // The editor reads the wrapper type from its instance.
+    AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_AAX);
+    TolmEqPluginInstance aaxInstance;
+    AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_Undefined);
+    std::unique_ptr<AudioProcessorEditor> editor (aaxInstance.createEditor());
+    const auto m = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getDragModifiers();
+    EXPECT_EQ (m.reset, ModifierKeys::altModifier);
+    EXPECT_EQ (m.fine, ModifierKeys::ctrlModifier);
+    auto& mainView = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getMainView();
+    for (int i = 0; i < MainView::numEncoders; ++i)
+    {
+        EXPECT_EQ (mainView.getEncoder (i).resetModifier, ModifierKeys::altModifier);
+        EXPECT_EQ (mainView.getEncoder (i).fineModifier, ModifierKeys::ctrlModifier);
+    }
+    EXPECT_EQ (mainView.getHpfPanel().getKnob().resetModifier, ModifierKeys::altModifier);
+    EXPECT_EQ (mainView.getHpfPanel().getKnob().fineModifier, ModifierKeys::ctrlModifier);
+}
+
+TEST_F (EditorTest, PendingDeviceSelectorRequestIsPostedToTheNewEditor)
+{
+    EXPECT_TRUE (instance.hasEditor());
+
+    open();
+    EXPECT_EQ (instance.getNumWaitingCommands(), 0); // nothing pending, nothing posted
+    editor.reset();
+
+    instance.handleCommand (std::make_unique<QvCommand> (QvCommands::showDeviceSelector));
+    ASSERT_NE (instance.getPendingCommand(), nullptr);
+
+    struct Taker : CommandListener
+    {
+        bool commandReceived (const QvCommand& c) override
+        {
+            received.add (c.getName().toString());
+            return true;
+        }
+        StringArray received;
+    } taker;
+    instance.addCommandListener (&taker);
+
+    open();
+    EXPECT_EQ (instance.getPendingCommand(), nullptr);
+    EXPECT_EQ (instance.getNumWaitingCommands(), 1);
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return taker.received.size() == 1; }));
+    EXPECT_EQ (taker.received[0], QvCommands::showDeviceSelector.toString());
+    instance.removeCommandListener (&taker);
+}
+
+TEST_F (EditorTest, WritesPicturesOfTheWholeEditor)
+{
+    set (TolmEqNaParam::analyserOnOff, true);
+    for (auto scale : {1.0, 2.0})
+    {
+        set (TolmEqNaParam::scaleFactor, scale);
+        open();
+        const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), false, 1.0f);
+        EXPECT_EQ (picture.getWidth(), roundToInt (1182 * scale));
+        EXPECT_TRUE (qvtest::writeArtifact (picture, "editor-" + String (roundToInt (scale * 100)) + ".png"));
+    }
+}
