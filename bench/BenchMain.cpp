@@ -17,6 +17,8 @@ std::vector<std::pair<std::string, std::string>>& ratios()
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    RatioReporter() : ConsoleReporter (OO_Tabular) {} // plain text: the output goes to CI logs
+
     void ReportRuns (const std::vector<Run>& runs) override
     {
         for (auto& run : runs)
