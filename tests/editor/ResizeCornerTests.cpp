@@ -23,7 +23,6 @@ struct ResizeCornerTest : testing::Test
         host.addAndMakeVisible (*editor);
         editor->setBounds (10, 20, 1182, 222);
         EditorLayout::configureConstrainer (constrainer, 222.0f);
-        corner = std::make_unique<QV_MyResizableCornerComponent> (*editor, constrainer, model);
         corner->setBounds (1164, 204, 18, 18);
         corner->onCloseSettingsWindows = [this]
         { ++closeCalls; };
@@ -63,7 +62,7 @@ struct ResizeCornerTest : testing::Test
     Component host;
     std::unique_ptr<Component> editor = std::make_unique<Component>();
     QV_ComponentBoundsConstrainer constrainer;
-    std::unique_ptr<QV_MyResizableCornerComponent> corner;
+    std::unique_ptr<QV_MyResizableCornerComponent> corner = std::make_unique<QV_MyResizableCornerComponent> (*editor, constrainer, model);
     qvtest::SyntheticMouse mouse{*corner};
     int closeCalls = 0;
 };
