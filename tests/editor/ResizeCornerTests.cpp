@@ -2,6 +2,7 @@
 #include "core/TolmEqPluginInstance.h"
 #include "editor/EditorLayout.h"
 #include "editor/QV_MyResizableCornerComponent.h"
+#include "editor/TolmEqAudioProcessorEditor.h"
 #include "support/ImageProbe.h"
 #include "support/RecordingListener.h"
 #include "support/SyntheticMouse.h"
@@ -254,4 +255,27 @@ TEST_F (ResizeCornerTest, TriangleFollowsTheCornerSize)
     corner->setSize (36, 36);
     EXPECT_EQ (corner->getTriangle().getBounds(), Rectangle<float> (0.0f, 0.0f, 36.0f, 36.0f));
     EXPECT_TRUE (corner->getTriangle().isUsingNonZeroWinding());
+}
+
+TEST (ResizeCornerInEditorTest, DraggingTheEditorsCornerScalesTheEditor)
+{
+    TolmEqPluginInstance instance;
+    std::unique_ptr<TolmEqAudioProcessorEditor> editor (dynamic_cast<TolmEqAudioProcessorEditor*> (instance.createEditor()));
+    ASSERT_NE (editor, nullptr);
+    auto& corner = editor->getResizeCorner();
+    EXPECT_EQ (corner.getBounds(), Rectangle<int> (1164, 204, 18, 18));
+    EXPECT_TRUE (corner.isAlwaysOnTop());
+
+    qvtest::SyntheticMouse mouse (corner);
+    mouse.press (9.0f, 9.0f);
+    corner.mouseDrag (mouse.event ({127.0f, 9.0f}, qvtest::SyntheticMouse::buttons (0), true));
+    corner.mouseUp (mouse.event ({127.0f, 9.0f}, {}, true));
+    EXPECT_EQ (editor->getWidth(), 1300);
+    EXPECT_EQ (editor->getHeight(), 244);
+    EXPECT_EQ (corner.getBounds(), Rectangle<int> (1280, 224, 20, 20));
+
+    mouse.press (9.0f, 9.0f, ctrl);
+    corner.mouseUp (mouse.event ({9.0f, 9.0f}, {}, true));
+    EXPECT_EQ (editor->getWidth(), 1182);
+    EXPECT_EQ (editor->getHeight(), 222);
 }
