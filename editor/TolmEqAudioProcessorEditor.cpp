@@ -35,10 +35,10 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (TolmEqPluginInstance& in
     addAndMakeVisible (mainView);
     mainView.setAlwaysOnTop (true);
 
-    addAndMakeVisible (resizeCornerPlace);
-    resizeCornerPlace.setAlwaysOnTop (true);
+    addAndMakeVisible (resizeCorner);
+    resizeCorner.setAlwaysOnTop (true);
 
-    for (auto* child : {&snapshotPanelPlace, &analyserPlace, &menuBarPlace, static_cast<Component*> (&mainView), &resizeCornerPlace})
+    for (auto* child : {&snapshotPanelPlace, &analyserPlace, &menuBarPlace, static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
         child->addMouseListener (this, true);
 
     setResizable (true, false);
@@ -62,7 +62,7 @@ TolmEqAudioProcessorEditor::~TolmEqAudioProcessorEditor()
 
     stopTimer();
 
-    for (auto* child : {&snapshotPanelPlace, &analyserPlace, &menuBarPlace, static_cast<Component*> (&mainView), &resizeCornerPlace})
+    for (auto* child : {&snapshotPanelPlace, &analyserPlace, &menuBarPlace, static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
         child->removeMouseListener (this);
 
     setConstrainer (nullptr);
@@ -139,7 +139,7 @@ void TolmEqAudioProcessorEditor::layoutChildren()
     analyserGeometry = EditorLayout::analyserGeometry (scale, heightChoice, mainView.getBounds(), getWidth());
     analyserPlace.setBounds (analyserGeometry.bounds);
 
-    resizeCornerPlace.setBounds (EditorLayout::resizeCornerBounds (scale, getWidth(), getHeight()));
+    resizeCorner.setBounds (EditorLayout::resizeCornerBounds (scale, getWidth(), getHeight()));
 }
 
 void TolmEqAudioProcessorEditor::setSnapshotPanelOpen (bool shouldBeOpen)

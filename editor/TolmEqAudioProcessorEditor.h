@@ -5,6 +5,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/MainView.h"
 #include "editor/QV_ComponentBoundsConstrainer.h"
+#include "editor/QV_MyResizableCornerComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -67,7 +68,8 @@ public:
     juce::Component& getMenuBarPlace() { return menuBarPlace; }
     juce::Component& getSnapshotPanelPlace() { return snapshotPanelPlace; }
     juce::Component& getAnalyserPlace() { return analyserPlace; }
-    juce::Component& getResizeCornerPlace() { return resizeCornerPlace; }
+    juce::Component& getResizeCornerPlace() { return resizeCorner; }
+    QV_MyResizableCornerComponent& getResizeCorner() { return resizeCorner; }
 
 private:
     void layoutChildren();
@@ -86,7 +88,7 @@ private:
     int heightChoice = 0;
     float baseHeight = 222.0f;
     QV_ComponentBoundsConstrainer constrainer;
-    juce::Component resizeCornerPlace;
+    QV_MyResizableCornerComponent resizeCorner{*this, constrainer, model};
     bool laidOut = false;
     bool analyserShown = false;
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/QvParamsManager.h"
+
+#include <array>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Content of the snapshot settings window: one toggle per recalled parameter, ticked from its
+    recall flag when the window opens, and "Cancel" and "Accept". Nothing is written until
+    "Accept", which writes all twelve flags. */
+class SettingsComponent : public juce::Component
+{
+public:
+    static constexpr int numToggles = 12;
+
+    explicit SettingsComponent (juce::QvParamsManager& model);
+
+    /** Writes every toggle's state to its recall flag, then closes the window. */
+    void accept();
+    /** Closes the window without writing. */
+    void cancel();
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    juce::ToggleButton& getToggle (int index) { return toggles[(size_t) juce::jlimit (0, numToggles - 1, index)]; }
+    juce::TextButton& getCancelButton() { return cancelButton; }
+    juce::TextButton& getAcceptButton() { return acceptButton; }
+    juce::Label& getLabel() { return label; }
+
+private:
+    /** Asks the window that holds this component to close as if its close button was pressed;
+        nothing happens when the component is not inside a window on the desktop. */
+    void closeWindow();
+
+    juce::QvParamsManager& model;
+    std::array<juce::ToggleButton, numToggles> toggles;
+    juce::TextButton cancelButton{"Cancel"};
+    juce::TextButton acceptButton{"Accept"};
+    juce::Label label;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsComponent)
+};

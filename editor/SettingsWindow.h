@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/QvParamsManager.h"
+#include "editor/SettingsComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The snapshot settings window: an always-on-top desktop window around a `SettingsComponent`.
+    It deletes itself when closed by its close button, Escape, "Accept" or "Cancel", so it must be
+    created with new; an opener keeps a `juce::Component::SafePointer` to it, which turns null
+    when the window goes, and may delete it at any time. */
+class SettingsWindow : public juce::DocumentWindow
+{
+public:
+    static constexpr int baseWidth = 600;
+    static constexpr int baseHeight = 300;
+
+    explicit SettingsWindow (juce::QvParamsManager& model);
+    ~SettingsWindow() override;
+
+    /** Sizes the window to 600 x 300 times the scale, centres it on the component and shows it. */
+    void showCentredOn (juce::Component& around, double scale);
+
+    void closeButtonPressed() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    SettingsComponent& getSettingsComponent() { return settings; }
+
+private:
+    SettingsComponent settings;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsWindow)
+};

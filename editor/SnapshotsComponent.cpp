@@ -1,0 +1,98 @@
+#include "editor/SnapshotsComponent.h"
+
+#include "core/TolmEqParameterIndices.h"
+
+using namespace juce;
+
+namespace
+{
+const Colour stripColour{0xff1d1c1c};
+const Colour slotColour{0xff111111};
+constexpr int perRow = 16;
+} // namespace
+
+SnapshotsComponent::SnapshotsComponent (QvParamsManager& modelToUse)
+    : model (modelToUse)
+{
+    for (int i = 0; i < numNumbers; ++i)
+    {
+        auto& number = numbers[(size_t) i];
+        number.setNumber (i + 1);
+        number.setDigitHeight (23.0f);
+        number.setSelected (false);
+        addAndMakeVisible (number);
+
+        // No source: the panel itself, the menu bar and the host parameter all follow.
+        number.onClick = [this, i]
+        {
+            model.beginParameterGesture (nullptr, TolmEqParam::snapshot);
+            model.setAutomatableValue (nullptr, TolmEqParam::snapshot, (float) i);
+            model.endParameterGesture (nullptr, TolmEqParam::snapshot);
+        };
+    }
+
+    model.addAutomatableListener (this, TolmEqParam::snapshot, false);
+}
+
+SnapshotsComponent::~SnapshotsComponent()
+{
+    model.removeAutomatableListener (this, TolmEqParam::snapshot);
+}
+
+void SnapshotsComponent::parameterValueChanged (int index, float value)
+{
+    if (index != TolmEqParam::snapshot)
+        return;
+
+    // Past the last number (or not a number at all) nothing is lit.
+    const auto current = std::isfinite (value) ? (int) jlimit (0.0f, (float) numNumbers, value) : numNumbers;
+
+    for (int i = 0; i < numNumbers; ++i)
+        numbers[(size_t) i].setSelected (i == current);
+
+    repaint();
+}
+
+void SnapshotsComponent::paint (Graphics& g)
+{
+    g.drawImageAt (background, 0, 0);
+}
+
+void SnapshotsComponent::resized()
+{
+    const auto u = (float) getHeight() / 90.0f;
+    const auto bw = roundToInt (51.0f * u);
+    const auto bh = roundToInt (29.0f * u);
+    const auto m = roundToInt (10.0f * u);
+    const auto r2 = roundToInt (50.0f * u);
+    const auto pitch = 60.6f * u;
+
+    auto slotX = [&] (int i)
+    { return (float) (i % perRow) * pitch + (float) m; };
+    auto slotY = [&] (int i)
+    { return i < perRow ? m : r2; };
+
+    for (int i = 0; i < numNumbers; ++i)
+    {
+        auto& number = numbers[(size_t) i];
+        number.setDigitHeight (23.0f * u);
+        number.setBounds ((int) slotX (i), slotY (i), bw, bh);
+    }
+
+    const auto imageWidth = roundToInt (980.0f * u);
+    const auto imageHeight = roundToInt (90.0f * u);
+
+    if (imageWidth <= 0 || imageHeight <= 0)
+    {
+        background = {};
+        return;
+    }
+
+    background = Image (Image::ARGB, imageWidth, imageHeight, true);
+    Graphics g (background);
+    g.fillAll (stripColour);
+    g.setColour (slotColour);
+    const auto corner = (float) m * 0.5f;
+    for (int i = 0; i < numNumbers; ++i)
+        g.fillRoundedRectangle (slotX (i), (float) slotY (i), (float) bw, (float) (r2 - 2 * m), corner);
+}

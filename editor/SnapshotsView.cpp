@@ -1,0 +1,193 @@
+#include "editor/SnapshotsView.h"
+
+using namespace juce;
+
+namespace
+{
+const Colour stripColour{0xff1d1c1c};
+} // namespace
+
+SnapshotsView::SnapshotsView (QvParamsManager& model)
+    : SnapshotsView (model, Desktop::getInstance().getAnimator())
+{
+}
+
+SnapshotsView::SnapshotsView (QvParamsManager& model, ComponentAnimator& animatorToUse)
+    : animator (animatorToUse)
+    , content (model)
+{
+    animator.addChangeListener (this);
+    addAndMakeVisible (content);
+    addChildComponent (proxy);
+}
+
+SnapshotsView::~SnapshotsView()
+{
+    // A slide still running only holds a weak reference to the proxy, so it ends harmlessly.
+    animator.removeChangeListener (this);
+    stopTimer();
+}
+
+void SnapshotsView::setOpenImmediately (bool shouldBeOpen)
+{
+    open = shouldBeOpen;
+    slideOffset = open ? 0 : -getHeight();
+
+    if (open)
+    {
+        content.setBounds (contentX, 0, contentWidth, getHeight());
+        relayout();
+        setVisible (true);
+    }
+    else
+    {
+        setVisible (false);
+        content.setBounds (contentX, -getHeight(), contentWidth, getHeight());
+        relayout();
+    }
+}
+
+void SnapshotsView::setOpen (bool shouldBeOpen)
+{
+    open = shouldBeOpen;
+    const auto h = getHeight();
+
+    if (animator.isAnimating (&proxy))
+    {
+        // Stop where it stands; the animator's change message turns it round.
+        reversed = true;
+        animator.cancelAnimation (&proxy, false);
+        return;
+    }
+
+    if (isTimerRunning())
+    {
+        stopTimer();
+
+        if (open)
+        {
+            // Closing pause: back down at once, without the delay and without a relayout.
+            proxy.captureComponentImage();
+            slideOffset = 0;
+            slideTo (0, 1.0f, nextSlideDuration, 2.0, 0.0);
+        }
+        else
+        {
+            // Opening delay: close at once, nothing has moved yet.
+            slideOffset = -h;
+            setVisible (false);
+            relayout();
+        }
+        return;
+    }
+
+    proxy.captureComponentImage();
+
+    if (open)
+    {
+        relayout();
+        setVisible (true);
+        slideOffset = 0;
+        startTimer (openDelayMs);
+    }
+    else
+    {
+        slideOffset = -h;
+        slideTo (-h, 0.0f, nextSlideDuration, 2.0, 1.0);
+    }
+}
+
+void SnapshotsView::timerCallback()
+{
+    stopTimer();
+
+    if (open)
+    {
+        slideTo (slideOffset, 1.0f, nextSlideDuration, 10.0, 0.0);
+    }
+    else
+    {
+        setVisible (false);
+        relayout();
+    }
+}
+
+void SnapshotsView::changeListenerCallback (ChangeBroadcaster* source)
+{
+    if (source != &animator)
+        return;
+
+    if (reversed)
+        reverseSlide();
+    else if (sliding && !animator.isAnimating (&proxy))
+        finishSlide();
+}
+
+void SnapshotsView::reverseSlide()
+{
+    reversed = false;
+    const auto h = getHeight();
+
+    // Share of a full slide already travelled from the open place.
+    const auto travelled = h > 0 ? jlimit (0.0, 1.0, -(double) proxy.getY() / (double) h) : 1.0;
+
+    if (open)
+    {
+        nextSlideDuration = roundToInt (travelled * slideDurationMs);
+        slideOffset = 0;
+        slideTo (0, 1.0f, nextSlideDuration, 2.0, 0.0);
+    }
+    else
+    {
+        nextSlideDuration = roundToInt ((1.0 - travelled) * slideDurationMs);
+        slideOffset = -h;
+        slideTo (-h, 0.0f, nextSlideDuration, 2.0, 0.0);
+    }
+}
+
+void SnapshotsView::finishSlide()
+{
+    sliding = false;
+    content.setBounds (contentX, slideOffset, contentWidth, getHeight());
+    content.setVisible (true);
+    proxy.setVisible (false);
+    proxy.setActive (false);
+    nextSlideDuration = slideDurationMs;
+
+    if (!open)
+        startTimer (openDelayMs / 2);
+}
+
+void SnapshotsView::slideTo (int y, float alpha, int durationMs, double startSpeed, double endSpeed)
+{
+    sliding = true;
+    animator.animateComponent (&proxy, {contentX, y, contentWidth, getHeight()}, alpha, durationMs, false, startSpeed, endSpeed);
+}
+
+void SnapshotsView::relayout()
+{
+    if (onLayoutNeeded != nullptr)
+        onLayoutNeeded();
+    else if (parent != nullptr)
+        parent->resized();
+}
+
+void SnapshotsView::paint (Graphics& g)
+{
+    g.fillAll (stripColour);
+}
+
+void SnapshotsView::resized()
+{
+    const auto h = getHeight();
+    contentWidth = roundToInt ((float) h / 90.0f * 980.0f);
+    contentX = (int) ((float) (getWidth() - contentWidth) * 0.5f);
+    content.setBounds (contentX, slideOffset, contentWidth, h);
+    proxy.setBounds (contentX, slideOffset, contentWidth, h);
+}
+
+void SnapshotsView::parentHierarchyChanged()
+{
+    if (onLayoutNeeded == nullptr)
+        parent = getParentComponent();
+}
