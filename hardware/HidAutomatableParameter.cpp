@@ -105,7 +105,12 @@ void HidAutomatableParameter::hardwareValueReceived (int code)
         awaitedCode.compare_exchange_strong (expected, TolmEqHidCodes::noCode);
     }
 
-    // Any other code while one is awaited: the plug-in's value is sent again until it shows.
+    else
+    {
+        // Any other code while one is awaited is not applied, but it is what the unit holds:
+        // the echo timer then sends the awaited code again until the unit shows it.
+        unitCode.exchange (code);
+    }
 }
 
 void HidAutomatableParameter::handleAsyncUpdate()

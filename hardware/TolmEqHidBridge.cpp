@@ -65,6 +65,13 @@ void TolmEqHidBridge::reportReceived (const uint8* payload, int length, uint8* o
 
         case S::initialPush:
         case S::push:
+            // A push asked for before the first report keeps this one as the unit's settings.
+            if (!firstReportCaptured.load())
+            {
+                std::memcpy (firstPayload, payload, payloadLength);
+                firstReportCaptured.store (true);
+            }
+
             std::memcpy (answer, payload, payloadLength);
             writePendingValues (answer);
             buildOutputReport (answer, output, outputCapacity, outputLength);
