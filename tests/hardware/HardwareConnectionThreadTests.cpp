@@ -366,3 +366,39 @@ TEST_F (SimulatedProcess, InstancesBuiltAndDeletedOnAHostThreadWhileUnitsReport)
     host.join();
     EXPECT_TRUE (isConnected (resident));
 }
+
+TEST_F (SimulatedProcess, TheTimerWaitsWhileNotWantedAndAsksForAChoiceBetweenTwoFreeUnits)
+{
+    plug ("unit-a", 1);
+    plug ("unit-b", 2);
+    auto& instance = newInstance();
+    auto& model = instance.getParamsManager();
+    ASSERT_TRUE (serialsRead (2));
+
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+    instance.timerCallback();
+    EXPECT_TRUE (instance.isConnectionTimerRunning()) << "keeps ticking";
+    EXPECT_EQ (instance.getNumWaitingCommands(), 0);
+
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, true);
+    instance.timerCallback();
+    EXPECT_TRUE (instance.isConnectionTimerRunning()) << "tries again";
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return instance.getPendingCommand() != nullptr; },
+                                    waitMs));
+    EXPECT_TRUE (instance.getPendingCommand()->is (QvCommands::showDeviceSelector));
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 0);
+
+    // The choice links the instance to the unit asked for.
+    instance.connectToDevice (2);
+    ASSERT_TRUE (link (instance));
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 2);
+    EXPECT_TRUE (sim->getUnit ("unit-b")->isOpen());
+
+    instance.disconnectFromDevice();
+    EXPECT_EQ (instance.getBridge(), nullptr);
+    EXPECT_TRUE (instance.isConnectionTimerRunning());
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return !isConnected (instance) && !sim->getUnit ("unit-b")->isOpen(); },
+                                    waitMs));
+}
