@@ -8,18 +8,123 @@ TolmEqPluginInstance::TolmEqPluginInstance()
     : QvPluginInstance ([] (AudioProcessor* owner)
                         { return std::make_unique<TolmEqParamsManager> (owner); })
     , paramsManager (static_cast<TolmEqParamsManager*> (getModel()))
+    , connectionCarrier (paramsManager, TolmEqNaParam::isConnected)
     , outputFilter (this, paramsManager)
     , analysisEngine (2)
     , tapIn (analysisEngine.addTap())
     , tapOut (analysisEngine.addTap())
+    , bridge (std::make_unique<TolmEqHidBridge> (this, *paramsManager))
+    , hardwareManager (TolmEqHidManager::acquireInstance())
 {
+    timerRestart.restart = [this]
+    { startTimer (connectionIntervalMs); };
+
     addCommandListener (paramsManager);
+    startTimer (connectionIntervalMs);
 }
 
 TolmEqPluginInstance::~TolmEqPluginInstance()
 {
     holdMessageThreadForTeardown();
+
+    releaseBridge();
+    stopTimer();
+    timerRestart.cancelPendingUpdate();
+
+    if (auto* manager = std::exchange (hardwareManager, nullptr))
+        manager->releaseInstance();
+
     removeCommandListener (paramsManager);
+}
+
+void TolmEqPluginInstance::releaseBridge()
+{
+    if (bridge == nullptr)
+        return;
+
+    bridge->detachFromInstance();
+
+    if (hardwareManager != nullptr)
+        hardwareManager->disconnect (bridge.get());
+
+    bridge.reset();
+}
+
+void TolmEqPluginInstance::markDisconnected()
+{
+    connectionCarrier.setValue (false);
+
+    // Timers are started on the message thread only.
+    auto* mm = MessageManager::getInstanceWithoutCreating();
+    if (mm != nullptr && mm->isThisTheMessageThread())
+        startTimer (connectionIntervalMs);
+    else
+        timerRestart.triggerAsyncUpdate();
+}
+
+void TolmEqPluginInstance::timerCallback()
+{
+    if (!(bool) paramsManager->getNonAutomatableValue (TolmEqNaParam::shouldBeConnected))
+        return;
+
+    stopTimer();
+
+    if ((bool) paramsManager->getNonAutomatableValue (TolmEqNaParam::isConnected) || hardwareManager == nullptr)
+    {
+        startTimer (connectionIntervalMs);
+        return;
+    }
+
+    auto candidate = std::make_unique<TolmEqHidBridge> (this, *paramsManager);
+    const auto serial = (int64) paramsManager->getNonAutomatableValue (TolmEqNaParam::connectedDevSn);
+    bool linked = false;
+
+    if (serial != 0)
+    {
+        linked = hardwareManager->connectBySerial (serial, candidate.get());
+    }
+    else
+    {
+        int64 found = -1;
+        linked = hardwareManager->connectToOnlyFreeDevice (candidate.get(), found);
+
+        // A unit whose serial number is not read yet is linked, but -1 is not remembered: no
+        // later connection could ever match it.
+        if (linked && found >= 0)
+            paramsManager->setNonAutomatableValue (nullptr, TolmEqNaParam::connectedDevSn, found);
+
+        if (!linked && hardwareManager->countFreeDevices() >= 1)
+            postCommand (std::make_unique<QvCommand> (QvCommands::showDeviceSelector));
+    }
+
+    if (!linked)
+    {
+        startTimer (connectionIntervalMs);
+        return;
+    }
+
+    releaseBridge();
+    bridge = std::move (candidate);
+    stopTimer();
+}
+
+void TolmEqPluginInstance::connectToDevice (int64 serialNumber)
+{
+    paramsManager->setNonAutomatableValue (nullptr, TolmEqNaParam::connectedDevSn, serialNumber);
+
+    if ((bool) paramsManager->getNonAutomatableValue (TolmEqNaParam::isConnected))
+        disconnectFromDevice();
+
+    timerCallback();
+}
+
+void TolmEqPluginInstance::disconnectFromDevice()
+{
+    if (bridge != nullptr && hardwareManager != nullptr)
+        hardwareManager->disconnect (bridge.get());
+
+    bridge.reset();
+    startTimer (connectionIntervalMs);
 }
 
 void TolmEqPluginInstance::getStateInformation (MemoryBlock& destData)
@@ -78,7 +183,18 @@ void TolmEqPluginInstance::handleCommand (std::unique_ptr<QvCommand> command)
 
     if (command->is (QvCommands::resetPreset))
     {
+        if (bridge != nullptr)
+            bridge->hold();
+
         paramsManager->resetToDefaults();
+
+        if (bridge != nullptr)
+            bridge->requestPush();
+    }
+    else if (command->is (QvCommands::revertHardwareSettings))
+    {
+        if (bridge != nullptr)
+            bridge->requestRevert();
     }
     else if (command->is (QvCommands::showDeviceSelector))
     {

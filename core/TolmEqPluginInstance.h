@@ -5,6 +5,8 @@
 #include "core/QV_OutputFilter.h"
 #include "core/QvPluginInstance.h"
 #include "core/TolmEqParamsManager.h"
+#include "hardware/TolmEqHidBridge.h"
+#include "hardware/TolmEqHidManager.h"
 
 /** One insert of the plug-in: owns the model, is the insert's command queue, filters the audio
     and executes the commands that no other listener takes. */
@@ -41,15 +43,44 @@ public:
     int getTapIn() const { return tapIn; }
     int getTapOut() const { return tapOut; }
 
+    /** The connection attempt, once a second until the instance is linked to a unit: the
+        remembered unit by its serial number, or the only free one. Message thread. */
+    void timerCallback() override;
+
+    /** The device selector's choice (message thread). */
+    void connectToDevice (juce::int64 serialNumber);
+    void disconnectFromDevice();
+
+    /** The bridge lost its link (any thread): IS CONNECTED false, and the timer tries again. */
+    void markDisconnected();
+
+    TolmEqHidBridge* getBridge() const noexcept { return bridge.get(); }
+    TolmEqHidManager* getHardwareManager() const noexcept { return hardwareManager; }
+    bool isConnectionTimerRunning() const noexcept { return isTimerRunning(); }
+
+    static constexpr int connectionIntervalMs = 1000;
+
 private:
-    void timerCallback() override {}
+    /** Detaches the bridge from the manager (it may be attached without being connected yet,
+        and the hardware thread would call it) and deletes it, without telling this instance. */
+    void releaseBridge();
 
     TolmEqParamsManager* paramsManager;
     std::unique_ptr<juce::QvCommand> pendingCommand;
+    AsyncNaParam connectionCarrier;
     QV_OutputFilter<float> outputFilter;
     QV_FFT_MultiProcessor analysisEngine;
     const int tapIn;  // the block as it arrives
     const int tapOut; // after the output filter
+    std::unique_ptr<TolmEqHidBridge> bridge;
+    TolmEqHidManager* hardwareManager = nullptr;
+
+    /** Starts the connection timer on the message thread for a lost link reported elsewhere. */
+    struct TimerRestart : juce::AsyncUpdater
+    {
+        std::function<void()> restart;
+        void handleAsyncUpdate() override { restart(); }
+    } timerRestart;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqPluginInstance)
 };

@@ -1,0 +1,172 @@
+#include "hardware/HidValueCodes.h"
+#include "core/TolmEqParameterIndices.h"
+#include <cmath>
+#include <iterator>
+
+namespace TolmEqHidCodes
+{
+
+const float HiCutCodeTable[hiCutTableSize] = {
+    0.0f, 0.3f, 0.7f, 1.1f, 1.4f, 1.8f, 2.2f, 2.5f, 2.9f, 3.3f, 3.7f, 4.0f,
+    4.4f, 4.8f, 5.1f, 5.5f, 5.9f, 6.2f, 6.6f, 7.0f, 7.4f, 7.7f, 8.1f, 8.1f,
+    8.5f, 8.5f, 8.8f, 8.8f, 9.2f, 9.2f, 9.6f, 9.6f, 10.0f, 10.0f};
+
+int engageToHid (float value)
+{
+    return value > 0.5f ? 2 : 0;
+}
+float engageFromHid (int code)
+{
+    return code != 0 ? 1.0f : 0.0f;
+}
+
+int knobToHid (float value)
+{
+    return (int) (value * 10.0f);
+}
+float knobFromHid (int code)
+{
+    return (float) code * 0.1f;
+}
+
+int choiceToHid (float value)
+{
+    return ((int) value) & 0xFF;
+}
+float choiceFromHid (int code)
+{
+    return (float) code;
+}
+
+int hiCutToHid (float value)
+{
+    auto n = (int) std::floor (value * 2.7f + 0.27f);
+
+    // Above 22 the unit's steps are two codes wide.
+    if (n > 22)
+        n = 2 * n - 22;
+
+    return n & 0xFF;
+}
+
+float hiCutFromHid (int code)
+{
+    return HiCutCodeTable[juce::jlimit (0, hiCutTableSize - 1, code)];
+}
+
+int gainToHid (float value)
+{
+    return (int) std::floor ((value + 8.0f) * 10.0f + 0.5f);
+}
+float gainFromHid (int code)
+{
+    return (float) ((double) (float) (code - 80) * 0.1);
+}
+
+int unmappedToHid (float)
+{
+    return noCode;
+}
+float unmappedFromHid (int)
+{
+    return -1.0f;
+}
+
+static void writeByte (juce::uint8* payload, int byte, int code)
+{
+    payload[byte] = (juce::uint8) (code & 0xFF);
+}
+
+void writeEngage (juce::uint8* payload, int code)
+{
+    payload[engageByte] = (juce::uint8) ((payload[engageByte] & 0xFD) | (code & 0xFF));
+}
+
+void writeLoBoost (juce::uint8* payload, int code)
+{
+    writeByte (payload, loBoostByte, code);
+}
+void writeLoCut (juce::uint8* payload, int code)
+{
+    writeByte (payload, loCutByte, code);
+}
+void writeLoHz (juce::uint8* payload, int code)
+{
+    writeByte (payload, loHzByte, code);
+}
+void writeHiBoostCurve (juce::uint8* payload, int code)
+{
+    writeByte (payload, hiBoostCurveByte, code);
+}
+void writeHiBoost (juce::uint8* payload, int code)
+{
+    writeByte (payload, hiBoostByte, code);
+}
+void writeHiBoostKhz (juce::uint8* payload, int code)
+{
+    writeByte (payload, hiBoostKhzByte, code);
+}
+void writeHiCut (juce::uint8* payload, int code)
+{
+    writeByte (payload, hiCutByte, code);
+}
+void writeHiCutKhz (juce::uint8* payload, int code)
+{
+    writeByte (payload, hiCutKhzByte, code);
+}
+void writeGain (juce::uint8* payload, int code)
+{
+    writeByte (payload, gainByte, code);
+}
+void writeNothing (juce::uint8*, int) {}
+
+IndexCodec getCodec (int index)
+{
+    switch (index)
+    {
+        case TolmEqParam::engage:
+            return {engageFromHid, engageToHid, writeEngage, engageByte};
+        case TolmEqParam::loBoost:
+            return {knobFromHid, knobToHid, writeLoBoost, loBoostByte};
+        case TolmEqParam::loCut:
+            return {knobFromHid, knobToHid, writeLoCut, loCutByte};
+        case TolmEqParam::loHz:
+            return {choiceFromHid, choiceToHid, writeLoHz, loHzByte};
+        case TolmEqParam::hiBoostCurve:
+            return {knobFromHid, knobToHid, writeHiBoostCurve, hiBoostCurveByte};
+        case TolmEqParam::hiBoost:
+            return {knobFromHid, knobToHid, writeHiBoost, hiBoostByte};
+        case TolmEqParam::hiBoostKHz:
+            return {choiceFromHid, choiceToHid, writeHiBoostKhz, hiBoostKhzByte};
+        case TolmEqParam::hiCut:
+            return {hiCutFromHid, hiCutToHid, writeHiCut, hiCutByte};
+        case TolmEqParam::hiCutKHz:
+            return {choiceFromHid, choiceToHid, writeHiCutKhz, hiCutKhzByte};
+        case TolmEqParam::gain:
+            return {gainFromHid, gainToHid, writeGain, gainByte};
+        default:
+            return {unmappedFromHid, unmappedToHid, writeNothing, payloadByteOf (index)};
+    }
+}
+
+int payloadByteOf (int index)
+{
+    static constexpr int bytes[] = {engageByte, loBoostByte, loCutByte, loHzByte, hiBoostCurveByte, hiBoostByte,
+                                    hiBoostKhzByte, hiCutByte, hiCutKhzByte, gainByte};
+    return juce::isPositiveAndBelow (index, (int) std::size (bytes)) ? bytes[index] : -1;
+}
+
+int readCode (const juce::uint8* payload, int index)
+{
+    const auto byte = payloadByteOf (index);
+
+    if (byte < 0)
+        return noCode;
+
+    if (index == TolmEqParam::engage)
+        return payload[byte] & engageMask;
+
+    return (int) payload[byte];
+}
+
+} // namespace TolmEqHidCodes

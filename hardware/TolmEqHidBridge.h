@@ -1,0 +1,78 @@
+#pragma once
+
+#include "core/ThreadBarierNonAutomatableParameter.h"
+#include "hardware/HidAutomatableParameter.h"
+#include "hardware/HidDevice.h"
+
+class TolmEqPluginInstance;
+
+/** The link of one plug-in instance to one unit. On the hardware thread it takes every input
+    report and, by its exchange state, stores it, applies it to the parameters, answers it or
+    lets it pass. When the unit connects the plug-in's values win: the first report is kept and
+    the second is answered with every current value.
+
+    Threads: construction, destruction, hold, requestPush and requestRevert on the message
+    thread; reportReceived on the hardware thread; connectionChanged on either. The exchange
+    state is atomic: the message thread only writes it, the hardware thread moves it on by
+    compare-exchange. First and last payload belong to the hardware thread. */
+class TolmEqHidBridge : public juce::HidDevice::Listener
+{
+public:
+    enum class ExchangeState : juce::int32
+    {
+        captureFirstReport = 0,
+        initialPush = 1,
+        running = 2,
+        hold = 3,
+        push = 4,
+        revert = 5,
+        skipOneReport = 6
+    };
+
+    TolmEqHidBridge (TolmEqPluginInstance* instance, juce::QvParamsManager& manager);
+
+    /** Must not be attached to a unit any more (the manager's disconnect has returned). */
+    ~TolmEqHidBridge() override;
+
+    void reportReceived (const juce::uint8* payload, int length, juce::uint8* output, int outputCapacity, int& outputLength) override;
+    void connectionChanged (bool isConnected) override;
+
+    /** Holds the exchange; while connected, every code still pending counts as sent. */
+    void hold();
+    void requestPush();
+
+    /** Applies the unit's first report to the parameters and sends it back. Dropped while no
+        first report was captured: there is nothing to restore. */
+    void requestRevert();
+
+    /** Writes byte 4's marker and every pending code into the answer; true when any was written. */
+    bool writePendingValues (juce::uint8* payload);
+    void applyInputReport (const juce::uint8* payload);
+
+    ExchangeState getExchangeState() const noexcept { return (ExchangeState) state.load(); }
+    bool hasFirstReport() const noexcept { return firstReportCaptured.load(); }
+    juce::HidAutomatableParameter& getLink (int index) const { return *links.getUnchecked (index); }
+    int getNumLinks() const noexcept { return links.size(); }
+
+    /** From now on a lost link is no longer reported to the instance (it is being replaced). */
+    void detachFromInstance() noexcept { instance.store (nullptr); }
+
+    /** Replaces the clock of every link (tests). */
+    void setClock (const juce::HidAutomatableParameter::Clock& clock);
+
+private:
+    void buildOutputReport (const juce::uint8* answer, juce::uint8* output, int outputCapacity, int& outputLength) const;
+    void moveOn (ExchangeState from, ExchangeState to);
+    void setState (ExchangeState newState) { state.store ((juce::int32) newState); }
+
+    std::atomic<TolmEqPluginInstance*> instance;
+    juce::QvParamsManager& manager;
+    juce::uint8 lastPayload[64]{};
+    juce::uint8 firstPayload[64]{};
+    std::atomic<bool> firstReportCaptured{false};
+    juce::OwnedArray<juce::HidAutomatableParameter> links;
+    std::unique_ptr<ThreadBarierNonAutomatableParameter> connectionCarrier;
+    std::atomic<juce::int32> state{(juce::int32) ExchangeState::captureFirstReport};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqHidBridge)
+};

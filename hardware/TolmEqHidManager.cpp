@@ -1,0 +1,379 @@
+#include "hardware/TolmEqHidManager.h"
+#include "hardware/HidValueCodes.h"
+
+using namespace juce;
+
+namespace
+{
+/** The process-wide holder: made when the library loads, gone when it unloads. */
+struct SingletonHolder
+{
+    CriticalSection lock;
+    std::atomic<TolmEqHidManager*> instance{nullptr};
+    bool creating = false; // under the lock
+};
+
+SingletonHolder singletonHolder;
+} // namespace
+
+TolmEqHidManager::TolmEqHidManager (std::shared_ptr<HidBackend> backend)
+    : HidManager ("RuvaloHidThread", std::move (backend))
+{
+    onDeviceListChanged = [this]
+    { deviceListChanged(); };
+    start();
+}
+
+TolmEqHidManager::~TolmEqHidManager()
+{
+    shuttingDown.store (true);
+    stopHardwareThread();
+
+    auto* self = this;
+    singletonHolder.instance.compare_exchange_strong (self, nullptr);
+
+    connectionListListeners.clear();
+
+    {
+        const ScopedLock sl (getLock());
+        for (auto* entry : entries)
+            if (entry->device != nullptr)
+                entry->device->removeListener (this);
+        entries.clear();
+    }
+
+    cancelPendingUpdate();
+    onDeviceListChanged = nullptr;
+}
+
+TolmEqHidManager* TolmEqHidManager::getInstance()
+{
+    if (auto* existing = singletonHolder.instance.load())
+        return existing;
+
+    const ScopedLock sl (singletonHolder.lock);
+
+    if (auto* existing = singletonHolder.instance.load())
+        return existing;
+
+    if (singletonHolder.creating)
+        return nullptr;
+
+    singletonHolder.creating = true;
+    auto* made = new TolmEqHidManager();
+    singletonHolder.instance.exchange (made);
+    singletonHolder.creating = false;
+    return made;
+}
+
+TolmEqHidManager* TolmEqHidManager::acquireInstance()
+{
+    const ScopedLock sl (singletonHolder.lock);
+    auto* manager = getInstance();
+
+    if (manager != nullptr)
+        manager->retainInstance();
+
+    return manager;
+}
+
+TolmEqHidManager* TolmEqHidManager::getInstanceWithoutCreating()
+{
+    return singletonHolder.instance.load();
+}
+
+void TolmEqHidManager::retainInstance()
+{
+    const ScopedLock sl (singletonHolder.lock);
+    ++referenceCount;
+}
+
+void TolmEqHidManager::releaseInstance()
+{
+    const ScopedLock sl (singletonHolder.lock);
+
+    if (--referenceCount > 0)
+        return;
+
+    auto* self = this;
+    singletonHolder.instance.compare_exchange_strong (self, nullptr);
+    delete this;
+}
+
+int TolmEqHidManager::getReferenceCount() const
+{
+    const ScopedLock sl (singletonHolder.lock);
+    return referenceCount;
+}
+
+void TolmEqHidManager::deleteConnectionList (ConnectionList* list)
+{
+    delete list;
+}
+
+void TolmEqHidManager::deviceListChanged()
+{
+    bool added = false;
+
+    {
+        const ScopedLock sl (getLock());
+
+        for (auto* entry : entries)
+            entry->stale = true;
+
+        for (auto* device : getDevices())
+        {
+            DeviceEntry* found = nullptr;
+            for (auto* entry : entries)
+                if (entry->device == device)
+                    found = entry;
+
+            if (found != nullptr)
+            {
+                found->stale = false;
+                continue;
+            }
+
+            auto* entry = entries.add (new DeviceEntry());
+            entry->device = device;
+            added = true;
+            triggerAsyncUpdate();
+        }
+
+        for (int i = entries.size(); --i >= 0;)
+        {
+            if (!entries.getUnchecked (i)->stale)
+                continue;
+
+            entries.remove (i);
+            triggerAsyncUpdate();
+        }
+    }
+
+    if (added)
+        startSerialNumberRead();
+}
+
+void TolmEqHidManager::startSerialNumberRead()
+{
+    if (shuttingDown.load())
+        return;
+
+    const ScopedLock sl (getLock());
+
+    if (findEntryAttachedTo (this) != nullptr)
+        return;
+
+    for (auto* entry : entries)
+    {
+        auto* device = entry->device;
+
+        if (entry->attachedListener != nullptr || device->getSerialNumber() >= 0 || device->getState() != HidDevice::closed)
+            continue;
+
+        if (!device->setState (HidDevice::openRequested))
+            continue;
+
+        device->addListener (this);
+        entry->attachedListener = this;
+        return;
+    }
+}
+
+void TolmEqHidManager::reportReceived (const uint8* payload, int length, uint8*, int, int&)
+{
+    const ScopedLock sl (getLock());
+    auto* entry = findEntryAttachedTo (this);
+
+    if (entry == nullptr)
+        return;
+
+    // Too short to carry the serial number: wait for a complete report.
+    if (payload == nullptr || length < TolmEqHidCodes::firstSerialByte + 4)
+        return;
+
+    const auto serial = ((uint32) payload[1] << 24) | ((uint32) payload[2] << 16) | ((uint32) payload[3] << 8) | (uint32) payload[4];
+    setDeviceSerialNumber (entry->device, (int64) serial);
+
+    entry->device->removeListener (this);
+    entry->device->setState (HidDevice::closeRequested);
+    entry->attachedListener = nullptr;
+
+    startSerialNumberRead();
+    triggerAsyncUpdate();
+}
+
+void TolmEqHidManager::connectionChanged (bool isConnected)
+{
+    if (isConnected)
+        return;
+
+    const ScopedLock sl (getLock());
+    auto* entry = findEntryAttachedTo (this);
+
+    if (entry == nullptr)
+        return;
+
+    entry->device->removeListener (this);
+    entry->device->setState (HidDevice::closeRequested);
+    entry->attachedListener = nullptr;
+
+    startSerialNumberRead();
+    triggerAsyncUpdate();
+}
+
+TolmEqHidManager::DeviceEntry* TolmEqHidManager::findEntryAttachedTo (const HidDevice::Listener* listener) const
+{
+    for (auto* entry : entries)
+        if (entry->attachedListener == listener)
+            return entry;
+
+    return nullptr;
+}
+
+bool TolmEqHidManager::attach (DeviceEntry& entry, HidDevice::Listener* listener)
+{
+    if (!entry.device->setState (HidDevice::openRequested))
+        return false;
+
+    entry.device->addListener (listener);
+    entry.attachedListener = listener;
+    triggerAsyncUpdate();
+    return true;
+}
+
+bool TolmEqHidManager::connectBySerial (int64 serialNumber, HidDevice::Listener* listener)
+{
+    if (listener == nullptr || serialNumber < 0)
+        return false;
+
+    const ScopedLock sl (getLock());
+
+    // A listener holds at most one unit.
+    if (findEntryAttachedTo (listener) != nullptr)
+        return false;
+
+    for (auto* entry : entries)
+        if (entry->attachedListener == nullptr && entry->device->getSerialNumber() == serialNumber && entry->device->getState() == HidDevice::closed)
+            return attach (*entry, listener);
+
+    return false;
+}
+
+bool TolmEqHidManager::connectToOnlyFreeDevice (HidDevice::Listener* listener, int64& serialNumber)
+{
+    if (listener == nullptr)
+        return false;
+
+    const ScopedLock sl (getLock());
+
+    if (findEntryAttachedTo (listener) != nullptr)
+        return false;
+
+    DeviceEntry* free = nullptr;
+    int numFree = 0;
+
+    for (auto* entry : entries)
+    {
+        if (entry->attachedListener == nullptr)
+        {
+            free = entry;
+            ++numFree;
+        }
+    }
+
+    if (numFree != 1 || free->device->getState() != HidDevice::closed)
+        return false;
+
+    if (!attach (*free, listener))
+        return false;
+
+    serialNumber = free->device->getSerialNumber();
+    return true;
+}
+
+int TolmEqHidManager::countFreeDevices() const
+{
+    const ScopedLock sl (getLock());
+    int n = 0;
+
+    for (auto* entry : entries)
+        if (entry->device->getState() == HidDevice::closed)
+            ++n;
+
+    return n;
+}
+
+void TolmEqHidManager::disconnect (HidDevice::Listener* listener)
+{
+    if (listener == nullptr)
+        return;
+
+    // Held throughout, so the hardware thread cannot call the listener between the steps.
+    const ScopedLock sl (getLock());
+    auto* entry = findEntryAttachedTo (listener);
+
+    if (entry == nullptr)
+        return;
+
+    auto* device = entry->device;
+
+    if (device->getState() == HidDevice::open)
+        device->setState (HidDevice::closeRequested);
+    else if (device->getState() == HidDevice::openRequested)
+        device->setState (HidDevice::closed);
+
+    listener->connectionChanged (false);
+    device->removeListener (listener);
+    entry->attachedListener = nullptr;
+    triggerAsyncUpdate();
+}
+
+TolmEqHidManager::ConnectionListPtr TolmEqHidManager::getConnectionList() const
+{
+    ConnectionListPtr list (new ConnectionList(), &TolmEqHidManager::deleteConnectionList);
+    const ScopedLock sl (getLock());
+
+    for (auto* entry : entries)
+    {
+        auto* row = list->rows.add (new ConnectionInfo());
+        row->serialNumber = entry->device->getSerialNumber();
+
+        switch (entry->device->getState())
+        {
+            case HidDevice::closed:
+                row->status = statusFree;
+                break;
+            case HidDevice::open:
+                row->status = statusInUse;
+                break;
+            case HidDevice::openRequested:
+            case HidDevice::closeRequested:
+                row->status = statusBusy;
+                break;
+        }
+
+        row->attachedListener = entry->attachedListener;
+    }
+
+    return list;
+}
+
+void TolmEqHidManager::addConnectionListListener (ConnectionListListener* listener)
+{
+    if (listener != nullptr)
+        connectionListListeners.add (listener);
+}
+
+void TolmEqHidManager::removeConnectionListListener (ConnectionListListener* listener)
+{
+    connectionListListeners.removeAllInstancesOf (listener);
+}
+
+void TolmEqHidManager::handleAsyncUpdate()
+{
+    // Looked up at every step: a listener may remove itself or another one.
+    for (int i = 0; i < connectionListListeners.size(); ++i)
+        if (auto* listener = connectionListListeners[i])
+            listener->connectionListChanged();
+}

@@ -1,0 +1,404 @@
+#include "core/QvDawParameter.h"
+#include "core/TolmEqPluginInstance.h"
+#include "hardware/SimulatedHidBackend.h"
+#include "hardware/TolmEqHidManager.h"
+#include "support/MessagePump.h"
+#include <gtest/gtest.h>
+#include <map>
+#include <thread>
+
+using namespace juce;
+
+namespace
+{
+constexpr int waitMs = 5000;
+
+// Settings of the simulated unit by payload byte 11 + n.
+constexpr int unitLoCut = 2;
+constexpr int unitGain = 6;
+
+/** What the host hears from one instance, on the message thread. */
+struct HostProbe : AudioProcessorListener
+{
+    void audioProcessorParameterChanged (AudioProcessor*, int index, float) override { ++changes[index]; }
+    void audioProcessorChanged (AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (AudioProcessor*, int index) override { ++begins[index]; }
+    void audioProcessorParameterChangeGestureEnd (AudioProcessor*, int index) override { ++ends[index]; }
+
+    std::map<int, int> changes, begins, ends;
+};
+
+/** A process whose shared manager sees simulated units only. */
+struct SimulatedProcess : testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr) << "no manager left by an earlier test";
+        HidBackend::setDefaultFactory ([backend = sim]
+                                       { return backend; });
+    }
+
+    void TearDown() override
+    {
+        instances.clear();
+        HidBackend::setDefaultFactory ({});
+    }
+
+    std::shared_ptr<SimulatedHidUnit> plug (const String& path, uint32 serial)
+    {
+        SimulatedHidUnit::Options o;
+        o.path = path;
+        o.serialNumber = serial;
+        o.reportIntervalMs = 2;
+        return sim->plug (o);
+    }
+
+    TolmEqPluginInstance& newInstance() { return *instances.emplace_back (std::make_unique<TolmEqPluginInstance>()); }
+
+    static bool isConnected (TolmEqPluginInstance& instance)
+    {
+        return (bool) instance.getParamsManager().getNonAutomatableValue (TolmEqNaParam::isConnected);
+    }
+
+    /** Runs the connection attempt whenever its timer would, without waiting a second for it. */
+    static bool link (TolmEqPluginInstance& instance)
+    {
+        return qvtest::pumpUntil ([&]
+                                  {
+            if (instance.isConnectionTimerRunning())
+                instance.timerCallback();
+            return isConnected (instance); },
+                                  waitMs);
+    }
+
+    /** Waits until the manager has read every unit's serial number. */
+    bool serialsRead (int numUnits)
+    {
+        return qvtest::pumpUntil ([&]
+                                  {
+            auto* manager = TolmEqHidManager::getInstanceWithoutCreating();
+            if (manager == nullptr)
+                return false;
+            auto list = manager->getConnectionList();
+            int read = 0;
+            for (auto* row : list->rows)
+                if (row->serialNumber >= 0 && row->status == TolmEqHidManager::statusFree)
+                    ++read;
+            return read == numUnits; },
+                                  waitMs);
+    }
+
+    /** The bridge is running and every code it sent has been echoed. */
+    static bool bridgeSettled (TolmEqPluginInstance& instance)
+    {
+        auto* bridge = instance.getBridge();
+        if (bridge == nullptr || bridge->getExchangeState() != TolmEqHidBridge::ExchangeState::running)
+            return false;
+        for (int i = 0; i < bridge->getNumLinks(); ++i)
+            if (bridge->getLink (i).getAwaitedCode() != -1 || bridge->getLink (i).isSendPending())
+                return false;
+        return true;
+    }
+
+    static void setFromHost (TolmEqPluginInstance& instance, int index, float realValue)
+    {
+        auto* parameter = dynamic_cast<QvDawParameter*> (instance.getParameters()[index]);
+        parameter->setValueNotifyingHost (parameter->getRange().convertTo0to1 (realValue));
+    }
+
+    std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
+    std::vector<std::unique_ptr<TolmEqPluginInstance>> instances;
+};
+} // namespace
+
+TEST_F (SimulatedProcess, ConnectionSequenceAnswersTheSecondReportWithAllSettingsAndThenOnlyChanges)
+{
+    auto unit = plug ("unit-a", 0x01020304);
+    auto& instance = newInstance();
+    auto& model = instance.getParamsManager();
+    model.setAutomatableValue (nullptr, TolmEqParam::gain, 3.0f);
+    model.setAutomatableValue (nullptr, TolmEqParam::loCut, 7.0f);
+
+    ASSERT_TRUE (serialsRead (1));
+    EXPECT_EQ (unit->getNumWrites(), 0) << "nothing is sent while the serial number is read";
+    ASSERT_TRUE (link (instance));
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 0x01020304);
+
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return unit->getNumWrites() >= 1 && unit->getSetting (unitGain) == 110; },
+                                    waitMs));
+    const auto first = unit->getWrites()[0];
+    ASSERT_EQ (first.data.size(), 65u);
+    EXPECT_EQ (first.data[5], 0xFF);
+    EXPECT_EQ (first.data[12 + unitGain], 110);
+    EXPECT_EQ (first.data[12 + unitLoCut], 70);
+
+    // The unit echoes; from then on reports are applied and, with nothing pending, not answered.
+    const auto readBefore = unit->getNumReportsRead();
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return unit->getNumReportsRead() > readBefore + 30; },
+                                    waitMs));
+    EXPECT_EQ (unit->getNumWrites(), 1);
+    EXPECT_LE (unit->getNumWrites(), unit->getNumReportsRead());
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
+}
+
+TEST_F (SimulatedProcess, ASilentUnitIsSentNothing)
+{
+    auto unit = plug ("unit-a", 7);
+    auto& instance = newInstance();
+    ASSERT_TRUE (serialsRead (1));
+    unit->setSilent (true);
+    ASSERT_TRUE (link (instance));
+    qvtest::pumpMessages (200);
+    EXPECT_EQ (unit->getNumWrites(), 0);
+}
+
+TEST_F (SimulatedProcess, UnitKnobsReachTheHostInOneGestureAndHostValuesReachTheUnit)
+{
+    auto unit = plug ("unit-a", 7);
+    auto& instance = newInstance();
+    auto& model = instance.getParamsManager();
+    HostProbe host;
+    instance.addListener (&host);
+    ASSERT_TRUE (serialsRead (1));
+    ASSERT_TRUE (link (instance));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return bridgeSettled (instance); },
+                                    waitMs));
+
+    const auto writes = unit->getNumWrites();
+    unit->turnKnob (unitGain, 100);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return model.getAutomatableValue (TolmEqParam::gain) == 2.0f && host.ends[TolmEqParam::gain] > 0; },
+                                    waitMs));
+    EXPECT_EQ (host.begins[TolmEqParam::gain], 1);
+    EXPECT_EQ (host.ends[TolmEqParam::gain], 1);
+    EXPECT_GE (host.changes[TolmEqParam::gain], 1);
+    EXPECT_EQ (unit->getNumWrites(), writes) << "nothing goes back to the unit";
+
+    setFromHost (instance, TolmEqParam::gain, -3.0f);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return unit->getSetting (unitGain) == 50 && instance.getBridge()->getLink (TolmEqParam::gain).getAwaitedCode() == -1; },
+                                    waitMs));
+    EXPECT_EQ (instance.getBridge()->getLink (TolmEqParam::gain).getUnitCode(), 50);
+    instance.removeListener (&host);
+}
+
+TEST_F (SimulatedProcess, AnUnechoedCodeIsSentAgainEachTimeTheEchoTimerRuns)
+{
+    auto unit = plug ("unit-a", 7);
+    auto& instance = newInstance();
+    ASSERT_TRUE (serialsRead (1));
+    ASSERT_TRUE (link (instance));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return bridgeSettled (instance); },
+                                    waitMs));
+
+    unit->setDropEchoes (true);
+    instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::loCut, 9.0f);
+
+    auto sentCount = [&]
+    {
+        int n = 0;
+        for (auto& w : unit->getWrites())
+            if (w.data[12 + unitLoCut] == 90)
+                ++n;
+        return n;
+    };
+
+    auto& link = instance.getBridge()->getLink (TolmEqParam::loCut);
+    for (int expected = 1; expected <= 3; ++expected)
+    {
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return sentCount() >= expected; },
+                                        waitMs))
+            << expected;
+        EXPECT_EQ (link.getAwaitedCode(), 90);
+        link.timerCallback (HidAutomatableParameter::echoTimer); // a second without the echo
+    }
+    EXPECT_LE (unit->getNumWrites(), unit->getNumReportsRead());
+}
+
+TEST_F (SimulatedProcess, ResetPresetHoldsTheExchangeAndPushesAllDefaultsAtOnce)
+{
+    auto unit = plug ("unit-a", 7);
+    auto& instance = newInstance();
+    auto& model = instance.getParamsManager();
+    for (int i = 0; i < TolmEqParam::numRecalled; ++i)
+        model.setAutomatableValue (nullptr, i, model.getParameterRange (i).end);
+    ASSERT_TRUE (serialsRead (1));
+    ASSERT_TRUE (link (instance));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return bridgeSettled (instance); },
+                                    waitMs));
+
+    const auto before = unit->getNumWrites();
+    instance.handleCommand (std::make_unique<QvCommand> (QvCommands::resetPreset));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return unit->getNumWrites() > before; },
+                                    waitMs));
+
+    const auto pushed = unit->getWrites()[(size_t) before];
+    for (int index = 0; index < 10; ++index)
+    {
+        const auto codec = TolmEqHidCodes::getCodec (index);
+        const auto expected = codec.toHid ((float) TolmEqParamsManager::getParameterDefault (index));
+        const auto byte = codec.payloadByte + 1;
+        const auto actual = index == TolmEqParam::engage ? (pushed.data[(size_t) byte] & 0x02) : pushed.data[(size_t) byte];
+        EXPECT_EQ (actual, expected) << "index " << index;
+    }
+}
+
+TEST_F (SimulatedProcess, RevertBringsBackTheSettingsTheUnitHadWhenItConnected)
+{
+    auto unit = plug ("unit-a", 7);
+    unit->turnKnob (unitGain, 120); // +4 dB on the unit
+    auto& instance = newInstance();
+    auto& model = instance.getParamsManager();
+    ASSERT_TRUE (serialsRead (1));
+    ASSERT_TRUE (link (instance));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return unit->getSetting (unitGain) == 80 && bridgeSettled (instance); },
+                                    waitMs))
+        << "the plug-in's value wins on connection";
+
+    instance.handleCommand (std::make_unique<QvCommand> (QvCommands::revertHardwareSettings));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return model.getAutomatableValue (TolmEqParam::gain) == 4.0f && unit->getSetting (unitGain) == 120; },
+                                    waitMs));
+}
+
+TEST_F (SimulatedProcess, PullingTheUnitDisconnectsAndReplugRelinksBySerialNumber)
+{
+    plug ("unit-a", 0x55);
+    auto& instance = newInstance();
+    ASSERT_TRUE (serialsRead (1));
+    ASSERT_TRUE (link (instance));
+
+    sim->pull ("unit-a");
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return !isConnected (instance); },
+                                    waitMs));
+    EXPECT_TRUE (instance.isConnectionTimerRunning());
+
+    // Another unit alone must not be taken: the instance remembers its own.
+    plug ("unit-b", 0x66);
+    ASSERT_TRUE (serialsRead (1));
+    instance.timerCallback();
+    qvtest::pumpMessages (100);
+    EXPECT_FALSE (isConnected (instance));
+
+    auto back = plug ("unit-a-again", 0x55);
+    ASSERT_TRUE (serialsRead (2));
+    ASSERT_TRUE (link (instance));
+    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 0x55);
+    EXPECT_TRUE (back->isOpen());
+}
+
+TEST_F (SimulatedProcess, TwoInstancesKeepTheirOwnUnitsAndShareOneManager)
+{
+    auto unitA = plug ("unit-a", 0xA);
+    auto unitB = plug ("unit-b", 0xB);
+    auto& a = newInstance();
+    auto& b = newInstance();
+    auto* manager = TolmEqHidManager::getInstanceWithoutCreating();
+    ASSERT_NE (manager, nullptr);
+    EXPECT_EQ (a.getHardwareManager(), manager);
+    EXPECT_EQ (b.getHardwareManager(), manager);
+    EXPECT_EQ (manager->getReferenceCount(), 2);
+
+    ASSERT_TRUE (serialsRead (2));
+    a.connectToDevice (0xA);
+    b.connectToDevice (0xB);
+    ASSERT_TRUE (link (a));
+    ASSERT_TRUE (link (b));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return bridgeSettled (a) && bridgeSettled (b); },
+                                    waitMs));
+
+    unitA->turnKnob (unitLoCut, 30);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return a.getParamsManager().getAutomatableValue (TolmEqParam::loCut) == 3.0f; },
+                                    waitMs));
+    qvtest::pumpMessages (50);
+    EXPECT_NE (b.getParamsManager().getAutomatableValue (TolmEqParam::loCut), 3.0f);
+
+    // Deleting the first leaves the second linked and working.
+    instances.erase (instances.begin());
+    EXPECT_EQ (manager->getReferenceCount(), 1);
+    unitB->turnKnob (unitLoCut, 60);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return b.getParamsManager().getAutomatableValue (TolmEqParam::loCut) == 6.0f; },
+                                    waitMs));
+    EXPECT_TRUE (isConnected (b));
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return !unitA->isOpen(); },
+                                    waitMs));
+
+    // The last instance takes the manager and its thread with it; the next one starts anew.
+    instances.clear();
+    EXPECT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr);
+    EXPECT_EQ (sim->getNumOpenConnections(), 0);
+
+    auto& c = newInstance();
+    ASSERT_NE (c.getHardwareManager(), nullptr);
+    EXPECT_EQ (c.getHardwareManager()->getReferenceCount(), 1);
+    EXPECT_TRUE (c.getHardwareManager()->isHardwareThreadRunning());
+}
+
+TEST_F (SimulatedProcess, InstancesBuiltAndDeletedOnAHostThreadWhileUnitsReport)
+{
+    plug ("unit-a", 1);
+    auto& resident = newInstance();
+    ASSERT_TRUE (serialsRead (1));
+    ASSERT_TRUE (link (resident));
+
+    std::atomic<bool> done{false};
+    std::thread host ([&]
+                      {
+        for (int i = 0; i < 5; ++i)
+            std::make_unique<TolmEqPluginInstance>().reset();
+        done = true; });
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return done.load(); },
+                                    20000));
+    host.join();
+    EXPECT_TRUE (isConnected (resident));
+}
+
+TEST_F (SimulatedProcess, TheTimerWaitsWhileNotWantedAndAsksForAChoiceBetweenTwoFreeUnits)
+{
+    plug ("unit-a", 1);
+    plug ("unit-b", 2);
+    auto& instance = newInstance();
+    auto& model = instance.getParamsManager();
+    ASSERT_TRUE (serialsRead (2));
+
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+    instance.timerCallback();
+    EXPECT_TRUE (instance.isConnectionTimerRunning()) << "keeps ticking";
+    EXPECT_EQ (instance.getNumWaitingCommands(), 0);
+
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, true);
+    instance.timerCallback();
+    EXPECT_TRUE (instance.isConnectionTimerRunning()) << "tries again";
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return instance.getPendingCommand() != nullptr; },
+                                    waitMs));
+    EXPECT_TRUE (instance.getPendingCommand()->is (QvCommands::showDeviceSelector));
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 0);
+
+    // The choice links the instance to the unit asked for.
+    instance.connectToDevice (2);
+    ASSERT_TRUE (link (instance));
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 2);
+    EXPECT_TRUE (sim->getUnit ("unit-b")->isOpen());
+
+    instance.disconnectFromDevice();
+    EXPECT_EQ (instance.getBridge(), nullptr);
+    EXPECT_TRUE (instance.isConnectionTimerRunning());
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return !isConnected (instance) && !sim->getUnit ("unit-b")->isOpen(); },
+                                    waitMs));
+}

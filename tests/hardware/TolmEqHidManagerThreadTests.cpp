@@ -1,0 +1,177 @@
+#include "hardware/SimulatedHidBackend.h"
+#include "hardware/TolmEqHidManager.h"
+#include "support/MessagePump.h"
+#include <gtest/gtest.h>
+
+using namespace juce;
+
+namespace
+{
+constexpr int waitMs = 5000;
+
+struct CountingListListener : TolmEqHidManager::ConnectionListListener
+{
+    void connectionListChanged() override { ++calls; }
+    int calls = 0;
+};
+
+/** Records what the manager tells a would-be bridge. */
+struct ProbeListener : HidDevice::Listener
+{
+    void reportReceived (const uint8*, int, uint8*, int, int&) override { ++reports; }
+    void connectionChanged (bool isConnected) override
+    {
+        if (isConnected)
+            ++opened;
+        else
+        {
+            ++closed;
+            closedOnMessageThread = MessageManager::getInstance()->isThisTheMessageThread();
+        }
+    }
+
+    std::atomic<int> reports{0}, opened{0}, closed{0};
+    std::atomic<bool> closedOnMessageThread{false};
+};
+
+struct ManagerFixture : testing::Test
+{
+    std::shared_ptr<SimulatedHidUnit> plug (const String& path, uint32 serial)
+    {
+        SimulatedHidUnit::Options o;
+        o.path = path;
+        o.serialNumber = serial;
+        o.reportIntervalMs = 2;
+        return sim->plug (o);
+    }
+
+    TolmEqHidManager::ConnectionInfo row (int i) { return *manager->getConnectionList()->rows[i]; }
+
+    bool isAllRead (int n) const
+    {
+        auto list = manager->getConnectionList();
+        if (list->rows.size() != n)
+            return false;
+        for (auto* r : list->rows)
+            if (r->serialNumber < 0 || r->status != TolmEqHidManager::statusFree)
+                return false;
+        return true;
+    }
+
+    bool allRead (int n)
+    {
+        return qvtest::pumpUntil ([&]
+                                  { return isAllRead (n); },
+                                  waitMs);
+    }
+
+    std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
+    std::unique_ptr<TolmEqHidManager> manager = std::make_unique<TolmEqHidManager> (sim);
+};
+} // namespace
+
+TEST_F (ManagerFixture, SerialNumbersAreReadOneUnitAtATimeWithoutSendingAnything)
+{
+    CountingListListener listener;
+    manager->addConnectionListListener (&listener);
+    auto a = plug ("unit-a", 0xFFFFFFFF); // the whole unsigned range
+    auto b = plug ("unit-b", 0x00000001);
+
+    int mostReadAtOnce = 0;
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    {
+        auto list = manager->getConnectionList();
+        int reading = 0;
+        for (auto* r : list->rows)
+            if (r->attachedListener == manager.get())
+                ++reading;
+        mostReadAtOnce = jmax (mostReadAtOnce, reading);
+        return isAllRead (2); },
+                                    waitMs));
+
+    EXPECT_LE (mostReadAtOnce, 1) << "never two reads at once";
+    EXPECT_EQ (row (0).serialNumber, 0xFFFFFFFFll);
+    EXPECT_EQ (row (1).serialNumber, 1);
+    EXPECT_EQ (a->getNumWrites() + b->getNumWrites(), 0);
+    EXPECT_GE (listener.calls, 2) << "announced after each read";
+    manager->removeConnectionListListener (&listener);
+}
+
+TEST_F (ManagerFixture, ConnectingTakesOnlyAMatchingFreeUnitAndDisconnectFreesIt)
+{
+    plug ("unit-a", 10);
+    plug ("unit-b", 20);
+    ASSERT_TRUE (allRead (2));
+
+    ProbeListener first, second;
+    int64 serial = 0;
+    EXPECT_FALSE (manager->connectToOnlyFreeDevice (&first, serial)) << "two free units: no choice";
+    EXPECT_EQ (manager->countFreeDevices(), 2);
+    EXPECT_FALSE (manager->connectBySerial (30, &first));
+
+    ASSERT_TRUE (manager->connectBySerial (20, &first));
+    EXPECT_FALSE (manager->connectBySerial (20, &second)) << "a unit has one listener";
+    EXPECT_EQ (row (1).attachedListener, &first);
+
+    // The only free unit now is unit-a.
+    ASSERT_TRUE (manager->connectToOnlyFreeDevice (&second, serial));
+    EXPECT_EQ (serial, 10);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return first.reports > 0 && second.reports > 0; },
+                                    waitMs));
+    EXPECT_EQ (manager->countFreeDevices(), 0);
+
+    manager->disconnect (&first);
+    EXPECT_EQ (first.closed, 1);
+    EXPECT_TRUE (first.closedOnMessageThread);
+    const auto reportsAfter = first.reports.load();
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return row (1).status == TolmEqHidManager::statusFree; },
+                                    waitMs));
+    EXPECT_EQ (first.reports.load(), reportsAfter) << "no call after disconnect returned";
+    EXPECT_EQ (row (1).attachedListener, nullptr);
+
+    manager->disconnect (&first); // holds nothing: no effect
+    EXPECT_EQ (first.closed, 1);
+    manager->disconnect (&second);
+}
+
+TEST_F (ManagerFixture, DisconnectBeforeTheUnitOpenedLeavesItClosedAndFree)
+{
+    auto unit = plug ("unit-a", 10);
+    ASSERT_TRUE (allRead (1));
+    const auto opens = unit->getNumOpens();
+
+    ProbeListener listener;
+    int64 serial = 0;
+    ASSERT_TRUE (manager->connectToOnlyFreeDevice (&listener, serial));
+    manager->disconnect (&listener);
+
+    qvtest::pumpMessages (100);
+    EXPECT_EQ (row (0).status, TolmEqHidManager::statusFree);
+    EXPECT_FALSE (unit->isOpen());
+    EXPECT_EQ (listener.opened, 0);
+    EXPECT_EQ (listener.reports, 0);
+    EXPECT_LE (unit->getNumOpens(), opens + 1);
+}
+
+TEST_F (ManagerFixture, DeletingTheManagerStopsItsThreadAndTellsListenersNothingMore)
+{
+    CountingListListener listener;
+    manager->addConnectionListListener (&listener);
+    plug ("unit-a", 10);
+    ASSERT_TRUE (allRead (1));
+    ProbeListener bridge;
+    int64 serial = 0;
+    ASSERT_TRUE (manager->connectToOnlyFreeDevice (&bridge, serial));
+    qvtest::pumpUntil ([&]
+                       { return bridge.reports > 0; },
+                       waitMs);
+    manager->disconnect (&bridge);
+
+    const auto calls = listener.calls;
+    manager.reset();
+    qvtest::pumpMessages (150);
+    EXPECT_EQ (listener.calls, calls);
+    EXPECT_EQ (sim->getNumOpenConnections(), 0);
+}
