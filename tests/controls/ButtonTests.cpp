@@ -7,6 +7,7 @@
 #include "support/SyntheticMouse.h"
 
 #include <cmath>
+#include "support/NullProcessor.h"
 #include <gtest/gtest.h>
 
 using qvtest::RecordingListener;
@@ -14,25 +15,7 @@ using Event = RecordingListener::Event;
 
 namespace
 {
-struct NullProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using qvtest::NullProcessor;
 
 constexpr int engageIndex = 0;
 constexpr int switchIndex = 3;

@@ -1,5 +1,6 @@
 #include "core/QvParamsManager.h"
 #include "support/RecordingListener.h"
+#include "support/NullProcessor.h"
 #include <gtest/gtest.h>
 
 using qvtest::RecordingListener;
@@ -7,25 +8,7 @@ using Event = RecordingListener::Event;
 
 namespace
 {
-struct NullProcessor : juce::AudioProcessor
-{
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-};
+using qvtest::NullProcessor;
 
 struct ModelFixture : testing::Test
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TolmEqParamsManager.h"
+#include "support/NullProcessor.h"
 
 namespace qvtest
 {
@@ -8,25 +9,7 @@ namespace qvtest
     The processor owns the host parameters, as the plug-in instance does. */
 struct StandaloneParamsModel
 {
-    struct NullProcessor : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return {}; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    };
+    using NullProcessor = qvtest::NullProcessor;
 
     StandaloneParamsModel()
     {
