@@ -13,14 +13,12 @@ NormalisableRange<float> makeChoiceRange (int numChoices)
 
 QvDawParameter::QvDawParameter (QvParamsManager* managerToUse, int indexToUse, const String& nameToUse,
                                 NormalisableRange<float> rangeToUse, float defaultRealValue, const String& labelToUse)
-    : RangedAudioParameter (ParameterID{"param" + String (indexToUse).paddedLeft ('0', 2), 1}, nameToUse)
+    : RangedAudioParameter (ParameterID{"param" + String (indexToUse).paddedLeft ('0', 2), 1}, nameToUse, labelToUse)
     , manager (managerToUse)
     , index (indexToUse)
     , range (rangeToUse)
     , value (range.convertTo0to1 (range.snapToLegalValue (defaultRealValue)))
     , defaultValue (value.load())
-    , name (nameToUse)
-    , label (labelToUse)
 {
 }
 
@@ -60,11 +58,6 @@ float QvDawParameter::getDefaultValue() const
 String QvDawParameter::getName (int) const
 {
     return name;
-}
-
-String QvDawParameter::getLabel() const
-{
-    return label;
 }
 
 float QvDawParameter::snappedRealValue (float normalisedValue) const

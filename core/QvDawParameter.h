@@ -23,15 +23,14 @@ public:
     float getValue() const override;
     void setValue (float newNormalisedValue) override;
     float getDefaultValue() const override;
+    /** The whole name: hosts' length limit is not applied. */
     String getName (int maximumStringLength) const override;
-    String getLabel() const override;
     bool isDiscrete() const override { return false; }
     bool isBoolean() const override { return false; }
     int getNumSteps() const override { return AudioProcessor::getDefaultNumParameterSteps(); }
     String getText (float normalisedValue, int maximumStringLength) const override;
     float getValueForText (const String& text) const override;
     bool isMetaParameter() const override { return false; }
-    Category getCategory() const override { return category; }
 
     void parameterValueChanged (int index, float value) override;
     void parameterGestureChanged (int index, bool starting) override;
@@ -56,9 +55,6 @@ private:
     const NormalisableRange<float> range;
     std::atomic<float> value;
     float defaultValue;
-    const String name;
-    const String label;
-    const Category category = genericParameter;
     const int decimals = 2;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvDawParameter)
