@@ -130,8 +130,9 @@ TEST_F (SnapshotSettingsTest, BackgroundRunsFromTheLightToTheDarkGrey)
 
 TEST_F (SnapshotSettingsTest, WindowIsAlwaysOnTopAndFollowsItsContent)
 {
+    // Far enough from the screen's edges that a real display does not push the window inside.
     Component editor;
-    editor.setBounds (100, 100, 1182, 222);
+    editor.setBounds (400, 400, 1182, 222);
     Component::SafePointer<SettingsWindow> window (new SettingsWindow (model));
 
     EXPECT_EQ (window->getName(), "QV TOLM Snapshot Settings");

@@ -1,3 +1,4 @@
+#include "support/XErrorHandling.h"
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -5,6 +6,7 @@
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+    qvtest::installXErrorHandlers();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto result = RUN_ALL_TESTS();
     juce::DeletedAtShutdown::deleteAll();
