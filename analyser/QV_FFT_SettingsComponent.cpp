@@ -3,6 +3,7 @@
 #include "controls/TolmEqRounding.h"
 #include "controls/ValueParser.h"
 #include "core/TolmEqParameterIndices.h"
+#include "editor/EditorLayout.h"
 #include "resources/EmbeddedFonts.h"
 
 #include <cmath>
@@ -134,7 +135,8 @@ QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (juce::QvParamsManager& m)
                                                           : 0)]
         .setToggleState (true, juce::dontSendNotification);
 
-    scale = (float) stored (TolmEqNaParam::scaleFactor);
+    // The editor's rule for the stored scale, so the window can never be larger than it allows.
+    scale = EditorLayout::sanitiseScale (stored (TolmEqNaParam::scaleFactor));
     setSize (T (720.0f * scale), T (200.0f * scale));
 }
 
@@ -225,7 +227,7 @@ void QV_FFT_SettingsComponent::paint (juce::Graphics& g)
 
 void QV_FFT_SettingsComponent::resized()
 {
-    const float s = (float) stored (TolmEqNaParam::scaleFactor);
+    const float s = EditorLayout::sanitiseScale (stored (TolmEqNaParam::scaleFactor));
     scale = s;
     const auto H = (float) getHeight();
 

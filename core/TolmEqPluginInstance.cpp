@@ -124,6 +124,12 @@ void TolmEqPluginInstance::disconnectFromDevice()
         hardwareManager->disconnect (bridge.get());
 
     bridge.reset();
+
+    // The link is down now, not when its asynchronous report arrives: a connection asked for
+    // right after this must not find the old link still marked up.
+    if ((bool) paramsManager->getNonAutomatableValue (TolmEqNaParam::isConnected))
+        paramsManager->setNonAutomatableValue (nullptr, TolmEqNaParam::isConnected, false);
+
     startTimer (connectionIntervalMs);
 }
 

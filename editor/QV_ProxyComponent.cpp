@@ -33,3 +33,11 @@ void QV_ProxyComponent::paint (Graphics& g)
     if (image.isValid())
         g.drawImageTransformed (image, AffineTransform());
 }
+
+void QV_ProxyComponent::release()
+{
+    image = {};
+    active = false;
+    setVisible (false);
+    proxied.setVisible (true);
+}

@@ -14,6 +14,9 @@ public:
         the image it started with. */
     void captureComponentImage();
 
+    /** Drops the image, hides itself and shows the proxied component again. */
+    void release();
+
     bool isActive() const { return active; }
     void setActive (bool shouldBeActive) { active = shouldBeActive; }
     const juce::Image& getImage() const { return image; }

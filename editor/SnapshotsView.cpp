@@ -49,6 +49,11 @@ void SnapshotsView::setOpenImmediately (bool shouldBeOpen)
 
 void SnapshotsView::setOpen (bool shouldBeOpen)
 {
+    // A restore re-sends the state it already has; a slide then would only leave the numbers
+    // dead until it ended.
+    if (shouldBeOpen == open)
+        return;
+
     open = shouldBeOpen;
     const auto h = getHeight();
 
@@ -73,8 +78,11 @@ void SnapshotsView::setOpen (bool shouldBeOpen)
         }
         else
         {
-            // Opening delay: close at once, nothing has moved yet.
+            // Opening delay: close at once, nothing has moved yet. The still image goes too, so
+            // the next opening takes a fresh one.
             slideOffset = -h;
+            proxy.release();
+            content.setBounds (contentX, slideOffset, contentWidth, h);
             setVisible (false);
             relayout();
         }

@@ -15,15 +15,21 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (TolmEqPluginInstance& in
     : AudioProcessorEditor (instanceToUse)
     , instance (instanceToUse)
     , model (modelToUse)
+    , snapshotPanel (modelToUse)
     , mainView (modelToUse, lookAndFeel)
+    , menuBar (*this, instanceToUse, modelToUse, lookAndFeel)
 {
     modifiers = dragModifiersFor (instance.wrapperType);
 
-    addChildComponent (snapshotPanelPlace);
+    snapshotPanel.onLayoutNeeded = [this]
+    { updateLayout(); };
+    addChildComponent (snapshotPanel);
     addAndMakeVisible (analyserPlace);
 
-    addAndMakeVisible (menuBarPlace);
-    menuBarPlace.setAlwaysOnTop (true);
+    menuBar.resetModifier = modifiers.reset;
+    menuBar.fineModifier = modifiers.fine;
+    addAndMakeVisible (menuBar);
+    menuBar.setAlwaysOnTop (true);
 
     for (int i = 0; i < MainView::numEncoders; ++i)
     {
@@ -35,10 +41,12 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (TolmEqPluginInstance& in
     addAndMakeVisible (mainView);
     mainView.setAlwaysOnTop (true);
 
+    resizeCorner.onCloseSettingsWindows = [this]
+    { menuBar.closeSettingsWindows(); };
     addAndMakeVisible (resizeCorner);
     resizeCorner.setAlwaysOnTop (true);
 
-    for (auto* child : {&snapshotPanelPlace, &analyserPlace, &menuBarPlace, static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
+    for (auto* child : {static_cast<Component*> (&snapshotPanel), &analyserPlace, static_cast<Component*> (&menuBar), static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
         child->addMouseListener (this, true);
 
     setResizable (true, false);
@@ -47,7 +55,7 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (TolmEqPluginInstance& in
     model.addNonAutomatableListener (this, TolmEqNaParam::scaleFactor, false);
 
     model.addNonAutomatableListener (this, TolmEqNaParam::snapshotVisible, true);
-    setSnapshotPanelOpen ((bool) model.getNonAutomatableValue (TolmEqNaParam::snapshotVisible));
+    snapshotPanel.setOpenImmediately ((bool) model.getNonAutomatableValue (TolmEqNaParam::snapshotVisible));
 
     model.addNonAutomatableListener (this, TolmEqNaParam::analyserOnOff, false);
     model.addNonAutomatableListener (this, TolmEqNaParam::analyserHeight, false);
@@ -62,7 +70,7 @@ TolmEqAudioProcessorEditor::~TolmEqAudioProcessorEditor()
 
     stopTimer();
 
-    for (auto* child : {&snapshotPanelPlace, &analyserPlace, &menuBarPlace, static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
+    for (auto* child : {static_cast<Component*> (&snapshotPanel), &analyserPlace, static_cast<Component*> (&menuBar), static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
         child->removeMouseListener (this);
 
     setConstrainer (nullptr);
@@ -79,7 +87,7 @@ TolmEqAudioProcessorEditor::DragModifiers TolmEqAudioProcessorEditor::dragModifi
 
 int TolmEqAudioProcessorEditor::getLayoutIndex() const
 {
-    return EditorLayout::layoutIndex (analyserShown, snapshotPanelOpen, heightChoice);
+    return EditorLayout::layoutIndex (analyserShown, snapshotPanel.isOpen(), heightChoice);
 }
 
 void TolmEqAudioProcessorEditor::updateLayout()
@@ -125,28 +133,21 @@ void TolmEqAudioProcessorEditor::layoutChildren()
 {
     if (!laidOut)
     {
-        menuBarPlace.setBounds (EditorLayout::menuBarBounds);
-        snapshotPanelPlace.setBounds (EditorLayout::snapshotPanelBounds);
+        menuBar.setBounds (EditorLayout::menuBarBounds);
+        snapshotPanel.setBounds (EditorLayout::snapshotPanelBounds);
         laidOut = true;
     }
 
-    mainView.setBounds (EditorLayout::mainViewBoundsFor (snapshotPanelOpen));
+    mainView.setBounds (EditorLayout::mainViewBoundsFor (snapshotPanel.isOpen()));
 
     const auto transform = AffineTransform::scale (0.5f * scale);
-    for (auto* child : {&menuBarPlace, &snapshotPanelPlace, static_cast<Component*> (&mainView)})
+    for (auto* child : {static_cast<Component*> (&menuBar), static_cast<Component*> (&snapshotPanel), static_cast<Component*> (&mainView)})
         child->setTransform (transform);
 
     analyserGeometry = EditorLayout::analyserGeometry (scale, heightChoice, mainView.getBounds(), getWidth());
     analyserPlace.setBounds (analyserGeometry.bounds);
 
     resizeCorner.setBounds (EditorLayout::resizeCornerBounds (scale, getWidth(), getHeight()));
-}
-
-void TolmEqAudioProcessorEditor::setSnapshotPanelOpen (bool shouldBeOpen)
-{
-    snapshotPanelOpen = shouldBeOpen;
-    snapshotPanelPlace.setVisible (shouldBeOpen);
-    updateLayout();
 }
 
 void TolmEqAudioProcessorEditor::nonAutomatableValueChanged (int index, var value)
@@ -159,7 +160,7 @@ void TolmEqAudioProcessorEditor::nonAutomatableValueChanged (int index, var valu
             break;
 
         case TolmEqNaParam::snapshotVisible:
-            setSnapshotPanelOpen ((bool) model.getNonAutomatableValue (TolmEqNaParam::snapshotVisible));
+            snapshotPanel.setOpen ((bool) model.getNonAutomatableValue (TolmEqNaParam::snapshotVisible));
             break;
 
         case TolmEqNaParam::analyserOnOff:
@@ -224,8 +225,12 @@ void TolmEqAudioProcessorEditor::paint (Graphics& g)
 
 int TolmEqAudioProcessorEditor::getControlParameterIndex (Component& component)
 {
-    if (&component == &snapshotPanelPlace || snapshotPanelPlace.isParentOf (&component))
+    if (&component == &snapshotPanel || snapshotPanel.isParentOf (&component))
         return TolmEqParam::snapshot;
+
+    const auto menuBarIndex = menuBar.getParamIndexForChild (&component);
+    if (menuBarIndex != -1)
+        return menuBarIndex;
 
     return mainView.getParamIndexForChild (&component);
 }

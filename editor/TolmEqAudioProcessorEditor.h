@@ -4,8 +4,10 @@
 #include "core/QvParamsManager.h"
 #include "editor/EditorLayout.h"
 #include "editor/MainView.h"
+#include "editor/MenuBar.h"
 #include "editor/QV_ComponentBoundsConstrainer.h"
 #include "editor/QV_MyResizableCornerComponent.h"
+#include "editor/SnapshotsView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -60,13 +62,13 @@ public:
     int getLayoutIndex() const;
     int getHeightChoice() const { return heightChoice; }
     bool isAnalyserShown() const { return analyserShown; }
-    bool isSnapshotPanelOpen() const { return snapshotPanelOpen; }
+    bool isSnapshotPanelOpen() const { return snapshotPanel.isOpen(); }
     DragModifiers getDragModifiers() const { return modifiers; }
     const EditorLayout::AnalyserGeometry& getAnalyserGeometry() const { return analyserGeometry; }
 
-    /** Places kept for the children that arrive with their own classes. */
-    juce::Component& getMenuBarPlace() { return menuBarPlace; }
-    juce::Component& getSnapshotPanelPlace() { return snapshotPanelPlace; }
+    MenuBar& getMenuBar() { return menuBar; }
+    SnapshotsView& getSnapshotPanel() { return snapshotPanel; }
+    /** The place kept for the analyser view. */
     juce::Component& getAnalyserPlace() { return analyserPlace; }
     juce::Component& getResizeCornerPlace() { return resizeCorner; }
     QV_MyResizableCornerComponent& getResizeCorner() { return resizeCorner; }
@@ -74,17 +76,16 @@ public:
 private:
     void layoutChildren();
     void adoptHostSize();
-    void setSnapshotPanelOpen (bool shouldBeOpen);
     void setMouseOverEditor (bool isOver);
 
     TolmEqPluginInstance& instance;
     juce::QvParamsManager& model;
     TolmEq_LAF lookAndFeel;
     float scale = 1.0f;
-    juce::Component snapshotPanelPlace;
+    SnapshotsView snapshotPanel;
     MainView mainView;
     juce::Component analyserPlace;
-    juce::Component menuBarPlace;
+    MenuBar menuBar;
     int heightChoice = 0;
     float baseHeight = 222.0f;
     QV_ComponentBoundsConstrainer constrainer;
@@ -92,7 +93,6 @@ private:
     bool laidOut = false;
     bool analyserShown = false;
 
-    bool snapshotPanelOpen = false;
     int hideCount = 0;
     bool adoptingHostSize = false;
     DragModifiers modifiers;

@@ -134,11 +134,11 @@ TEST_F (EditorTest, EveryLayoutAndScaleSizesWindowConstrainerAndChildren)
         EXPECT_NEAR (k.maximumScale, c.maxScale, 1.0e-6);
 
         const auto transform = AffineTransform::scale (0.5f * row.scale);
-        EXPECT_EQ (editor->getMenuBarPlace().getBounds(), Rectangle<int> (0, 0, 2364, 50));
-        EXPECT_EQ (editor->getSnapshotPanelPlace().getBounds(), Rectangle<int> (0, 50, 2364, 180));
+        EXPECT_EQ (editor->getMenuBar().getBounds(), Rectangle<int> (0, 0, 2364, 50));
+        EXPECT_EQ (editor->getSnapshotPanel().getBounds(), Rectangle<int> (0, 50, 2364, 180));
         EXPECT_EQ (editor->getMainView().getBounds(), Rectangle<int> (0, in.panel ? 230 : 50, 2364, 394));
-        EXPECT_EQ (editor->getSnapshotPanelPlace().isVisible(), in.panel);
-        for (auto* child : {&editor->getMenuBarPlace(), &editor->getSnapshotPanelPlace(), static_cast<Component*> (&editor->getMainView())})
+        EXPECT_EQ (editor->getSnapshotPanel().isVisible(), in.panel);
+        for (auto* child : {static_cast<Component*> (&editor->getMenuBar()), static_cast<Component*> (&editor->getSnapshotPanel()), static_cast<Component*> (&editor->getMainView())})
             EXPECT_EQ (child->getTransform(), transform);
 
         // The children in the design space span the window's width (886.5 pixels cover 887).
@@ -174,8 +174,10 @@ TEST_F (EditorTest, LaysOutAgainWhenItsInputsChange)
     set (TolmEqNaParam::analyserHeight, 5);
     EXPECT_EQ (editor->getLayoutIndex(), 7);
 
+    // Closing slides the panel away first; the editor shrinks once it has gone.
     set (TolmEqNaParam::snapshotVisible, false);
-    EXPECT_EQ (editor->getMainView().getY(), 50);
+    EXPECT_TRUE (qvtest::pumpUntil ([this]
+                                    { return editor->getMainView().getY() == 50; }));
     EXPECT_EQ (size(), Point<int> (1773, 924));
 
     // Scale changes move nothing in the design space; the main view keeps its background.
@@ -306,12 +308,12 @@ TEST_F (EditorTest, MouseOverEditorFollowsEnterAndExitAndClosing)
     model.removeNonAutomatableListener (&events, TolmEqNaParam::mouseOverEditor);
 }
 
-TEST_F (EditorTest, ControlParameterIndexOfReservedPlaces)
+TEST_F (EditorTest, ControlParameterIndexOfChildren)
 {
     open();
     Component inside;
-    editor->getSnapshotPanelPlace().addChildComponent (inside);
-    EXPECT_EQ (editor->getControlParameterIndex (editor->getSnapshotPanelPlace()), 12);
+    editor->getSnapshotPanel().addChildComponent (inside);
+    EXPECT_EQ (editor->getControlParameterIndex (editor->getSnapshotPanel()), 12);
     EXPECT_EQ (editor->getControlParameterIndex (inside), 12);
     EXPECT_EQ (editor->getControlParameterIndex (editor->getAnalyserPlace()), -1);
     EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView()), -1);
@@ -320,7 +322,13 @@ TEST_F (EditorTest, ControlParameterIndexOfReservedPlaces)
     EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView().getMakerLogo()), -1);
     EXPECT_EQ (editor->getControlParameterIndex (editor->getMainView().getHpfPanel().getKnob()), 10);
     EXPECT_EQ (editor->getControlParameterIndex (*editor), -1);
-    editor->getSnapshotPanelPlace().removeChildComponent (&inside);
+    EXPECT_EQ (editor->getControlParameterIndex (editor->getSnapshotPanel().getContent().getNumber (31)), 12);
+    auto& bar = editor->getMenuBar();
+    for (auto* snapshotButton : {static_cast<Component*> (&bar.getSnapshotButton()), static_cast<Component*> (&bar.getPreviousButton()), static_cast<Component*> (&bar.getNumberButton()), static_cast<Component*> (&bar.getNextButton())})
+        EXPECT_EQ (editor->getControlParameterIndex (*snapshotButton), 12);
+    for (auto* other : {static_cast<Component*> (&bar), static_cast<Component*> (&bar.getUndoButton()), static_cast<Component*> (&bar.getCopyButton()), static_cast<Component*> (&bar.getDeviceButton()), static_cast<Component*> (&bar.getSettingsButton())})
+        EXPECT_EQ (editor->getControlParameterIndex (*other), -1);
+    editor->getSnapshotPanel().removeChildComponent (&inside);
 }
 
 TEST (EditorModifiers, AaxHostsGetAltAndCtrlOthersCtrlAndShift)
@@ -374,24 +382,14 @@ TEST_F (EditorTest, PendingDeviceSelectorRequestIsPostedToTheNewEditor)
     instance.handleCommand (std::make_unique<QvCommand> (QvCommands::showDeviceSelector));
     ASSERT_NE (instance.getPendingCommand(), nullptr);
 
-    struct Taker : CommandListener
-    {
-        bool commandReceived (const QvCommand& c) override
-        {
-            received.add (c.getName().toString());
-            return true;
-        }
-        StringArray received;
-    } taker;
-    instance.addCommandListener (&taker);
-
+    // The new editor's menu bar takes it and opens the device selector.
     open();
     EXPECT_EQ (instance.getPendingCommand(), nullptr);
     EXPECT_EQ (instance.getNumWaitingCommands(), 1);
     EXPECT_TRUE (qvtest::pumpUntil ([&]
-                                    { return taker.received.size() == 1; }));
-    EXPECT_EQ (taker.received[0], QvCommands::showDeviceSelector.toString());
-    instance.removeCommandListener (&taker);
+                                    { return editor->getMenuBar().getDevicePopup() != nullptr; }));
+    EXPECT_EQ (instance.getNumWaitingCommands(), 0);
+    EXPECT_EQ (instance.getPendingCommand(), nullptr);
 }
 
 TEST_F (EditorTest, WritesPicturesOfTheWholeEditor)

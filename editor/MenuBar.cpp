@@ -1,0 +1,450 @@
+#include "editor/MenuBar.h"
+
+#include "analyser/QV_FFT_SettingsWindow.h"
+#include "core/TolmEqParameterIndices.h"
+#include "core/TolmEqPluginInstance.h"
+#include "editor/DeviceComponent.h"
+#include "editor/EditorLayout.h"
+#include "editor/MenuBarIcons.h"
+#include "editor/SettingsWindow.h"
+
+#include <cmath>
+
+using namespace juce;
+
+namespace
+{
+const Colour deviceOnColour{0xff0092ff};
+const Colour devicePopupBackground{0xff303030};
+const Colour devicePopupButtonFace{0xff1e1e1e};
+
+constexpr int snapshotSettingsWidth = 600;
+constexpr int snapshotSettingsHeight = 300;
+constexpr int analyserSettingsWidth = 720;
+constexpr int analyserSettingsHeight = 200;
+
+#ifdef JucePlugin_VersionString
+const char* const versionText = JucePlugin_VersionString;
+#else
+const char* const versionText = "1.0.0";
+#endif
+} // namespace
+
+MenuBar::MenuBar (Component& editorToUse, TolmEqPluginInstance& instanceToUse, QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
+    : menuLookAndFeel (lookAndFeelToUse)
+    , editor (editorToUse)
+    , instance (instanceToUse)
+    , model (modelToUse)
+{
+    settingsButton.setShape (MenuBarIcons::settings());
+    undoButton.setShape (MenuBarIcons::undo());
+    redoButton.setShape (MenuBarIcons::redo());
+    deviceButton.setShape (MenuBarIcons::usb());
+    previousButton.setShape (MenuBarIcons::previous());
+    nextButton.setShape (MenuBarIcons::next());
+
+    copyButton.setText ("Copy");
+    pasteButton.setText ("Paste");
+    resetButton.setText ("Reset");
+    snapshotButton.setText ("Snapshot:");
+
+    for (auto* button : std::initializer_list<MenuBarButton*>{&settingsButton, &undoButton, &redoButton, &copyButton, &pasteButton, &resetButton, &deviceButton, &snapshotButton, &previousButton, &numberButton, &nextButton})
+    {
+        button->setColours (normalColour, button == &deviceButton ? deviceOnColour : onColour, disabledColour);
+        addAndMakeVisible (*button);
+    }
+
+    settingsButton.onClick = [this]
+    { showSettingsMenu(); };
+    undoButton.onClick = [this]
+    { post (QvCommands::undo); };
+    redoButton.onClick = [this]
+    { post (QvCommands::redo); };
+    copyButton.onClick = [this]
+    { post (QvCommands::copy); };
+    pasteButton.onClick = [this]
+    { post (QvCommands::paste); };
+    resetButton.onClick = [this]
+    { post (QvCommands::resetPreset); };
+    snapshotButton.onClick = [this]
+    {
+        const auto visible = (bool) model.getNonAutomatableValue (TolmEqNaParam::snapshotVisible);
+        model.setNonAutomatableValue (this, TolmEqNaParam::snapshotVisible, !visible);
+    };
+    previousButton.onClick = [this]
+    { selectPreviousSnapshot(); };
+    nextButton.onClick = [this]
+    { selectNextSnapshot(); };
+    deviceButton.onClick = [this]
+    { openDeviceSelector(); };
+    deviceButton.onStateChange = [this]
+    { deviceButton.repaint(); };
+
+    model.addAutomatableListener (this, TolmEqParam::snapshot, false);
+    for (auto index : {TolmEqNaParam::isConnected, TolmEqNaParam::canUndo, TolmEqNaParam::canRedo, TolmEqNaParam::canPaste})
+        model.addNonAutomatableListener (this, index, false);
+
+    instance.addCommandListener (this);
+
+    // The instance holds its own count on the shared manager for as long as it lives.
+    hardwareManager = instance.getHardwareManager();
+    if (hardwareManager != nullptr)
+    {
+        hardwareManager->addConnectionListListener (this);
+        connectionListChanged();
+    }
+}
+
+MenuBar::~MenuBar()
+{
+    // Menus still on screen answer later with 0; their callbacks hold weak references.
+    if (settingsPopup != nullptr)
+        PopupMenu::dismissAllActiveMenus();
+
+    model.removeAutomatableListener (this, TolmEqParam::snapshot);
+    for (auto index : {TolmEqNaParam::isConnected, TolmEqNaParam::canUndo, TolmEqNaParam::canRedo, TolmEqNaParam::canPaste})
+        model.removeNonAutomatableListener (this, index);
+
+    instance.removeCommandListener (this);
+
+    if (hardwareManager != nullptr)
+        hardwareManager->removeConnectionListListener (this);
+
+    closeSettingsWindows();
+
+    if (devicePopup != nullptr)
+    {
+        PopupMenu::dismissAllActiveMenus();
+        devicePopup->clear();
+    }
+}
+
+void MenuBar::post (const Identifier& command)
+{
+    instance.postCommand (std::make_unique<QvCommand> (command));
+}
+
+//==============================================================================
+void MenuBar::resized()
+{
+    const auto W = getWidth();
+    const auto H = getHeight();
+    const auto u = (float) H / 25.0f;
+    const auto t = 15.0f * u;
+    const auto pad = H - roundToInt (15.0f * u);
+    const auto gap = roundToInt (20.0f * u);
+
+    auto textWidth = [&] (MenuBarTextButton& b)
+    { return b.getPreferredWidth (t) + pad; };
+
+    const auto group = 5 * H + 3 * gap + 4 * pad + snapshotButton.getPreferredWidth (t) + copyButton.getPreferredWidth (t) + pasteButton.getPreferredWidth (t) + resetButton.getPreferredWidth (t);
+    const auto x0 = (W - group) / 2;
+
+    auto place = [H] (MenuBarButton& b, int x, int width, float contentHeight)
+    {
+        b.setBounds (x, 0, width, H);
+        b.setContentHeight (contentHeight);
+        return x + width;
+    };
+
+    const auto h = (float) H;
+    place (settingsButton, 0, H, 0.7f * h);
+
+    auto x = place (undoButton, x0, H, 0.75f * h);
+    x = place (redoButton, x, H, 0.75f * h);
+    x = place (snapshotButton, x + gap, textWidth (snapshotButton), t);
+    x = place (previousButton, x, H, 0.4f * h);
+    x = place (numberButton, x, H, t);
+    x = place (nextButton, x, H, 0.4f * h);
+    x = place (copyButton, x + gap, textWidth (copyButton), t);
+    x = place (pasteButton, x, textWidth (pasteButton), t);
+    place (resetButton, x + gap, textWidth (resetButton), t);
+
+    place (deviceButton, (int) ((float) W - 1.2f * h), H, h);
+
+    repaint();
+}
+
+void MenuBar::paint (Graphics& g)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    g.setGradientFill (ColourGradient (gradientTop, 0.0f, 0.0f, gradientBottom, 0.0f, h, false));
+    g.fillAll();
+    g.setColour (Colour (0xff000000));
+    g.drawLine (0.0f, h, w, h);
+}
+
+//==============================================================================
+void MenuBar::parameterValueChanged (int index, float value)
+{
+    if (index != TolmEqParam::snapshot)
+        return;
+
+    // Clamped in float first: a huge value would not survive the conversion.
+    snapshotIndex = std::isfinite (value) ? (int) jlimit (0.0f, 31.0f, value) : 0;
+    showSnapshotNumber();
+}
+
+void MenuBar::showSnapshotNumber()
+{
+    numberButton.setText (String (snapshotIndex + 1));
+}
+
+void MenuBar::nonAutomatableValueChanged (int index, var value)
+{
+    switch (index)
+    {
+        case TolmEqNaParam::isConnected:
+            applyBlinkRule();
+            break;
+        case TolmEqNaParam::canUndo:
+            undoButton.setEnabled ((bool) value);
+            break;
+        case TolmEqNaParam::canRedo:
+            redoButton.setEnabled ((bool) value);
+            break;
+        case TolmEqNaParam::canPaste:
+            pasteButton.setEnabled ((bool) value);
+            break;
+        default:
+            break;
+    }
+}
+
+void MenuBar::applyBlinkRule()
+{
+    // Blinking shows a listed unit that is not linked; with none listed the button is grey
+    // whatever the phase, so the blink only runs while a unit is listed.
+    const auto connected = (bool) model.getNonAutomatableValue (TolmEqNaParam::isConnected);
+    deviceButton.setBlinking (!connected && deviceButton.getToggleState());
+}
+
+void MenuBar::connectionListChanged()
+{
+    if (hardwareManager == nullptr)
+        return;
+
+    const auto list = hardwareManager->getConnectionList();
+    deviceButton.setToggleState (!list->rows.isEmpty(), dontSendNotification);
+    applyBlinkRule();
+}
+
+bool MenuBar::commandReceived (const QvCommand& command)
+{
+    if (!command.is (QvCommands::showDeviceSelector))
+        return false;
+
+    openDeviceSelector();
+    return true;
+}
+
+//==============================================================================
+void MenuBar::selectPreviousSnapshot()
+{
+    stepSnapshot (-1);
+}
+
+void MenuBar::selectNextSnapshot()
+{
+    stepSnapshot (1);
+}
+
+void MenuBar::stepSnapshot (int delta)
+{
+    snapshotIndex = jlimit (0, 31, snapshotIndex + delta);
+    showSnapshotNumber();
+
+    // At a limit the same snapshot is set again, inside a gesture like any other step.
+    model.beginParameterGesture (this, TolmEqParam::snapshot);
+    model.setAutomatableValue (this, TolmEqParam::snapshot, (float) snapshotIndex);
+    model.endParameterGesture (this, TolmEqParam::snapshot);
+}
+
+int MenuBar::getParamIndexForChild (const Component* component) const
+{
+    for (const Component* button : {static_cast<const Component*> (&snapshotButton), static_cast<const Component*> (&previousButton), static_cast<const Component*> (&numberButton), static_cast<const Component*> (&nextButton)})
+        if (component == button)
+            return TolmEqParam::snapshot;
+
+    return -1;
+}
+
+//==============================================================================
+float MenuBar::readScale() const
+{
+    return EditorLayout::sanitiseScale (model.getNonAutomatableValue (TolmEqNaParam::scaleFactor));
+}
+
+void MenuBar::closeSettingsWindows()
+{
+    // Deleting a window clears its weak reference.
+    if (auto* window = snapshotSettingsWindow.getComponent())
+        delete window;
+
+    if (auto* window = analyserSettingsWindow.getComponent())
+        delete window;
+}
+
+void MenuBar::showSettingsMenu()
+{
+    const auto stored = model.getNonAutomatableValue (TolmEqNaParam::scaleFactor);
+    const auto s = std::round ((float) stored * 100.0f) / 100.0f;
+    const auto analyserOn = (bool) model.getNonAutomatableValue (TolmEqNaParam::analyserOnOff);
+
+    settingsPopup = std::make_unique<PopupMenu>();
+    auto& menu = *settingsPopup;
+    menu.addItem (snapshotSettings, "Snapshot settings");
+    menu.addSeparator();
+    menu.addItem (recallHardwareSettings, "Recall hardware settings");
+    menu.addSeparator();
+    menu.addItem (analyserOnOff, analyserOn ? "Analyser Off" : "Analyser On");
+    menu.addItem (analyserSettings, "Analyser settings");
+    menu.addSeparator();
+    menu.addSectionHeader ("GUI SIZE:");
+    menu.addItem (size75, "75%", true, s == 0.75f);
+    menu.addItem (size100, "100%", true, s == 1.0f);
+    menu.addItem (size125, "125%", true, s == 1.25f);
+    menu.addItem (size150, "150%", true, s == 1.5f);
+    menu.addSeparator();
+    menu.addItem (versionLine, String ("Plugin version: ") + versionText, false, false);
+
+    menu.setLookAndFeel (&menuLookAndFeel);
+
+    // Closing the editor dismisses the menu, which then answers 0 after the menu bar is gone.
+    menu.showMenuAsync (PopupMenu::Options().withTargetComponent (&settingsButton),
+                        [safeThis = SafePointer<MenuBar> (this)] (int result)
+                        {
+                            if (safeThis != nullptr)
+                                safeThis->settingsMenuItemChosen (result);
+                        });
+}
+
+void MenuBar::settingsMenuItemChosen (int itemId)
+{
+    switch (itemId)
+    {
+        case size75:
+        case size100:
+        case size125:
+        case size150:
+        {
+            const double sizes[] = {0.75, 1.0, 1.25, 1.5};
+            model.setNonAutomatableValue (this, TolmEqNaParam::scaleFactor, sizes[itemId - size75]);
+            closeSettingsWindows();
+            break;
+        }
+
+        case recallHardwareSettings:
+            post (QvCommands::revertHardwareSettings);
+            break;
+
+        case snapshotSettings:
+            if (snapshotSettingsWindow == nullptr)
+            {
+                const auto s = readScale();
+                auto* window = new SettingsWindow (model);
+                snapshotSettingsWindow = window;
+                centreOnEditor (*window, roundToInt ((float) snapshotSettingsWidth * s), roundToInt ((float) snapshotSettingsHeight * s));
+            }
+            break;
+
+        case analyserSettings:
+            if (analyserSettingsWindow == nullptr)
+            {
+                const auto s = readScale();
+                auto* window = new QV_FFT_SettingsWindow (model);
+                for (auto* knob : window->getSettingsComponent().getKnobs())
+                {
+                    knob->resetModifier = resetModifier;
+                    knob->fineModifier = fineModifier;
+                }
+                analyserSettingsWindow = window;
+                centreOnEditor (*window, roundToInt ((float) analyserSettingsWidth * s), roundToInt ((float) analyserSettingsHeight * s));
+            }
+            break;
+
+        case analyserOnOff:
+        {
+            const auto on = (bool) model.getNonAutomatableValue (TolmEqNaParam::analyserOnOff);
+            model.setNonAutomatableValue (nullptr, TolmEqNaParam::analyserOnOff, !on);
+            break;
+        }
+
+        default:
+            break;
+    }
+}
+
+void MenuBar::centreOnEditor (DocumentWindow& window, int width, int height)
+{
+    // JUCE keeps a window inside the monitor it finds there; a headless session has none, so
+    // the window is only centred.
+    if (Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        window.centreAroundComponent (&editor, width, height);
+    else
+        window.setBounds (Rectangle<int> (width, height).withCentre (editor.getScreenBounds().getCentre()));
+
+    window.setVisible (true);
+}
+
+//==============================================================================
+void MenuBar::openDeviceSelector()
+{
+    if (hardwareManager == nullptr)
+        return;
+
+    const auto list = hardwareManager->getConnectionList();
+
+    if (devicePopup != nullptr)
+    {
+        PopupMenu::dismissAllActiveMenus();
+        devicePopup->clear();
+    }
+    else
+    {
+        devicePopup = std::make_unique<PopupMenu>();
+        devicePopupLookAndFeel.setColour (PopupMenu::backgroundColourId, devicePopupBackground);
+        devicePopupLookAndFeel.setColour (TextButton::buttonColourId, devicePopupButtonFace);
+        devicePopup->setLookAndFeel (&devicePopupLookAndFeel);
+    }
+
+    const auto* ownBridge = static_cast<const HidDevice::Listener*> (instance.getBridge());
+    int rowNumber = 0;
+
+    for (auto* row : list->rows)
+    {
+        const auto open = row->status == TolmEqHidManager::statusInUse;
+        const auto mine = open && ownBridge != nullptr && row->attachedListener == ownBridge;
+        const auto usable = mine || row->status == TolmEqHidManager::statusFree;
+
+        // Item ids only tell the rows apart: a serial number may be 0, which is no item at all,
+        // or too large for an int.
+        devicePopup->addCustomItem (++rowNumber, std::make_unique<DeviceComponent> (*this, row->serialNumber, open, usable), nullptr, {});
+    }
+
+    // An empty menu opens no window.
+    devicePopup->showMenuAsync (PopupMenu::Options().withTargetComponent (&deviceButton));
+}
+
+void MenuBar::closeDeviceSelector()
+{
+    PopupMenu::dismissAllActiveMenus();
+
+    if (devicePopup != nullptr)
+        devicePopup->clear();
+}
+
+void MenuBar::connectDevice (int64 serialNumber)
+{
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, true);
+    instance.connectToDevice (serialNumber);
+    closeDeviceSelector();
+}
+
+void MenuBar::disconnectDevice()
+{
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+    instance.disconnectFromDevice();
+    closeDeviceSelector();
+}

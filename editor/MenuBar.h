@@ -1,0 +1,138 @@
+#pragma once
+
+#include "controls/TolmEq_LAF.h"
+#include "core/CommandManager.h"
+#include "core/QvParamsManager.h"
+#include "editor/MenuBarShapeButton.h"
+#include "editor/MenuBarTextButton.h"
+#include "editor/MenuBarUsbButton.h"
+#include "hardware/TolmEqHidManager.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <memory>
+
+class TolmEqPluginInstance;
+
+/** The strip across the top of the editor: the settings menu, undo, redo, the snapshot buttons,
+    copy, paste, reset and, at the right edge, the device button with its device selector. It
+    posts commands to the instance, steps "SNAPSHOT", toggles "SNAPSHOT VISIBLE", follows
+    "CAN UNDO", "CAN REDO", "CAN PASTE", "IS CONNECTED" and the hardware manager's list of units,
+    and owns the two settings windows while they are open. Laid out once in design units
+    (2364 x 50). Message thread only. */
+class MenuBar : public juce::Component,
+                public juce::QvParamsManager::AutomatableParamListener,
+                public juce::QvParamsManager::NonAutomatableParamListener,
+                public TolmEqHidManager::ConnectionListListener,
+                public juce::CommandListener
+{
+public:
+    /** Ids of the settings menu's items. */
+    enum SettingsItem
+    {
+        size75 = 9,
+        size100 = 10,
+        size125 = 11,
+        size150 = 12,
+        recallHardwareSettings = 15,
+        versionLine = 100,
+        snapshotSettings = 101,
+        analyserSettings = 102,
+        analyserOnOff = 103
+    };
+
+    /** `editor` is where the settings windows are centred. */
+    MenuBar (juce::Component& editor, TolmEqPluginInstance& instance, juce::QvParamsManager& model, TolmEq_LAF& menuLookAndFeel);
+    ~MenuBar() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void parameterValueChanged (int index, float value) override;
+    void nonAutomatableValueChanged (int index, juce::var value) override;
+    void connectionListChanged() override;
+    bool commandReceived (const juce::QvCommand& command) override;
+
+    void selectPreviousSnapshot();
+    void selectNextSnapshot();
+
+    /** 12 for the snapshot buttons, -1 for anything else. */
+    int getParamIndexForChild (const juce::Component* component) const;
+
+    /** Deletes the settings windows that are open. */
+    void closeSettingsWindows();
+
+    void showSettingsMenu();
+    void settingsMenuItemChosen (int itemId);
+
+    /** The device selector: one row per listed unit, with "CONNECT" for a free unit and
+        "DISCONNECT" for the one linked to this instance. */
+    void openDeviceSelector();
+    void connectDevice (juce::int64 serialNumber);
+    void disconnectDevice();
+
+    int resetModifier = 0;
+    int fineModifier = 0;
+
+    int getSnapshotIndex() const { return snapshotIndex; }
+    MenuBarShapeButton& getSettingsButton() { return settingsButton; }
+    MenuBarShapeButton& getUndoButton() { return undoButton; }
+    MenuBarShapeButton& getRedoButton() { return redoButton; }
+    MenuBarTextButton& getCopyButton() { return copyButton; }
+    MenuBarTextButton& getPasteButton() { return pasteButton; }
+    MenuBarTextButton& getResetButton() { return resetButton; }
+    MenuBarUsbButton& getDeviceButton() { return deviceButton; }
+    MenuBarTextButton& getSnapshotButton() { return snapshotButton; }
+    MenuBarShapeButton& getPreviousButton() { return previousButton; }
+    MenuBarTextButton& getNumberButton() { return numberButton; }
+    MenuBarShapeButton& getNextButton() { return nextButton; }
+    juce::PopupMenu* getSettingsPopup() const { return settingsPopup.get(); }
+    juce::PopupMenu* getDevicePopup() const { return devicePopup.get(); }
+    juce::LookAndFeel_V4& getDevicePopupLookAndFeel() { return devicePopupLookAndFeel; }
+    juce::DocumentWindow* getSnapshotSettingsWindow() const { return snapshotSettingsWindow.getComponent(); }
+    juce::DocumentWindow* getAnalyserSettingsWindow() const { return analyserSettingsWindow.getComponent(); }
+
+private:
+    void post (const juce::Identifier& command);
+    void stepSnapshot (int delta);
+    void showSnapshotNumber();
+    void applyBlinkRule();
+    void closeDeviceSelector();
+    void centreOnEditor (juce::DocumentWindow& window, int width, int height);
+    float readScale() const;
+
+    juce::Colour gradientTop{0xff43464d};
+    juce::Colour gradientBottom{0xff252629};
+    juce::Colour onColour{0xffd63232};
+    juce::Colour normalColour{0xffb3b6bd};
+    juce::Colour disabledColour{0xff51565f};
+
+    TolmEq_LAF& menuLookAndFeel;
+    juce::Component& editor;
+    TolmEqPluginInstance& instance;
+    juce::QvParamsManager& model;
+    TolmEqHidManager* hardwareManager = nullptr;
+
+    MenuBarShapeButton settingsButton;
+    MenuBarShapeButton undoButton;
+    MenuBarShapeButton redoButton;
+    MenuBarTextButton copyButton;
+    MenuBarTextButton pasteButton;
+    MenuBarTextButton resetButton;
+    MenuBarUsbButton deviceButton;
+    MenuBarTextButton snapshotButton;
+    MenuBarShapeButton previousButton;
+    MenuBarTextButton numberButton;
+    MenuBarShapeButton nextButton;
+
+    int snapshotIndex = 0;
+
+    std::unique_ptr<juce::PopupMenu> devicePopup;
+    juce::LookAndFeel_V4 devicePopupLookAndFeel;
+    std::unique_ptr<juce::PopupMenu> settingsPopup;
+
+    // Weak: each window deletes itself when it is closed by its own buttons or Escape.
+    juce::Component::SafePointer<juce::DocumentWindow> snapshotSettingsWindow;
+    juce::Component::SafePointer<juce::DocumentWindow> analyserSettingsWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBar)
+};

@@ -1,0 +1,64 @@
+#include "editor/MenuBarUsbButton.h"
+
+#include "editor/MenuBarShapeButton.h"
+
+using namespace juce;
+
+void MenuBarUsbButton::setShape (const Path& newShape)
+{
+    MenuBarShapeButton::replaceShape (*this, shape, newShape);
+}
+
+void MenuBarUsbButton::setContentHeight (float height)
+{
+    MenuBarShapeButton::fitShape (*this, shape, height);
+}
+
+int MenuBarUsbButton::getPreferredWidth (float height)
+{
+    return MenuBarShapeButton::preferredWidth (shape, height);
+}
+
+void MenuBarUsbButton::setBlinking (bool shouldBlink)
+{
+    if (shouldBlink)
+    {
+        startTimer (blinkIntervalMs);
+        return;
+    }
+
+    stopTimer();
+    blendPhase = 0.0f;
+    blinkCounter = 0;
+    repaint();
+}
+
+Colour MenuBarUsbButton::getUsbColour() const
+{
+    auto colour = normalColour;
+
+    if (getToggleState())
+        colour = onColour.interpolatedWith (normalColour, blendPhase);
+
+    if (!isEnabled())
+        colour = disabledColour;
+
+    return colour;
+}
+
+void MenuBarUsbButton::paintButton (Graphics& g, bool, bool isDown)
+{
+    MenuBarShapeButton::paintShape (g, shape, getUsbColour(), isDown);
+}
+
+void MenuBarUsbButton::resized()
+{
+    MenuBarShapeButton::centreShape (*this, shape);
+}
+
+void MenuBarUsbButton::timerCallback()
+{
+    blendPhase = (float) blinkCounter;
+    blinkCounter = blinkCounter + 1 > 1 ? 0 : blinkCounter + 1;
+    repaint();
+}
