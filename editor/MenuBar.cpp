@@ -23,6 +23,13 @@ constexpr int snapshotSettingsHeight = 300;
 constexpr int analyserSettingsWidth = 720;
 constexpr int analyserSettingsHeight = 200;
 
+// JUCE places a popup window inside a display and has none to look at in a headless session;
+// menus are built there but not shown.
+bool canShowMenus()
+{
+    return Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
 #ifdef JucePlugin_VersionString
 const char* const versionText = JucePlugin_VersionString;
 #else
@@ -311,6 +318,9 @@ void MenuBar::showSettingsMenu()
 
     menu.setLookAndFeel (&menuLookAndFeel);
 
+    if (!canShowMenus())
+        return;
+
     // Closing the editor dismisses the menu, which then answers 0 after the menu bar is gone.
     menu.showMenuAsync (PopupMenu::Options().withTargetComponent (&settingsButton),
                         [safeThis = SafePointer<MenuBar> (this)] (int result)
@@ -380,7 +390,7 @@ void MenuBar::centreOnEditor (DocumentWindow& window, int width, int height)
 {
     // JUCE keeps a window inside the monitor it finds there; a headless session has none, so
     // the window is only centred.
-    if (Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+    if (canShowMenus())
         window.centreAroundComponent (&editor, width, height);
     else
         window.setBounds (Rectangle<int> (width, height).withCentre (editor.getScreenBounds().getCentre()));
@@ -414,17 +424,23 @@ void MenuBar::openDeviceSelector()
 
     for (auto* row : list->rows)
     {
-        const auto open = row->status == TolmEqHidManager::statusInUse;
-        const auto mine = open && ownBridge != nullptr && row->attachedListener == ownBridge;
-        const auto usable = mine || row->status == TolmEqHidManager::statusFree;
+        const auto kind = describeDevice (*row, ownBridge);
 
         // Item ids only tell the rows apart: a serial number may be 0, which is no item at all,
         // or too large for an int.
-        devicePopup->addCustomItem (++rowNumber, std::make_unique<DeviceComponent> (*this, row->serialNumber, open, usable), nullptr, {});
+        devicePopup->addCustomItem (++rowNumber, std::make_unique<DeviceComponent> (*this, row->serialNumber, kind.open, kind.usable), nullptr, {});
     }
 
     // An empty menu opens no window.
-    devicePopup->showMenuAsync (PopupMenu::Options().withTargetComponent (&deviceButton));
+    if (canShowMenus())
+        devicePopup->showMenuAsync (PopupMenu::Options().withTargetComponent (&deviceButton));
+}
+
+MenuBar::DeviceRow MenuBar::describeDevice (const TolmEqHidManager::ConnectionInfo& info, const HidDevice::Listener* ownBridge)
+{
+    const auto open = info.status == TolmEqHidManager::statusInUse;
+    const auto mine = open && ownBridge != nullptr && info.attachedListener == ownBridge;
+    return {open, mine || info.status == TolmEqHidManager::statusFree};
 }
 
 void MenuBar::closeDeviceSelector()

@@ -67,6 +67,16 @@ public:
     /** The device selector: one row per listed unit, with "CONNECT" for a free unit and
         "DISCONNECT" for the one linked to this instance. */
     void openDeviceSelector();
+
+    /** How the device selector shows a unit: `open` while it is in use, `usable` when it is
+        free or linked to this instance's bridge. */
+    struct DeviceRow
+    {
+        bool open = false;
+        bool usable = false;
+    };
+    static DeviceRow describeDevice (const TolmEqHidManager::ConnectionInfo& info, const juce::HidDevice::Listener* ownBridge);
+
     void connectDevice (juce::int64 serialNumber);
     void disconnectDevice();
 

@@ -28,6 +28,7 @@ SettingsComponent::SettingsComponent (QvParamsManager& modelToUse)
         toggle.setColour (ToggleButton::textColourId, textColour);
         toggle.setColour (ToggleButton::tickColourId, textColour);
         toggle.setColour (ToggleButton::tickDisabledColourId, textColour);
+        toggle.setLookAndFeel (&scaledLookAndFeel);
     }
 
     for (auto* button : {&cancelButton, &acceptButton})
@@ -35,6 +36,7 @@ SettingsComponent::SettingsComponent (QvParamsManager& modelToUse)
         button->setColour (TextButton::buttonColourId, buttonFace);
         button->setColour (TextButton::textColourOnId, textColour);
         button->setColour (TextButton::textColourOffId, textColour);
+        button->setLookAndFeel (&scaledLookAndFeel);
         addAndMakeVisible (*button);
     }
 
@@ -87,6 +89,8 @@ void SettingsComponent::resized()
     const auto r = roundToInt ((float) h * 0.1f);
     const auto half = roundToInt ((float) w * 0.5f);
 
+    scaledLookAndFeel.scale = (float) w / 600.0f;
+
     label.setBounds (m, m, w - 2 * m, r);
     label.setFont (Font (Font::getDefaultSansSerifFontName(), jlimit (0.1f, 10000.0f, (float) m), Font::plain));
 
@@ -95,4 +99,33 @@ void SettingsComponent::resized()
 
     cancelButton.setBounds (half - t - m, h - r - m, t, r);
     acceptButton.setBounds (half + m, h - r - m, t, r);
+}
+
+float SettingsComponent::ScaledLookAndFeel::getToggleFontHeight (const ToggleButton& button) const
+{
+    return jmin (15.0f * scale, (float) button.getHeight() * 0.75f);
+}
+
+void SettingsComponent::ScaledLookAndFeel::drawToggleButton (Graphics& g, ToggleButton& button, bool isHighlighted, bool isDown)
+{
+    const auto fontSize = getToggleFontHeight (button);
+    const auto tickWidth = fontSize * 1.1f;
+
+    drawTickBox (g, button, 4.0f * scale, ((float) button.getHeight() - tickWidth) * 0.5f, tickWidth, tickWidth,
+                 button.getToggleState(), button.isEnabled(), isHighlighted, isDown);
+
+    g.setColour (button.findColour (ToggleButton::textColourId));
+    g.setFont (fontSize);
+
+    if (!button.isEnabled())
+        g.setOpacity (0.5f);
+
+    g.drawFittedText (button.getButtonText(),
+                      button.getLocalBounds().withTrimmedLeft (roundToInt (tickWidth + 10.0f * scale)).withTrimmedRight (roundToInt (2.0f * scale)),
+                      Justification::centredLeft, 10);
+}
+
+Font SettingsComponent::ScaledLookAndFeel::getTextButtonFont (TextButton&, int buttonHeight)
+{
+    return {jmin (16.0f * scale, (float) buttonHeight * 0.6f)};
 }

@@ -13,6 +13,18 @@ class SettingsComponent : public juce::Component
 public:
     static constexpr int numToggles = 12;
 
+    /** The default look with the toggles' and buttons' texts and tick boxes grown with the
+        window's scale (its width over 600); at scale 1 it is the default look. */
+    class ScaledLookAndFeel : public juce::LookAndFeel_V4
+    {
+    public:
+        float scale = 1.0f;
+
+        float getToggleFontHeight (const juce::ToggleButton& button) const;
+        void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool isHighlighted, bool isDown) override;
+        juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    };
+
     explicit SettingsComponent (juce::QvParamsManager& model);
 
     /** Writes every toggle's state to its recall flag, then closes the window. */
@@ -27,6 +39,7 @@ public:
     juce::TextButton& getCancelButton() { return cancelButton; }
     juce::TextButton& getAcceptButton() { return acceptButton; }
     juce::Label& getLabel() { return label; }
+    ScaledLookAndFeel& getScaledLookAndFeel() { return scaledLookAndFeel; }
 
 private:
     /** Asks the window that holds this component to close as if its close button was pressed;
@@ -34,6 +47,7 @@ private:
     void closeWindow();
 
     juce::QvParamsManager& model;
+    ScaledLookAndFeel scaledLookAndFeel; // outlives the children that use it
     std::array<juce::ToggleButton, numToggles> toggles;
     juce::TextButton cancelButton{"Cancel"};
     juce::TextButton acceptButton{"Accept"};
