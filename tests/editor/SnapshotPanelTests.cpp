@@ -356,6 +356,60 @@ TEST_F (SnapshotPanelTest, ClosingDuringTheOpenDelayHidesAtOnceWithoutASlide)
     EXPECT_TRUE (atRest (0));
 }
 
+TEST_F (SnapshotPanelTest, TheStateItAlreadyHasChangesNothingInAnyPhase)
+{
+    // At rest closed and open, in the open delay, mid-slide in and in the close pause.
+    view.setOpen (false);
+    EXPECT_TRUE (atRest (-panelHeight));
+    EXPECT_FALSE (view.isTimerRunning());
+    EXPECT_EQ (layouts, 0);
+
+    openFully();
+    view.setOpen (true);
+    EXPECT_TRUE (atRest (0)) << "the numbers stay live";
+    EXPECT_EQ (layouts, 0);
+
+    view.setOpen (false);
+    finishSlide();
+    view.timerCallback();
+    layouts = 0;
+    view.setOpen (true);
+    view.setOpen (true);
+    EXPECT_TRUE (view.isTimerRunning()) << "the open delay runs on";
+    view.timerCallback();
+    view.setOpen (true);
+    EXPECT_TRUE (animator.isAnimating (&view.getProxy()));
+    EXPECT_EQ (destination(), Rectangle<int> (202, 0, 1960, panelHeight)) << "not turned round";
+    finishSlide();
+    EXPECT_TRUE (atRest (0));
+    EXPECT_EQ (layouts, 1);
+
+    view.setOpen (false);
+    finishSlide();
+    view.setOpen (false);
+    EXPECT_TRUE (view.isTimerRunning()) << "the close pause runs on";
+}
+
+TEST_F (SnapshotPanelTest, ClosingDuringTheOpenDelayDropsTheStillImage)
+{
+    view.setOpen (true);
+    const auto first = view.getProxy().getImage();
+    view.setOpen (false);
+    EXPECT_FALSE (view.getProxy().isActive());
+    EXPECT_FALSE (view.getProxy().isVisible());
+    EXPECT_FALSE (view.getProxy().getImage().isValid());
+    EXPECT_TRUE (view.getContent().isVisible());
+    EXPECT_EQ (view.getContent().getY(), -panelHeight);
+
+    // The next opening shows the content as it is now, not as it was.
+    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 9.0f);
+    view.setOpen (true);
+    const auto second = view.getProxy().getImage();
+    ASSERT_TRUE (second.isValid());
+    EXPECT_FALSE (second == first);
+    EXPECT_FALSE (qvtest::samePixels (first, second)) << "the newly lit number shows";
+}
+
 TEST_F (SnapshotPanelTest, OpeningDuringTheClosePauseSlidesBackAtOnce)
 {
     openFully();
