@@ -21,6 +21,9 @@ DeviceComponent::DeviceComponent (MenuBar& menuBarToUse, int64 serial, bool open
         if (menuBar == nullptr)
             return;
 
+        // The action removes the popup's rows; this one stays until its click has returned.
+        const ReferenceCountedObjectPtr<DeviceComponent> keepAlive (this);
+
         if (open)
             menuBar->disconnectDevice();
         else
