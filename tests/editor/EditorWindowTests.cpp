@@ -1,0 +1,116 @@
+#include "core/TolmEqParameterIndices.h"
+#include "core/TolmEqPluginInstance.h"
+#include "editor/TolmEqAudioProcessorEditor.h"
+#include "hardware/SimulatedHidBackend.h"
+#include "hardware/TolmEqHidManager.h"
+#include "host/ScopedXvfb.h"
+#include "support/MessagePump.h"
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+using namespace juce;
+
+namespace
+{
+bool hasDisplayHere()
+{
+    return Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
+
+/** Runs this one test again in a child process on a virtual X server of its own: this process
+    asked for its display when it started and keeps the answer. */
+void runOnVirtualDisplay (const char* testName)
+{
+    // The server names itself in DISPLAY for the child; this process keeps none afterwards.
+    struct ForgetDisplay
+    {
+        ~ForgetDisplay() { unsetenv ("DISPLAY"); }
+    } forgetDisplay;
+
+    const qvhost::ScopedXvfb xvfb;
+    if (!xvfb.isRunning())
+        GTEST_SKIP() << "no virtual X server could be started";
+
+    ChildProcess child;
+    const StringArray command{File::getSpecialLocation (File::currentExecutableFile).getFullPathName(),
+                              String ("--gtest_filter=") + testName};
+    ASSERT_TRUE (child.start (command));
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+}
+} // namespace
+
+TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
+{
+    if (!hasDisplayHere())
+    {
+        if (qvhost::hasDisplay())
+            GTEST_SKIP() << "the display named for this process cannot be opened";
+        runOnVirtualDisplay ("EditorWindow.OpenMenusAndSettingsWindowsGoWithTheEditor");
+        return;
+    }
+
+    // One free simulated unit, so the device selector has a row with a button on screen.
+    ASSERT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr);
+    auto sim = std::make_shared<SimulatedHidBackend>();
+    HidBackend::setDefaultFactory ([sim]
+                                   { return sim; });
+    SimulatedHidUnit::Options unit;
+    unit.path = "unit-a";
+    unit.serialNumber = 0x1234;
+    unit.reportIntervalMs = 2;
+    sim->plug (unit);
+
+    {
+        TolmEqPluginInstance instance;
+        auto& model = instance.getParamsManager();
+        model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+        ASSERT_TRUE (qvtest::pumpUntil ([]
+                                        {
+            auto list = TolmEqHidManager::getInstanceWithoutCreating()->getConnectionList();
+            return list->rows.size() == 1 && list->rows[0]->status == TolmEqHidManager::statusFree && list->rows[0]->serialNumber == 0x1234; }));
+
+        const auto windowsBefore = Desktop::getInstance().getNumComponents();
+        std::unique_ptr<AudioProcessorEditor> editor (instance.createEditor());
+        auto& bar = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getMenuBar();
+        editor->setTopLeftPosition (200, 200);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        ASSERT_NE (editor->getPeer(), nullptr);
+
+        bar.settingsMenuItemChosen (MenuBar::snapshotSettings);
+        bar.settingsMenuItemChosen (MenuBar::analyserSettings);
+        ASSERT_NE (bar.getSnapshotSettingsWindow(), nullptr);
+        ASSERT_NE (bar.getAnalyserSettingsWindow(), nullptr);
+        EXPECT_NE (bar.getSnapshotSettingsWindow()->getPeer(), nullptr);
+        Component::SafePointer<Component> snapshotWindow (bar.getSnapshotSettingsWindow());
+        Component::SafePointer<Component> analyserWindow (bar.getAnalyserSettingsWindow());
+
+        qvtest::pumpMessages (100);
+
+        // Any window with a title bar that is moved or restacked closes open menus, and opening
+        // a menu restacks the always-on-top windows; so both menus open right before the editor
+        // goes, with no message in between.
+        bar.openDeviceSelector();
+        bar.showSettingsMenu();
+        EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 2);
+
+        const auto scale = model.getNonAutomatableValue (TolmEqNaParam::scaleFactor);
+        const auto serial = model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn);
+        editor.reset();
+
+        // The dismissed menus answer now, after their menu bar has gone.
+        qvtest::pumpMessages (200);
+        EXPECT_EQ (snapshotWindow, nullptr);
+        EXPECT_EQ (analyserWindow, nullptr);
+        EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+        EXPECT_EQ (Desktop::getInstance().getNumComponents(), windowsBefore);
+        EXPECT_EQ (model.getNonAutomatableValue (TolmEqNaParam::scaleFactor), scale);
+        EXPECT_EQ (model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), serial);
+        EXPECT_FALSE ((bool) model.getNonAutomatableValue (TolmEqNaParam::shouldBeConnected));
+    }
+
+    HidBackend::setDefaultFactory ({});
+}
