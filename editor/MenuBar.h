@@ -136,8 +136,9 @@ private:
 
     int snapshotIndex = 0;
 
-    std::unique_ptr<juce::PopupMenu> devicePopup;
+    // The look and feel outlives the popup that refers to it.
     juce::LookAndFeel_V4 devicePopupLookAndFeel;
+    std::unique_ptr<juce::PopupMenu> devicePopup;
     std::unique_ptr<juce::PopupMenu> settingsPopup;
 
     // Weak: each window deletes itself when it is closed by its own buttons or Escape.

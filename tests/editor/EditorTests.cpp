@@ -394,13 +394,18 @@ TEST_F (EditorTest, PendingDeviceSelectorRequestIsPostedToTheNewEditor)
 
 TEST_F (EditorTest, WritesPicturesOfTheWholeEditor)
 {
+    // Menu bar, the snapshot strip open on snapshot 5, the analyser on.
     set (TolmEqNaParam::analyserOnOff, true);
+    set (TolmEqNaParam::snapshotVisible, true);
+    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 4.0f);
     for (auto scale : {1.0, 2.0})
     {
         set (TolmEqNaParam::scaleFactor, scale);
         open();
+        ASSERT_TRUE (editor->isSnapshotPanelOpen());
         const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), false, 1.0f);
         EXPECT_EQ (picture.getWidth(), roundToInt (1182 * scale));
+        EXPECT_EQ (picture.getHeight(), roundToInt (509 * scale));
         EXPECT_TRUE (qvtest::writeArtifact (picture, "editor-" + String (roundToInt (scale * 100)) + ".png"));
     }
 }

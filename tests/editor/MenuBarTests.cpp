@@ -5,6 +5,7 @@
 #include "editor/MenuBarIcons.h"
 #include "editor/SettingsWindow.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
+#include "support/ImageProbe.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include "support/SyntheticMouse.h"
@@ -616,5 +617,31 @@ TEST_F (MenuBarTest, DeviceRowsShowTheirIdAndOnlyUsableOnesAButton)
             for (int x = 10; x < 300 && !found; ++x)
                 found = image.getPixelAt (x, y) == c.colour;
         EXPECT_TRUE (found);
+    }
+}
+
+TEST_F (MenuBarTest, WritesPicturesOfBothSettingsWindowsAtTwiceTheSize)
+{
+    set (TolmEqNaParam::scaleFactor, 2.0);
+    bar().settingsMenuItemChosen (MenuBar::snapshotSettings);
+    bar().settingsMenuItemChosen (MenuBar::analyserSettings);
+    auto* snapshotWindow = dynamic_cast<SettingsWindow*> (bar().getSnapshotSettingsWindow());
+    auto* analyserWindow = dynamic_cast<QV_FFT_SettingsWindow*> (bar().getAnalyserSettingsWindow());
+    ASSERT_NE (snapshotWindow, nullptr);
+    ASSERT_NE (analyserWindow, nullptr);
+
+    struct Picture
+    {
+        Component& content;
+        const char* file;
+        int width, height;
+    };
+    for (auto& p : {Picture{snapshotWindow->getSettingsComponent(), "snapshot-settings-200.png", 1200, 600},
+                    Picture{analyserWindow->getSettingsComponent(), "analyser-settings-200.png", 1440, 400}})
+    {
+        const auto image = p.content.createComponentSnapshot (p.content.getLocalBounds(), false, 1.0f);
+        EXPECT_EQ (image.getWidth(), p.width);
+        EXPECT_EQ (image.getHeight(), p.height);
+        EXPECT_TRUE (qvtest::writeArtifact (image, p.file));
     }
 }
