@@ -1,3 +1,4 @@
+#include "../support/XErrorHandling.h"
 #include "PluginHost.h"
 #include "ScopedXvfb.h"
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ int main (int argc, char** argv)
     if (!qvhost::hasDisplay() && !testing::GTEST_FLAG (list_tests) && (filter == "*" || filter.find ("HostedEditor") != std::string::npos))
         xvfb = std::make_unique<qvhost::ScopedXvfb>();
 
+    qvtest::installXErrorHandlers();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const auto result = RUN_ALL_TESTS();
     qvhost::shutdownHost();
