@@ -440,7 +440,11 @@ MenuBar::DeviceRow MenuBar::describeDevice (const TolmEqHidManager::ConnectionIn
 {
     const auto open = info.status == TolmEqHidManager::statusInUse;
     const auto mine = open && ownBridge != nullptr && info.attachedListener == ownBridge;
-    return {open, mine || info.status == TolmEqHidManager::statusFree};
+
+    // A unit whose serial number is not read yet cannot be asked for by it, and -1 must never
+    // become the remembered unit.
+    const auto free = info.status == TolmEqHidManager::statusFree && info.serialNumber >= 0;
+    return {open, mine || free};
 }
 
 void MenuBar::closeDeviceSelector()

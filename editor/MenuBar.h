@@ -69,7 +69,7 @@ public:
     void openDeviceSelector();
 
     /** How the device selector shows a unit: `open` while it is in use, `usable` when it is
-        free or linked to this instance's bridge. */
+        free with a known serial number or linked to this instance's bridge. */
     struct DeviceRow
     {
         bool open = false;

@@ -549,18 +549,21 @@ TEST (DeviceSelectorRows, KindOfEachUnit)
         int status;
         HidDevice::Listener* attached;
         bool open, usable;
+        int64 serial = 42;
     };
     const Case cases[] = {
         {"in use here", TolmEqHidManager::statusInUse, &own, true, true},
         {"in use elsewhere", TolmEqHidManager::statusInUse, &other, true, false},
         {"free", TolmEqHidManager::statusFree, nullptr, false, true},
+        {"free with serial 0", TolmEqHidManager::statusFree, nullptr, false, true, 0},
+        {"free, serial not read", TolmEqHidManager::statusFree, nullptr, false, false, -1},
         {"busy", TolmEqHidManager::statusBusy, nullptr, false, false},
         {"busy while closing from here", TolmEqHidManager::statusBusy, &own, false, false},
     };
     for (auto& c : cases)
     {
         TolmEqHidManager::ConnectionInfo info;
-        info.serialNumber = 42;
+        info.serialNumber = c.serial;
         info.status = c.status;
         info.attachedListener = c.attached;
         const auto kind = MenuBar::describeDevice (info, &own);
