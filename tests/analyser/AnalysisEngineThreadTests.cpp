@@ -56,7 +56,7 @@ float scaled (const std::vector<juce::AudioBuffer<float>>& spectra, int tap, int
 }
 } // namespace
 
-TEST (AnalysisEngineThread, FirstBlockStartsTheWorkerAndASineAtABinCentreMeasuresItsAmplitude)
+TEST (AnalysisEngineThread, WorkerRunsOnlyWhileWantedAndASineAtABinCentreMeasuresItsAmplitude)
 {
     QV_FFT_MultiProcessor engine (2);
     engine.addTap();
@@ -64,13 +64,18 @@ TEST (AnalysisEngineThread, FirstBlockStartsTheWorkerAndASineAtABinCentreMeasure
     auto* p2048 = engine.getProcessorForOrder (11);
     ASSERT_FALSE (p2048->isThreadRunning());
 
+    // Audio alone starts no thread and no timer: nobody looks at the spectra yet.
     SineSource sine (100, 2048);
     juce::AudioBuffer<float> out;
     engine.pushSamples (sine.next());
     engine.pushSamples (sine.block);
-    EXPECT_TRUE (qvtest::pumpUntil ([&]
-                                    { return p2048->isThreadRunning(); },
-                                    waitMs));
+    qvtest::pumpMessages (60);
+    EXPECT_FALSE (p2048->isThreadRunning());
+    EXPECT_FALSE (engine.isSupervising());
+
+    engine.startCurrent();
+    EXPECT_TRUE (p2048->isThreadRunning());
+    EXPECT_FALSE (engine.isSupervising()) << "nothing is pending";
     EXPECT_EQ (p2048->getThreadName(), "FFT Processor thread");
 
     auto spectra = spectrumBuffers();
@@ -92,14 +97,17 @@ TEST (AnalysisEngineThread, ResolutionChangeMovesTheWorkerToTheNewSize)
     SineSource sine (100, 2048);
     juce::AudioBuffer<float> out;
     auto spectra = spectrumBuffers();
+    engine.startCurrent();
     ASSERT_TRUE (feedUntilSpectra (engine, sine, out, spectra));
     ASSERT_TRUE (p2048->isThreadRunning());
 
+    // The supervising timer runs from the request until the switch has been carried out.
     engine.setResolutionIndex (10);
+    EXPECT_TRUE (engine.isSupervising());
     ASSERT_TRUE (feedUntilSpectra (engine, sine, out, spectra));
     EXPECT_EQ (engine.getCurrentProcessor(), p8192);
     EXPECT_TRUE (qvtest::pumpUntil ([&]
-                                    { return p8192->isThreadRunning() && !p2048->isThreadRunning(); },
+                                    { return p8192->isThreadRunning() && !p2048->isThreadRunning() && !engine.isSupervising(); },
                                     waitMs));
 
     // The same frequency is bin 400 of 8192.
@@ -115,11 +123,10 @@ TEST (AnalysisEngineThread, StoppingWinsOverASwitchNotYetCarriedOutAndStartingRe
     auto* p8192 = engine.getProcessorForOrder (13);
     SineSource sine (100, 2048);
 
+    engine.startCurrent();
     engine.pushSamples (sine.next());
     engine.pushSamples (sine.block);
-    ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return engine.getCurrentProcessor()->isThreadRunning(); },
-                                    waitMs));
+    ASSERT_TRUE (engine.getCurrentProcessor()->isThreadRunning());
 
     engine.setResolutionIndex (10);
     engine.pushSamples (sine.next());
@@ -130,6 +137,7 @@ TEST (AnalysisEngineThread, StoppingWinsOverASwitchNotYetCarriedOutAndStartingRe
     qvtest::pumpMessages (100);
     for (int order = 9; order <= 13; ++order)
         EXPECT_FALSE (engine.getProcessorForOrder (order)->isThreadRunning()) << order;
+    EXPECT_FALSE (engine.isSupervising());
 
     engine.startCurrent();
     EXPECT_TRUE (p8192->isThreadRunning());
@@ -153,6 +161,7 @@ TEST (AnalyserFeedThread, InstanceFeedsInAndOutTapsBeforeAndAfterTheFilter)
 
         instance.setPlayConfigDetails (c.channels, c.channels, rate, 512);
         instance.prepareToPlay (rate, 512);
+        instance.getAnalysisEngine().startCurrent();
         EXPECT_EQ (instance.getAnalysisEngine().getSampleRate(), rate);
         instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 250.0f);
         instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::hpfEngage, c.engaged ? 1.0f : 0.0f);
