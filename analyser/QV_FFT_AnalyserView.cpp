@@ -22,18 +22,20 @@ String AnalyserGrid::frequencyLabel (float frequency)
         return String (roundToInt (frequency));
 
     const auto whole = roundToInt (frequency);
-    return String (frequency / 1000.0f, whole % 1000 == 0 ? 0 : 1) + "k";
+    if (whole % 1000 == 0)
+        return String (whole / 1000) + "k";
+    return String (frequency / 1000.0f, 1) + "k";
 }
 
-namespace
-{
-String levelLabel (float level)
+String AnalyserGrid::levelLabel (float level)
 {
     // The top level is negative zero, and its label keeps the sign.
     const auto magnitude = roundToInt (std::abs (level));
     return (std::signbit (level) ? "-" : "") + String (magnitude);
 }
 
+namespace
+{
 Rectangle<int> truncated (float x, float y, float w, float h)
 {
     return {(int) x, (int) y, (int) w, (int) h};
@@ -181,21 +183,18 @@ void QV_FFT_AnalyserView::setSlope (const float& dbPerOctave)
 void QV_FFT_AnalyserView::drawGridLines (Graphics& g) const
 {
     g.setColour (grid.gridColour);
+    const auto t = grid.lineThickness;
 
     grid.forEachLevel (false, [&] (float level)
-                       {
-                           const auto y = grid.yOfLevel (level);
-                           g.drawLine (0.0f, y, grid.width, y, grid.lineThickness); });
+                       { g.fillRect (Rectangle<float> (0.0f, grid.yOfLevel (level) - t * 0.5f, grid.width, t)); });
 
     grid.forEachFrequencyLine ([&] (AnalyserGrid::FrequencyLine line)
-                               {
-                                   const auto x = grid.xOfFrequency (line.frequency);
-                                   g.drawLine (x, 0.0f, x, grid.height, grid.lineThickness); });
+                               { g.fillRect (Rectangle<float> (grid.xOfFrequency (line.frequency) - t * 0.5f, 0.0f, t, grid.height)); });
 }
 
 void QV_FFT_AnalyserView::drawLevelLabel (Graphics& g, float level) const
 {
-    g.drawText (levelLabel (level), truncated (grid.levelLabelX, grid.yOfLevel (level) + grid.levelLabelDrop, grid.labelWidth, grid.labelHeight), Justification::centredRight, true);
+    g.drawText (AnalyserGrid::levelLabel (level), truncated (grid.levelLabelX, grid.yOfLevel (level) + grid.levelLabelDrop, grid.labelWidth, grid.labelHeight), Justification::centredRight, true);
 }
 
 void QV_FFT_AnalyserView::drawFrequencyLabel (Graphics& g, float frequency) const
@@ -217,135 +216,69 @@ void QV_FFT_AnalyserView::drawLabels (Graphics& g) const
                                        drawFrequencyLabel (g, line.frequency); });
 }
 
-void QV_FFT_AnalyserView::drawGridWithLabels (Graphics& g) const
+void QV_FFT_AnalyserView::drawLabelRuns (Graphics& g) const
 {
-    // One pass: the top label, then each line followed by its label.
-    g.setFont (labelFont.withHeight (grid.fontHeight));
-    g.setColour (grid.gridColour);
-    drawLevelLabel (g, grid.topLevel);
-
-    grid.forEachLevel (false, [&] (float level)
-                       {
-                           const auto y = grid.yOfLevel (level);
-                           g.drawLine (0.0f, y, grid.width, y, grid.lineThickness);
-                           drawLevelLabel (g, level); });
-
-    grid.forEachFrequencyLine ([&] (AnalyserGrid::FrequencyLine line)
-                               {
-                                   const auto x = grid.xOfFrequency (line.frequency);
-                                   g.drawLine (x, 0.0f, x, grid.height, grid.lineThickness);
-                                   if (line.labelled)
-                                       drawFrequencyLabel (g, line.frequency); });
+    for (const auto& run : labelRuns)
+    {
+        g.setColour (run.colour);
+        g.fillRect (run.x, run.y, run.length, 1);
+    }
 }
 
 void QV_FFT_AnalyserView::drawEdgeFade (Graphics& g) const
 {
-    const auto d = (float) edgeFade.depth;
-    if (edgeFade.depth <= 0)
+    // A linear gradient from the background colour at the edge to none at the depth, one row or
+    // column at a time, each at the gradient's value at its centre.
+    const auto d = edgeFade.depth;
+    if (d <= 0)
         return;
 
-    const auto w = (float) edgeFade.areaWidth, h = (float) edgeFade.areaHeight;
-    const auto clear = backgroundColour.withAlpha ((uint8) 0);
+    const auto w = edgeFade.areaWidth, h = edgeFade.areaHeight;
 
-    const auto strip = [&] (Rectangle<float> area, Point<float> edge, Point<float> inside)
+    for (int i = 0; i < d; ++i)
     {
-        g.setGradientFill (ColourGradient (backgroundColour, edge, clear, inside, false));
-        g.fillRect (area);
-    };
+        g.setColour (backgroundColour.withMultipliedAlpha (1.0f - ((float) i + 0.5f) / (float) d));
 
-    if (edgeFade.left)
-        strip ({0.0f, 0.0f, d, h}, {0.0f, 0.0f}, {d, 0.0f});
-    if (edgeFade.top)
-        strip ({0.0f, 0.0f, w, d}, {0.0f, 0.0f}, {0.0f, d});
-    if (edgeFade.right)
-        strip ({w - d, 0.0f, d, h}, {w, 0.0f}, {w - d, 0.0f});
-    if (edgeFade.bottom)
-        strip ({0.0f, h - d, w, d}, {0.0f, h}, {0.0f, h - d});
+        if (edgeFade.left)
+            g.fillRect (i, 0, 1, h);
+        if (edgeFade.top)
+            g.fillRect (0, i, w, 1);
+        if (edgeFade.right)
+            g.fillRect (w - 1 - i, 0, 1, h);
+        if (edgeFade.bottom)
+            g.fillRect (0, h - 1 - i, w, 1);
+    }
 }
 
 void QV_FFT_AnalyserView::renderLayers()
 {
     layersValid = true;
     ++numLayerRenders;
-    fadeLayers.clear();
-    labelLayers.clear();
+    labelRuns.clear();
 
     const auto w = getWidth(), h = getHeight();
-    if (w <= 0 || h <= 0)
-    {
-        background = {};
+    if (w <= 0 || h <= 0 || displayMode < 0 || displayMode > 2)
         return;
+
+    Image labels (Image::ARGB, w, h, true);
+    {
+        Graphics g (labels);
+        drawLabels (g);
     }
 
-    background = Image (Image::RGB, w, h, false);
+    const Image::BitmapData pixels (labels, Image::BitmapData::readOnly);
+    for (int y = 0; y < h; ++y)
     {
-        Graphics g (background);
-        g.fillAll (backgroundColour);
-
-        if (displayMode == 0 || displayMode == 1)
-            drawGridWithLabels (g);
-        else if (displayMode == 2)
-            drawGridLines (g);
-    }
-
-    // Each layer covers only the strip it draws in, so composing it blends no more than that.
-    const auto addLayer = [w, h] (std::vector<Layer>& layers, Rectangle<int> area, const std::function<void (Graphics&)>& draw)
-    {
-        area = area.getIntersection ({0, 0, w, h});
-        if (area.isEmpty())
-            return;
-
-        Layer layer{Image (Image::ARGB, area.getWidth(), area.getHeight(), true), area.getPosition()};
-        Graphics g (layer.image);
-        g.setOrigin (-area.getPosition());
-        draw (g);
-        layers.push_back (std::move (layer));
-    };
-
-    if (displayMode == 1 || displayMode == 2)
-    {
-        const auto d = edgeFade.depth;
-        const auto fw = edgeFade.areaWidth, fh = edgeFade.areaHeight;
-        const auto drawFade = [this] (Graphics& g)
-        { drawEdgeFade (g); };
-
-        if (d > 0)
+        for (int x = 0; x < w;)
         {
-            if (edgeFade.left)
-                addLayer (fadeLayers, {0, 0, d, fh}, drawFade);
-            if (edgeFade.top)
-                addLayer (fadeLayers, {0, 0, fw, d}, drawFade);
-            if (edgeFade.right)
-                addLayer (fadeLayers, {fw - d, 0, d, fh}, drawFade);
-            if (edgeFade.bottom)
-                addLayer (fadeLayers, {0, fh - d, fw, d}, drawFade);
+            const auto colour = pixels.getPixelColour (x, y);
+            int length = 1;
+            while (x + length < w && pixels.getPixelColour (x + length, y) == colour)
+                ++length;
+            if (colour.getAlpha() > 0)
+                labelRuns.push_back ({x, y, length, colour});
+            x += length;
         }
-    }
-
-    if (displayMode == 2)
-    {
-        // Level labels along the left edge, frequency labels along the bottom.
-        const auto leftWidth = (int) std::ceil (grid.levelLabelX + grid.labelWidth) + 1;
-        const auto bottomTop = (int) std::floor (grid.height - grid.frequencyLabelRise) - 1;
-        const auto drawLevelLabels = [this] (Graphics& g)
-        {
-            g.setColour (grid.gridColour);
-            g.setFont (labelFont.withHeight (grid.fontHeight));
-            grid.forEachLevel (true, [&] (float level)
-                               { drawLevelLabel (g, level); });
-        };
-        const auto drawFrequencyLabels = [this] (Graphics& g)
-        {
-            g.setColour (grid.gridColour);
-            g.setFont (labelFont.withHeight (grid.fontHeight));
-            grid.forEachFrequencyLine ([&] (AnalyserGrid::FrequencyLine line)
-                                       {
-                                           if (line.labelled)
-                                               drawFrequencyLabel (g, line.frequency); });
-        };
-
-        addLayer (labelLayers, {0, 0, leftWidth, h}, drawLevelLabels);
-        addLayer (labelLayers, {0, bottomTop, w, h - bottomTop}, drawFrequencyLabels);
     }
 }
 
@@ -356,17 +289,20 @@ void QV_FFT_AnalyserView::paint (Graphics& g)
     if (!layersValid)
         renderLayers();
 
-    if (displayMode < 0 || displayMode > 2 || !background.isValid())
-    {
-        g.fillAll (backgroundColour);
+    // Not fillAll, which saves and restores the context and so allocates.
+    g.setColour (backgroundColour);
+    g.fillRect (getLocalBounds());
+    if (displayMode < 0 || displayMode > 2)
         return;
-    }
 
-    g.drawImageAt (background, 0, 0);
+    drawGridLines (g);
+    if (displayMode != 2)
+        drawLabelRuns (g);
+
     analyser.paintSpectra (g);
 
-    for (const auto& layer : fadeLayers)
-        g.drawImageAt (layer.image, layer.position.x, layer.position.y);
-    for (const auto& layer : labelLayers)
-        g.drawImageAt (layer.image, layer.position.x, layer.position.y);
+    if (displayMode != 0)
+        drawEdgeFade (g);
+    if (displayMode == 2)
+        drawLabelRuns (g);
 }

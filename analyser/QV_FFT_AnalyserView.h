@@ -30,6 +30,8 @@ struct AnalyserGrid
     float xOfFrequency (float frequency) const;
     /** A frequency label's text: whole Hz below 1 kHz, else kHz with one decimal unless whole. */
     static juce::String frequencyLabel (float frequency);
+    /** A level label's text: whole dB, the sign kept even for the top's negative zero. */
+    static juce::String levelLabel (float level);
 
     struct FrequencyLine
     {
@@ -58,9 +60,8 @@ struct EdgeFade
 };
 
 /** Shows the analyser: background, level and frequency grid with labels, the curves and an
-    optional fade along the edges. The background, grid, labels and fade are cached images,
-    rebuilt only when the size, zoom, colours or display mode change; a paint composes them
-    around the curves. Message thread only. */
+    optional fade along the edges. The labels are cached, rebuilt only when the size, zoom or
+    colours change; everything a paint draws is a colour fill of rectangles. Message thread only. */
 class QV_FFT_AnalyserView : public juce::Component
 {
 public:
@@ -109,7 +110,7 @@ private:
     void drawLevelLabel (juce::Graphics& g, float level) const;
     void drawFrequencyLabel (juce::Graphics& g, float frequency) const;
     void drawLabels (juce::Graphics& g) const;
-    void drawGridWithLabels (juce::Graphics& g) const;
+    void drawLabelRuns (juce::Graphics& g) const;
     void drawEdgeFade (juce::Graphics& g) const;
 
     QV_FFT_Analyser analyser;
@@ -119,16 +120,15 @@ private:
     bool fadeOnly = false;
     int displayMode = 0;
 
-    // Cached layers: the opaque background with the grid (and, in modes 0 and 1, the labels),
-    // the fade strip of each flagged edge, and in mode 2 the label strips along the left and
-    // bottom edges.
-    struct Layer
+    // The labels, cached as runs of equal pixels taken from an image rendered when the size, zoom
+    // or colours change: painting them is colour fills only, as is everything else in a paint,
+    // so a paint never allocates (the renderer allocates for every image it draws).
+    struct PixelRun
     {
-        juce::Image image;
-        juce::Point<int> position;
+        int x, y, length;
+        juce::Colour colour;
     };
-    juce::Image background;
-    std::vector<Layer> fadeLayers, labelLayers;
+    std::vector<PixelRun> labelRuns;
     bool layersValid = false;
     int numLayerRenders = 0;
     juce::Font labelFont;
