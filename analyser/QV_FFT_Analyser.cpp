@@ -365,6 +365,21 @@ void QV_FFT_Analyser::setStrokeWidth (const int& tap, const float& strokeWidth)
         taps[(size_t) tap].strokeWidth = jmax (0.0f, strokeWidth);
 }
 
+float QV_FFT_Analyser::getStrokeWidth (int tap) const
+{
+    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].strokeWidth : 0.0f;
+}
+
+Colour QV_FFT_Analyser::getLineColour (int tap) const
+{
+    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].lineColour : Colour();
+}
+
+Colour QV_FFT_Analyser::getFillColour (int tap) const
+{
+    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].fillColour : Colour();
+}
+
 float QV_FFT_Analyser::getX0() const
 {
     return binWidth >= minimumFrequency ? 0.0f : std::log (binWidth / minimumFrequency) * unitsPerLn;

@@ -73,6 +73,9 @@ public:
     void setLineColour (const int& tap, juce::Colour colour);
     void setFillColour (const int& tap, juce::Colour colour);
     void setStrokeWidth (const int& tap, const float& width);
+    float getStrokeWidth (int tap) const;
+    juce::Colour getLineColour (int tap) const;
+    juce::Colour getFillColour (int tap) const;
 
     /** Draws the enabled curves, tap 0 first: the fill, then the line, column by column. */
     void paintSpectra (juce::Graphics& g) const;
