@@ -566,36 +566,79 @@ void QV_FFT_Analyser::paintSpectra (Graphics& g) const
 {
     const auto bottom = jmin (floorY, height);
 
+    const auto fillColumns = [&] (const float* columns, Colour colour)
+    {
+        g.setColour (colour);
+        for (int column = 0; column < numColumns; ++column)
+            if (columns[column] < bottom)
+                g.fillRect (Rectangle<float> ((float) column, columns[column], 1.0f, bottom - columns[column]));
+    };
+
+    const auto isShown = [this] (size_t t)
+    { return isTapEnabled ((int) t) && !taps[t].path.isEmpty(); };
+
+    int numShown = 0;
+    size_t shown[2] = {0, 0};
+    for (size_t t = 0; t < taps.size(); ++t)
+        if (isShown (t))
+        {
+            if (numShown < 2)
+                shown[numShown] = t;
+            ++numShown;
+        }
+
+    if (numShown == 2 && taps[shown[0]].fillColour.getAlpha() > 0 && taps[shown[1]].fillColour.getAlpha() > 0)
+    {
+        // Where both fills lie, blending the first and then the second is blending the second
+        // composited over the first once: each pixel is blended once, not twice.
+        const auto& first = taps[shown[0]];
+        const auto& second = taps[shown[1]];
+        const auto* a = first.columns.data();
+        const auto* b = second.columns.data();
+
+        g.setColour (first.fillColour);
+        for (int column = 0; column < numColumns; ++column)
+            if (a[column] < b[column] && a[column] < bottom)
+                g.fillRect (Rectangle<float> ((float) column, a[column], 1.0f, jmin (b[column], bottom) - a[column]));
+
+        g.setColour (second.fillColour);
+        for (int column = 0; column < numColumns; ++column)
+            if (b[column] < a[column] && b[column] < bottom)
+                g.fillRect (Rectangle<float> ((float) column, b[column], 1.0f, jmin (a[column], bottom) - b[column]));
+
+        g.setColour (first.fillColour.overlaidWith (second.fillColour));
+        for (int column = 0; column < numColumns; ++column)
+        {
+            const auto lower = jmax (a[column], b[column]);
+            if (lower < bottom)
+                g.fillRect (Rectangle<float> ((float) column, lower, 1.0f, bottom - lower));
+        }
+    }
+    else
+    {
+        for (size_t t = 0; t < taps.size(); ++t)
+            if (isShown (t) && taps[t].fillColour.getAlpha() > 0)
+                fillColumns (taps[t].columns.data(), taps[t].fillColour);
+    }
+
     for (size_t t = 0; t < taps.size(); ++t)
     {
         const auto& tap = taps[t];
-        if (!isTapEnabled ((int) t) || tap.path.isEmpty())
+        if (!isShown (t) || tap.lineColour.getAlpha() == 0 || !(tap.strokeWidth > 0.0f))
             continue;
 
+        // Each column covers the line from its own y to the next column's, stroke width thick.
         const auto* columns = tap.columns.data();
-
-        if (tap.fillColour.getAlpha() > 0)
+        g.setColour (tap.lineColour);
+        const auto halfWidth = tap.strokeWidth * 0.5f;
+        for (int column = 0; column < numColumns; ++column)
         {
-            g.setColour (tap.fillColour);
-            for (int column = 0; column < numColumns; ++column)
-                if (columns[column] < bottom)
-                    g.fillRect (Rectangle<float> ((float) column, columns[column], 1.0f, bottom - columns[column]));
-        }
-
-        if (tap.lineColour.getAlpha() > 0 && tap.strokeWidth > 0.0f)
-        {
-            // Each column covers the line from its own y to the next column's, stroke width thick.
-            g.setColour (tap.lineColour);
-            const auto halfWidth = tap.strokeWidth * 0.5f;
-            for (int column = 0; column < numColumns; ++column)
-            {
-                const auto y0 = columns[column];
-                const auto y1 = column + 1 < numColumns ? columns[column + 1] : y0;
-                const auto top = jmin (y0, y1) - halfWidth;
-                const auto lineBottom = jmax (y0, y1) + halfWidth;
-                if (top < height && lineBottom > 0.0f)
-                    g.fillRect (Rectangle<float> ((float) column, top, 1.0f, lineBottom - top));
-            }
+            const auto y0 = columns[column];
+            const auto y1 = column + 1 < numColumns ? columns[column + 1] : y0;
+            const auto top = jmin (y0, y1) - halfWidth;
+            const auto lineBottom = jmax (y0, y1) + halfWidth;
+            if (top < height && lineBottom > 0.0f)
+                g.fillRect (Rectangle<float> ((float) column, top, 1.0f, lineBottom - top));
         }
     }
 }
