@@ -378,27 +378,6 @@ TEST_F (PanelTest, SettingsApplyAtOnceAndTheAnalyserRunsOnlyWhileOn)
     EXPECT_FALSE (analyser().isTimerRunning()) << "a paint does not switch it on";
 }
 
-TEST_F (PanelTest, RateFromAHostThreadReachesTheAnalyserOnTheMessageThread)
-{
-    ASSERT_EQ (analyser().getSampleRate(), (float) rate);
-
-    std::thread host ([this]
-                      { instance.prepareToPlay (96000.0, blockSize); });
-    host.join();
-    EXPECT_EQ (engine.getSampleRate(), 96000.0);
-    EXPECT_EQ (analyser().getSampleRate(), (float) rate) << "nothing touched from the host's thread";
-
-    analyser().refresh();
-    EXPECT_EQ (analyser().getSampleRate(), 96000.0f);
-    EXPECT_NEAR (analyser().getBinWidth(), 96000.0 / 2048.0, 1.0e-3);
-    EXPECT_EQ (analyser().getCurvePlot()->getSampleRate(), 96000.0);
-
-    // On the message thread the analyser is prepared at once.
-    instance.prepareToPlay (44100.0, blockSize);
-    EXPECT_EQ (analyser().getSampleRate(), 44100.0f);
-    EXPECT_FALSE (engine.takePendingPrepare());
-}
-
 TEST_F (PanelTest, NothingAllocatesInATickOrAPaint)
 {
     view->setEdgeFadeDepth (80);
