@@ -313,6 +313,10 @@ void FilterSpectralPlot::applyNumPoints (int count)
 {
     numPoints = count;
     lastIndex = count - 1;
+
+    // The analyser's sizes all fit the first buffers, so its size changes allocate nothing.
+    magnitudeBuffer.reserve ((size_t) juce::jmax (count, 8192));
+    omegaBuffer.reserve ((size_t) juce::jmax (count, 8192));
     magnitudeBuffer.resize ((size_t) count);
     omegaBuffer.resize ((size_t) count);
     hasBuffers = true;
@@ -348,6 +352,27 @@ void FilterSpectralPlot::recomputeCurve()
     if (!hasBuffers)
         return;
 
+    if (deferred)
+    {
+        curveDirty = true;
+        return;
+    }
+
+    computeCurve();
+}
+
+bool FilterSpectralPlot::refreshCurve()
+{
+    if (!curveDirty || !hasBuffers)
+        return false;
+
+    computeCurve();
+    return true;
+}
+
+void FilterSpectralPlot::computeCurve()
+{
+    curveDirty = false;
     table.setUnityResponse();
     table.evaluateResponse (model);
     table.responseToDecibels();

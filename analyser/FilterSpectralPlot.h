@@ -39,7 +39,13 @@ public:
     /** Rates that are not finite, not above 0 or above maxSampleRate are ignored. */
     void setSampleRate (double rate);
 
+    /** Recomputes the curve, or, while deferred, marks it for the next refreshCurve. */
     void recomputeCurve();
+
+    /** The analyser recomputes at most once per tick: changes then only mark the curve, and
+        refreshCurve computes it when marked. */
+    void setDeferredRecompute (bool shouldDefer) { deferred = shouldDefer; }
+    bool refreshCurve();
 
     int getNumPoints() const { return numPoints; }
     int getLastIndex() const { return lastIndex; }
@@ -59,6 +65,7 @@ private:
     void applyNumPoints (int count);
     void applySampleRate (double rate);
     void refillTable();
+    void computeCurve();
 
     /** True when the value differs from the last one applied for the parameter, which it then becomes. */
     bool takeNewValue (int index, float value);
@@ -75,6 +82,8 @@ private:
     float gainOffset = 0.0f;
     std::array<std::optional<float>, 10> lastApplied;
     int numRecomputations = 0;
+    bool deferred = false;
+    bool curveDirty = false;
 
     // Written by another thread, read on the message thread.
     std::atomic<double> pendingSampleRate{0.0};

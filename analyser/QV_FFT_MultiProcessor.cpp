@@ -1,13 +1,6 @@
 #include "analyser/QV_FFT_MultiProcessor.h"
 
-// The view-side analyser lives in the editor's half of the library; the engine only prepares it
-// when it is part of the build.
-#if __has_include("analyser/QV_FFT_Analyser.h")
 #include "analyser/QV_FFT_Analyser.h"
-#define QV_FFT_WITH_ANALYSER 1
-#else
-#define QV_FFT_WITH_ANALYSER 0
-#endif
 
 using namespace juce;
 
@@ -26,8 +19,6 @@ QV_FFT_MultiProcessor::QV_FFT_MultiProcessor (const int& overlapFactor)
 {
     for (int order = firstProcessorOrder; order <= lastProcessorOrder; ++order)
         slots[order - firstSlotOrder] = std::make_shared<QV_FFT_SingleProcessor> (order, overlap);
-
-    supervisor.startTimer (superviseIntervalMs);
 }
 
 QV_FFT_MultiProcessor::~QV_FFT_MultiProcessor()
@@ -117,6 +108,9 @@ void QV_FFT_MultiProcessor::applyResolution()
 void QV_FFT_MultiProcessor::setResolutionIndex (const int& index)
 {
     requestedIndex.store (index);
+
+    if (MessageManager::existsAndIsCurrentThread())
+        superviseWhilePending();
 }
 
 int QV_FFT_MultiProcessor::getFftSizeForIndex (int index)
@@ -129,20 +123,46 @@ int QV_FFT_MultiProcessor::getFftSize() const
     return getFftSizeForIndex (requestedIndex.load());
 }
 
+bool QV_FFT_MultiProcessor::isSwitchPending() const
+{
+    if (!workersWanted.load())
+        return false;
+
+    if (workersNeedSync.load())
+        return true;
+
+    // A request the audio thread will carry out at its next block; one without a processor never is.
+    const auto requested = requestedIndex.load();
+    const auto target = isPositiveAndBelow (requested, numSlots) ? requested : defaultResolutionIndex;
+    return target != appliedIndex.load() && slots[target] != nullptr;
+}
+
+void QV_FFT_MultiProcessor::superviseWhilePending()
+{
+    if (isSwitchPending())
+    {
+        if (!supervisor.isTimerRunning())
+            supervisor.startTimer (superviseIntervalMs);
+    }
+    else
+    {
+        supervisor.stopTimer();
+    }
+}
+
 void QV_FFT_MultiProcessor::supervise()
 {
-    if (workersNeedSync.exchange (false))
+    if (workersNeedSync.load())
         syncWorkers();
 
-    if (analyserNeedsPrepare.exchange (false))
-        prepareAnalyser();
+    superviseWhilePending();
 }
 
 void QV_FFT_MultiProcessor::syncWorkers()
 {
     // Cleared before the current processor is read: a switch after this point asks again.
     workersNeedSync.store (false);
-    auto* processor = current.load();
+    auto* processor = workersWanted.load() ? current.load() : nullptr;
 
     for (auto& slot : slots)
         if (slot != nullptr && slot.get() != processor)
@@ -155,7 +175,9 @@ void QV_FFT_MultiProcessor::syncWorkers()
 void QV_FFT_MultiProcessor::stopCurrent()
 {
     // A switch that the timer has not yet carried out starts nothing afterwards.
+    workersWanted.store (false);
     workersNeedSync.store (false);
+    supervisor.stopTimer();
 
     for (auto& slot : slots)
         if (slot != nullptr)
@@ -164,13 +186,18 @@ void QV_FFT_MultiProcessor::stopCurrent()
 
 void QV_FFT_MultiProcessor::startCurrent()
 {
+    workersWanted.store (true);
     syncWorkers();
+    superviseWhilePending();
 }
 
-bool QV_FFT_MultiProcessor::readSpectrum (std::vector<AudioBuffer<float>>& destination)
+QV_FFT_SpectrumRead QV_FFT_MultiProcessor::readSpectrum (std::vector<AudioBuffer<float>>& destination)
 {
     auto* processor = current.load();
-    return processor != nullptr && processor->readSpectrum (destination);
+    if (processor == nullptr)
+        return {};
+
+    return {processor->readSpectrum (destination), sampleRate.load()};
 }
 
 void QV_FFT_MultiProcessor::setSampleRate (const double& rate)
@@ -189,8 +216,8 @@ void QV_FFT_MultiProcessor::setSampleRate (const double& rate)
 
 void QV_FFT_MultiProcessor::prepareAnalyser()
 {
-#if QV_FFT_WITH_ANALYSER
+    analyserNeedsPrepare.store (false);
+
     if (analyser != nullptr)
         analyser->prepare ((float) sampleRate.load());
-#endif
 }

@@ -7,13 +7,25 @@
 
 class QV_FFT_Analyser;
 
+/** What one read of the spectra holds: the size of the transform they came from (0 when nothing
+    new was copied) and the sample rate of the audio. */
+struct QV_FFT_SpectrumRead
+{
+    int fftSize = 0;
+    double sampleRate = 0.0;
+
+    explicit operator bool() const { return fftSize > 0; }
+};
+
 /** The analysis engine of one plug-in instance: a processor per FFT size (512 to 8192 points), of
     which the current one receives the audio of every tap.
 
     Threads: the audio thread pushes the blocks and switches the current processor at a block
-    boundary; the message thread starts and stops the workers (a switch is carried out by a timer
-    shortly after), reads spectra and requests resolutions; the resolution request, the current
-    processor and the sample rate are atomics. */
+    boundary; the message thread starts and stops the workers, reads spectra and requests
+    resolutions; the resolution request, the current processor and the sample rate are atomics.
+    Workers run only between startCurrent and stopCurrent (while an analyser is on). A switch made
+    by the audio thread meanwhile is carried out by a short timer that runs only while a switch
+    is pending. */
 class QV_FFT_MultiProcessor
 {
 public:
@@ -32,7 +44,8 @@ public:
     void pushSamples (const juce::AudioBuffer<float>& block);
 
     /** Any thread; rates that are not positive and finite are ignored. The attached analyser is
-        prepared on the message thread. */
+        prepared on the message thread: at once when called there, otherwise at its next tick or
+        start (takePendingPrepare). */
     void setSampleRate (const double& rate);
     double getSampleRate() const { return sampleRate.load(); }
 
@@ -49,13 +62,22 @@ public:
         index without a processor is ignored; one outside 0..13 means the 2048-point one. */
     void applyResolution();
 
-    /** Message thread: stop every worker (including one a switch has not yet stopped), or bring
-        the workers in line with the current processor and start its worker. */
+    /** Message thread: stop every worker (including one a switch has not yet stopped) until the
+        next start, or bring the workers in line with the current processor and start its worker. */
     void stopCurrent();
     void startCurrent();
+    bool areWorkersWanted() const { return workersWanted.load(); }
 
-    /** Message thread: the current processor's readSpectrum. */
-    bool readSpectrum (std::vector<juce::AudioBuffer<float>>& destination);
+    /** Message thread: whether the timer that carries out switches runs, and one of its ticks. */
+    bool isSupervising() const { return supervisor.isTimerRunning(); }
+    void supervise();
+
+    /** Message thread: the current processor's readSpectrum, with the size and rate of what it
+        copied. */
+    QV_FFT_SpectrumRead readSpectrum (std::vector<juce::AudioBuffer<float>>& destination);
+
+    /** Message thread: true once after a rate arrived from another thread. */
+    bool takePendingPrepare() { return analyserNeedsPrepare.exchange (false); }
 
     QV_FFT_SingleProcessor* getCurrentProcessor() const { return current.load(); }
     QV_FFT_SingleProcessor* getProcessorForOrder (int order) const;
@@ -78,9 +100,10 @@ private:
         QV_FFT_MultiProcessor& engine;
     };
 
-    void supervise();
     void syncWorkers();
     void prepareAnalyser();
+    bool isSwitchPending() const;
+    void superviseWhilePending();
 
     std::shared_ptr<QV_FFT_SingleProcessor> slots[numSlots];
     std::atomic<QV_FFT_SingleProcessor*> current{nullptr};
@@ -95,6 +118,7 @@ private:
     std::atomic<double> sampleRate{44100.0};
     QV_FFT_Analyser* analyser = nullptr;
 
+    std::atomic<bool> workersWanted{false};
     std::atomic<bool> workersNeedSync{false};
     std::atomic<bool> analyserNeedsPrepare{false};
     Supervisor supervisor{*this};

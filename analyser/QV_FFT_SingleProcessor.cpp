@@ -107,6 +107,9 @@ void QV_FFT_SingleProcessor::copyIntoRing (AudioBuffer<float>& ring, const Audio
 
 void QV_FFT_SingleProcessor::run()
 {
+    // Decaying audio ends in denormals, which would make a transform cost several times as much.
+    const ScopedNoDenormals noDenormals;
+
     while (!threadShouldExit())
         if (!processOverlap())
             wakeEvent.wait (10);
@@ -128,15 +131,26 @@ void QV_FFT_SingleProcessor::discardUpTo (int endPosition, int ready)
     newData.store (false);
 }
 
+void QV_FFT_SingleProcessor::discardEverything()
+{
+    // A clear the audio thread asked for is covered: it never reaches past what is ready now.
+    discardEnd.store (-1);
+    const auto ready = ringIndex.getNumReady();
+    discardUpTo ((readPosition + ready) % ringCapacity, ready);
+}
+
 bool QV_FFT_SingleProcessor::processOverlap()
 {
     // The ready count is read before the discard request: a block committed after a request is
     // then never read past the request's end before the request is seen.
     auto ready = ringIndex.getNumReady();
 
-    if (const auto end = discardEnd.exchange (-1); end >= 0)
+    // The request is withdrawn only once the outputs are cleared, so a reader never gets the
+    // spectrum held before it; a newer request made meanwhile stays for the next step.
+    if (auto end = discardEnd.load(); end >= 0)
     {
         discardUpTo (end, ready);
+        discardEnd.compare_exchange_strong (end, -1);
         ready = ringIndex.getNumReady();
     }
 
@@ -191,12 +205,12 @@ bool QV_FFT_SingleProcessor::processOverlap()
     return true;
 }
 
-bool QV_FFT_SingleProcessor::readSpectrum (std::vector<AudioBuffer<float>>& destination)
+int QV_FFT_SingleProcessor::readSpectrum (std::vector<AudioBuffer<float>>& destination)
 {
     const ScopedLock sl (lock);
 
     if (discardEnd.load() >= 0 || !newData.load())
-        return false;
+        return 0;
 
     newData.store (false);
 
@@ -209,13 +223,17 @@ bool QV_FFT_SingleProcessor::readSpectrum (std::vector<AudioBuffer<float>>& dest
             target.copyFrom (0, 0, outputs[tap], 0, 0, count);
     }
 
-    return true;
+    return size;
 }
 
 void QV_FFT_SingleProcessor::startWorker()
 {
-    if (!isThreadRunning())
-        startThread();
+    if (isThreadRunning())
+        return;
+
+    // The worker is stopped, so this thread may take the consumer's side of the ring.
+    discardEverything();
+    startThread();
 }
 
 void QV_FFT_SingleProcessor::stopWorker()

@@ -44,11 +44,12 @@ public:
     bool processOverlap();
 
     /** Message thread: copies the newest spectrum of each tap (N / 2 magnitudes, or as many as a
-        buffer holds) into channel 0 of the destination of the same tap. False when nothing new
-        arrived since the last read. */
-    bool readSpectrum (std::vector<juce::AudioBuffer<float>>& destination);
+        buffer holds) into channel 0 of the destination of the same tap and returns N, the size of
+        the transform it came from; 0 (nothing copied) when nothing new arrived since the last read. */
+    int readSpectrum (std::vector<juce::AudioBuffer<float>>& destination);
 
-    /** Message thread. */
+    /** Message thread. A start drops whatever the ring and the frames still hold, so the first
+        spectrum after it holds only audio pushed after the start. */
     void startWorker();
     void stopWorker();
 
@@ -66,6 +67,7 @@ public:
 private:
     void run() override;
     void discardUpTo (int endPosition, int ready);
+    void discardEverything();
     void copyIntoRing (juce::AudioBuffer<float>& ring, const juce::AudioBuffer<float>& block) const;
 
     const int order;

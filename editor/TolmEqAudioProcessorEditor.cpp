@@ -17,6 +17,7 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (TolmEqPluginInstance& in
     , model (modelToUse)
     , snapshotPanel (modelToUse)
     , mainView (modelToUse, lookAndFeel)
+    , analyserView (instanceToUse.getAnalysisEngine(), modelToUse)
     , menuBar (*this, instanceToUse, modelToUse, lookAndFeel)
 {
     modifiers = dragModifiersFor (instance.wrapperType);
@@ -24,7 +25,15 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (TolmEqPluginInstance& in
     snapshotPanel.onLayoutNeeded = [this]
     { updateLayout(); };
     addChildComponent (snapshotPanel);
-    addAndMakeVisible (analyserPlace);
+
+    analyserView.setEdgeFadeFlags (true, false, false, false, false);
+    analyserView.setColour (0, Colour (0xff0f0a0f));
+    analyserView.setColour (1, Colour (0xff7f7f7f));
+    analyserView.setLineColour (instance.getTapIn(), Colour (0xc8787878));
+    analyserView.setFillColour (instance.getTapIn(), Colour (0x645a505a));
+    analyserView.setLineColour (instance.getTapOut(), Colour (0xffc8c8c8));
+    analyserView.setFillColour (instance.getTapOut(), Colour (0x64786e78));
+    addAndMakeVisible (analyserView);
 
     menuBar.resetModifier = modifiers.reset;
     menuBar.fineModifier = modifiers.fine;
@@ -46,7 +55,7 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (TolmEqPluginInstance& in
     addAndMakeVisible (resizeCorner);
     resizeCorner.setAlwaysOnTop (true);
 
-    for (auto* child : {static_cast<Component*> (&snapshotPanel), &analyserPlace, static_cast<Component*> (&menuBar), static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
+    for (auto* child : {static_cast<Component*> (&snapshotPanel), static_cast<Component*> (&analyserView), static_cast<Component*> (&menuBar), static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
         child->addMouseListener (this, true);
 
     setResizable (true, false);
@@ -70,7 +79,7 @@ TolmEqAudioProcessorEditor::~TolmEqAudioProcessorEditor()
 
     stopTimer();
 
-    for (auto* child : {static_cast<Component*> (&snapshotPanel), &analyserPlace, static_cast<Component*> (&menuBar), static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
+    for (auto* child : {static_cast<Component*> (&snapshotPanel), static_cast<Component*> (&analyserView), static_cast<Component*> (&menuBar), static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
         child->removeMouseListener (this);
 
     setConstrainer (nullptr);
@@ -145,7 +154,13 @@ void TolmEqAudioProcessorEditor::layoutChildren()
         child->setTransform (transform);
 
     analyserGeometry = EditorLayout::analyserGeometry (scale, heightChoice, mainView.getBounds(), getWidth());
-    analyserPlace.setBounds (analyserGeometry.bounds);
+    analyserView.setBounds (analyserGeometry.bounds);
+    if (analyserGeometry.edgeFadeDepth > 0)
+        analyserView.setEdgeFadeDepth (analyserGeometry.edgeFadeDepth);
+    else
+        analyserView.setDisplayMode (0);
+    analyserView.setStrokeWidth (instance.getTapIn(), analyserGeometry.inStrokeWidth);
+    analyserView.setStrokeWidth (instance.getTapOut(), analyserGeometry.outStrokeWidth);
 
     resizeCorner.setBounds (EditorLayout::resizeCornerBounds (scale, getWidth(), getHeight()));
 }
@@ -187,9 +202,10 @@ void TolmEqAudioProcessorEditor::nonAutomatableValueChanged (int index, var valu
 
 void TolmEqAudioProcessorEditor::timerCallback()
 {
-    // Without an analyser view, the analyser counts as refreshing while it is switched on.
+    // A panel that is on but hidden has stopped its timer without having stopped refreshing.
+    auto& analyser = analyserView.getAnalyser();
     const auto refreshing = analyserRunning != nullptr ? analyserRunning()
-                                                       : (bool) model.getNonAutomatableValue (TolmEqNaParam::analyserOnOff);
+                                                       : analyser.isEnabled() || analyser.isTimerRunning();
     if (refreshing)
         return;
 

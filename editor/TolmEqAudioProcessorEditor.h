@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analyser/TolmeqFftAnalyserView.h"
 #include "controls/TolmEq_LAF.h"
 #include "core/QvParamsManager.h"
 #include "editor/EditorLayout.h"
@@ -50,9 +51,10 @@ public:
         Ctrl / Shift everywhere else. */
     static DragModifiers dragModifiersFor (juce::AudioProcessor::WrapperType wrapperType);
 
-    /** Whether the analyser still refreshes; the hide countdown waits for it to stop. Until the
-        analyser view answers it, the analyser refreshes while "ANALYSER ON/OFF" is on. */
+    /** Whether the analyser still refreshes; the hide countdown waits for it to stop. By default
+        the analyser view answers: while it is on or its refresh timer still runs. */
     void setAnalyserRunningQuery (std::function<bool()> query) { analyserRunning = std::move (query); }
+    TolmeqFftAnalyserView& getAnalyserView() { return analyserView; }
 
     QV_ComponentBoundsConstrainer& getBoundsConstrainer() { return constrainer; }
     MainView& getMainView() { return mainView; }
@@ -68,8 +70,7 @@ public:
 
     MenuBar& getMenuBar() { return menuBar; }
     SnapshotsView& getSnapshotPanel() { return snapshotPanel; }
-    /** The place kept for the analyser view. */
-    juce::Component& getAnalyserPlace() { return analyserPlace; }
+    juce::Component& getAnalyserPlace() { return analyserView; }
     juce::Component& getResizeCornerPlace() { return resizeCorner; }
     QV_MyResizableCornerComponent& getResizeCorner() { return resizeCorner; }
 
@@ -84,7 +85,7 @@ private:
     float scale = 1.0f;
     SnapshotsView snapshotPanel;
     MainView mainView;
-    juce::Component analyserPlace;
+    TolmeqFftAnalyserView analyserView;
     MenuBar menuBar;
     int heightChoice = 0;
     float baseHeight = 222.0f;

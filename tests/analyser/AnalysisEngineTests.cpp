@@ -269,3 +269,52 @@ TEST (AnalysisEngine, AProcessorThatBecomesCurrentAgainForgetsWhatItHeld)
     EXPECT_NEAR (spectra[0].getSample (0, 0), 0.25f * 1024.0f, 0.05f);
     EXPECT_NEAR (spectra[1].getSample (0, 0), 0.25f * 1024.0f, 0.05f);
 }
+
+TEST (AnalysisEngine, AReadSaysTheSizeOfTheSpectrumItCopied)
+{
+    QV_FFT_MultiProcessor engine (2);
+    engine.addTap();
+    engine.addTap();
+    engine.setSampleRate (48000.0);
+    std::vector<juce::AudioBuffer<float>> spectra (2, juce::AudioBuffer<float> (1, 4096));
+
+    const auto stepAndRead = [&] (float level, int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+        {
+            engine.pushSamples (constantBlock (512, level));
+            engine.pushSamples (constantBlock (512, level));
+        }
+        while (engine.getCurrentProcessor()->processOverlap())
+        {
+        }
+        return engine.readSpectrum (spectra);
+    };
+
+    auto read = stepAndRead (1.0f, 4);
+    EXPECT_EQ (read.fftSize, 2048);
+    EXPECT_EQ (read.sampleRate, 48000.0);
+    EXPECT_FALSE (engine.readSpectrum (spectra)) << "nothing new";
+
+    // A spectrum waiting when another size is requested: it is read, and says it is 2048 points,
+    // while the requested size already says 8192.
+    for (int i = 0; i < 2; ++i)
+    {
+        engine.pushSamples (constantBlock (512, 1.0f));
+        engine.pushSamples (constantBlock (512, 1.0f));
+    }
+    ASSERT_TRUE (engine.getCurrentProcessor()->processOverlap());
+    engine.setResolutionIndex (10);
+    EXPECT_EQ (engine.getFftSize(), 8192);
+    EXPECT_EQ (engine.readSpectrum (spectra).fftSize, 2048);
+
+    read = stepAndRead (1.0f, 16);
+    EXPECT_EQ (read.fftSize, 8192);
+
+    // Sizes without a processor: the size read stays that of the processor in use.
+    for (int index : {5, 11})
+    {
+        engine.setResolutionIndex (index);
+        EXPECT_EQ (stepAndRead (1.0f, 16).fftSize, 8192) << index;
+    }
+}

@@ -56,7 +56,7 @@ float scaled (const std::vector<juce::AudioBuffer<float>>& spectra, int tap, int
 }
 } // namespace
 
-TEST (AnalysisEngineThread, FirstBlockStartsTheWorkerAndASineAtABinCentreMeasuresItsAmplitude)
+TEST (AnalysisEngineThread, WorkerRunsOnlyWhileWantedAndASineAtABinCentreMeasuresItsAmplitude)
 {
     QV_FFT_MultiProcessor engine (2);
     engine.addTap();
@@ -64,13 +64,18 @@ TEST (AnalysisEngineThread, FirstBlockStartsTheWorkerAndASineAtABinCentreMeasure
     auto* p2048 = engine.getProcessorForOrder (11);
     ASSERT_FALSE (p2048->isThreadRunning());
 
+    // Audio alone starts no thread and no timer: nobody looks at the spectra yet.
     SineSource sine (100, 2048);
     juce::AudioBuffer<float> out;
     engine.pushSamples (sine.next());
     engine.pushSamples (sine.block);
-    EXPECT_TRUE (qvtest::pumpUntil ([&]
-                                    { return p2048->isThreadRunning(); },
-                                    waitMs));
+    qvtest::pumpMessages (60);
+    EXPECT_FALSE (p2048->isThreadRunning());
+    EXPECT_FALSE (engine.isSupervising());
+
+    engine.startCurrent();
+    EXPECT_TRUE (p2048->isThreadRunning());
+    EXPECT_FALSE (engine.isSupervising()) << "nothing is pending";
     EXPECT_EQ (p2048->getThreadName(), "FFT Processor thread");
 
     auto spectra = spectrumBuffers();
@@ -92,14 +97,17 @@ TEST (AnalysisEngineThread, ResolutionChangeMovesTheWorkerToTheNewSize)
     SineSource sine (100, 2048);
     juce::AudioBuffer<float> out;
     auto spectra = spectrumBuffers();
+    engine.startCurrent();
     ASSERT_TRUE (feedUntilSpectra (engine, sine, out, spectra));
     ASSERT_TRUE (p2048->isThreadRunning());
 
+    // The supervising timer runs from the request until the switch has been carried out.
     engine.setResolutionIndex (10);
+    EXPECT_TRUE (engine.isSupervising());
     ASSERT_TRUE (feedUntilSpectra (engine, sine, out, spectra));
     EXPECT_EQ (engine.getCurrentProcessor(), p8192);
     EXPECT_TRUE (qvtest::pumpUntil ([&]
-                                    { return p8192->isThreadRunning() && !p2048->isThreadRunning(); },
+                                    { return p8192->isThreadRunning() && !p2048->isThreadRunning() && !engine.isSupervising(); },
                                     waitMs));
 
     // The same frequency is bin 400 of 8192.
@@ -115,11 +123,10 @@ TEST (AnalysisEngineThread, StoppingWinsOverASwitchNotYetCarriedOutAndStartingRe
     auto* p8192 = engine.getProcessorForOrder (13);
     SineSource sine (100, 2048);
 
+    engine.startCurrent();
     engine.pushSamples (sine.next());
     engine.pushSamples (sine.block);
-    ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return engine.getCurrentProcessor()->isThreadRunning(); },
-                                    waitMs));
+    ASSERT_TRUE (engine.getCurrentProcessor()->isThreadRunning());
 
     engine.setResolutionIndex (10);
     engine.pushSamples (sine.next());
@@ -130,6 +137,7 @@ TEST (AnalysisEngineThread, StoppingWinsOverASwitchNotYetCarriedOutAndStartingRe
     qvtest::pumpMessages (100);
     for (int order = 9; order <= 13; ++order)
         EXPECT_FALSE (engine.getProcessorForOrder (order)->isThreadRunning()) << order;
+    EXPECT_FALSE (engine.isSupervising());
 
     engine.startCurrent();
     EXPECT_TRUE (p8192->isThreadRunning());
@@ -153,6 +161,7 @@ TEST (AnalyserFeedThread, InstanceFeedsInAndOutTapsBeforeAndAfterTheFilter)
 
         instance.setPlayConfigDetails (c.channels, c.channels, rate, 512);
         instance.prepareToPlay (rate, 512);
+        instance.getAnalysisEngine().startCurrent();
         EXPECT_EQ (instance.getAnalysisEngine().getSampleRate(), rate);
         instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 250.0f);
         instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::hpfEngage, c.engaged ? 1.0f : 0.0f);
@@ -182,4 +191,174 @@ TEST (AnalyserFeedThread, InstanceFeedsInAndOutTapsBeforeAndAfterTheFilter)
                 ASSERT_EQ (spectra[0].getSample (0, bin), spectra[1].getSample (0, bin)) << bin;
         }
     }
+}
+
+namespace
+{
+juce::AudioBuffer<float> filledBlock (float value, int numSamples = 512)
+{
+    juce::AudioBuffer<float> block (1, numSamples);
+    juce::FloatVectorOperations::fill (block.getWritePointer (0), value, numSamples);
+    return block;
+}
+} // namespace
+
+TEST (AnalysisEngineThread, SupervisingTimerRunsOnlyWhileASwitchIsPending)
+{
+    QV_FFT_MultiProcessor engine (2);
+    engine.addTap();
+    engine.addTap();
+    EXPECT_FALSE (engine.isSupervising()) << "an idle engine wakes nobody";
+
+    // Nothing runs while no analyser wants the workers, whatever is requested.
+    engine.setResolutionIndex (10);
+    EXPECT_FALSE (engine.isSupervising());
+    engine.pushSamples (filledBlock (0.0f));
+    engine.pushSamples (filledBlock (0.0f));
+    engine.supervise();
+    EXPECT_FALSE (engine.isSupervising());
+    EXPECT_FALSE (engine.getCurrentProcessor()->isThreadRunning());
+
+    engine.startCurrent();
+    EXPECT_TRUE (engine.getProcessorForOrder (13)->isThreadRunning());
+    EXPECT_FALSE (engine.isSupervising());
+
+    engine.setResolutionIndex (9);
+    EXPECT_TRUE (engine.isSupervising());
+    engine.pushSamples (filledBlock (0.0f));
+    engine.pushSamples (filledBlock (0.0f));
+    engine.supervise();
+    EXPECT_FALSE (engine.isSupervising());
+    EXPECT_TRUE (engine.getProcessorForOrder (12)->isThreadRunning());
+    EXPECT_FALSE (engine.getProcessorForOrder (13)->isThreadRunning());
+
+    // A request that no processor can carry out is not pending.
+    engine.setResolutionIndex (12);
+    EXPECT_FALSE (engine.isSupervising());
+
+    engine.setResolutionIndex (6);
+    EXPECT_TRUE (engine.isSupervising());
+    engine.stopCurrent();
+    EXPECT_FALSE (engine.isSupervising());
+    for (int order = 9; order <= 13; ++order)
+        EXPECT_FALSE (engine.getProcessorForOrder (order)->isThreadRunning()) << order;
+}
+
+TEST (AnalysisEngineThread, AfterAStartTheFirstSpectrumHoldsOnlyNewAudio)
+{
+    QV_FFT_MultiProcessor engine (2);
+    engine.addTap();
+    engine.addTap();
+    auto* processor = engine.getCurrentProcessor();
+    auto spectra = spectrumBuffers();
+
+    // A loud tone arrives while the analyser is off; the ring keeps it.
+    SineSource sine (100, 2048);
+    for (int i = 0; i < 40; ++i)
+    {
+        engine.pushSamples (sine.next());
+        engine.pushSamples (sine.block);
+    }
+    ASSERT_GT (processor->getNumReady(), 20000);
+
+    engine.startCurrent();
+    const auto silence = filledBlock (0.0f);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    {
+                                        engine.pushSamples (silence);
+                                        engine.pushSamples (silence);
+                                        return (bool) engine.readSpectrum (spectra); },
+                                    waitMs));
+    for (int tap = 0; tap < 2; ++tap)
+        for (int bin = 0; bin < 1024; ++bin)
+            ASSERT_EQ (spectra[(size_t) tap].getSample (0, bin), 0.0f) << tap << " " << bin;
+}
+
+TEST (AnalysisEngineThread, AReaderNeverGetsTheSpectrumHeldBeforeAClear)
+{
+    QV_FFT_SingleProcessor processor (11, 2);
+    processor.addTap();
+    processor.addTap();
+    auto spectra = spectrumBuffers();
+    for (int i = 0; i < 4; ++i)
+    {
+        processor.pushSamples (filledBlock (1.0f));
+        processor.pushSamples (filledBlock (1.0f));
+    }
+    ASSERT_TRUE (processor.processOverlap());
+    ASSERT_TRUE (processor.hasNewData());
+
+    // The reader holds the lock while the step that carries out the clear waits for it: in between,
+    // the old spectrum must not be readable.
+    processor.clearBuffers();
+    std::thread worker;
+    {
+        const juce::ScopedLock sl (processor.getLock());
+        worker = std::thread ([&]
+                              { processor.processOverlap(); });
+        juce::Thread::sleep (50);
+        EXPECT_EQ (processor.readSpectrum (spectra), 0);
+    }
+    worker.join();
+    EXPECT_EQ (processor.readSpectrum (spectra), 0);
+}
+
+TEST (AnalysisEngineThread, WorkerFlushesDenormalsToZero)
+{
+    QV_FFT_MultiProcessor engine (2);
+    engine.addTap();
+    engine.addTap();
+    engine.startCurrent();
+    auto spectra = spectrumBuffers();
+
+    // With denormals taken as zero, a block of them is silence.
+    const auto tiny = filledBlock (1.0e-40f);
+    ASSERT_NE (tiny.getSample (0, 0), 0.0f);
+    int reads = 0;
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    {
+                                        engine.pushSamples (tiny);
+                                        engine.pushSamples (tiny);
+                                        return engine.readSpectrum (spectra) && ++reads >= 3; },
+                                    waitMs));
+    for (int bin = 0; bin < 1024; ++bin)
+        ASSERT_EQ (spectra[0].getSample (0, bin), 0.0f) << bin;
+}
+
+TEST (AnalysisEngineThread, ASwitchOnTheAudioThreadNeitherStopsStartsNorClearsAWorker)
+{
+    QV_FFT_MultiProcessor engine (2);
+    engine.addTap();
+    engine.addTap();
+    auto* p2048 = engine.getProcessorForOrder (11);
+    auto* p8192 = engine.getProcessorForOrder (13);
+    engine.startCurrent();
+    ASSERT_TRUE (p2048->isThreadRunning());
+
+    // The new processor's lock is held here, so a clear that took it would not return.
+    engine.setResolutionIndex (10);
+    std::atomic<bool> switched{false};
+    std::thread audio;
+    {
+        const juce::ScopedLock sl (p8192->getLock());
+        audio = std::thread ([&]
+                             {
+                                 const auto block = filledBlock (0.25f);
+                                 engine.pushSamples (block);
+                                 engine.pushSamples (block);
+                                 switched = true; });
+        for (int i = 0; i < 500 && !switched; ++i)
+            juce::Thread::sleep (10);
+        EXPECT_TRUE (switched) << "the switch waited for a lock";
+    }
+    audio.join();
+
+    // No message has been handled since: the workers are as they were.
+    EXPECT_EQ (engine.getCurrentProcessor(), p8192);
+    EXPECT_TRUE (p2048->isThreadRunning());
+    EXPECT_FALSE (p8192->isThreadRunning());
+
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return p8192->isThreadRunning() && !p2048->isThreadRunning(); },
+                                    waitMs));
 }

@@ -1,4 +1,5 @@
 #include "core/TolmEqPluginInstance.h"
+#include "support/AllocationCounter.h"
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -36,6 +37,21 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
     return countingHere ? (++allocationCount, std::malloc (size)) : std::malloc (size);
 }
+void qvtest::setCountingAllocations (bool shouldCount)
+{
+    countingHere = shouldCount;
+}
+
+int qvtest::getCountedAllocations()
+{
+    return allocationCount.load();
+}
+
+void qvtest::resetCountedAllocations()
+{
+    allocationCount = 0;
+}
+
 void operator delete (void* p) noexcept
 {
     std::free (p);

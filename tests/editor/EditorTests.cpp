@@ -149,6 +149,14 @@ TEST_F (EditorTest, EveryLayoutAndScaleSizesWindowConstrainerAndChildren)
         EXPECT_EQ (analyser.edgeFadeDepth, (int) (80.0f * row.scale));
         EXPECT_FLOAT_EQ (analyser.inStrokeWidth, 0.6f * row.scale);
         EXPECT_FLOAT_EQ (analyser.outStrokeWidth, 1.5f * row.scale);
+        auto& panel = editor->getAnalyserView();
+        EXPECT_EQ (panel.getDisplayMode(), 2);
+        EXPECT_EQ (panel.getEdgeFade().depth, analyser.edgeFadeDepth);
+        EXPECT_EQ (panel.getEdgeFade().areaWidth, row.width);
+        EXPECT_EQ (panel.getEdgeFade().areaHeight, row.analyserHeight);
+        EXPECT_FLOAT_EQ (panel.getAnalyser().getStrokeWidth (instance.getTapIn()), 0.6f * row.scale);
+        EXPECT_FLOAT_EQ (panel.getAnalyser().getStrokeWidth (instance.getTapOut()), 1.5f * row.scale);
+        EXPECT_EQ (panel.getAnalyser().getNumColumns(), row.width);
         EXPECT_EQ (editor->getResizeCornerPlace().getBounds(), Rectangle<int> (row.width - row.corner, row.height - row.corner, row.corner, row.corner));
     }
 }
@@ -247,15 +255,41 @@ TEST_F (EditorTest, SwitchingTheAnalyserBackOnShowsItAtOnceAndKeepsTheCount)
     EXPECT_EQ (size(), Point<int> (1182, 222));
 }
 
-TEST_F (EditorTest, WithoutAnAnalyserViewTheSwitchItselfKeepsTheAnalyserShown)
+TEST_F (EditorTest, PanelGetsItsColoursAndFollowsTheAnalyserSwitch)
 {
     open();
+    auto& panel = editor->getAnalyserView();
+    auto& analyser = panel.getAnalyser();
+    const auto in = instance.getTapIn(), out = instance.getTapOut();
+    EXPECT_EQ (panel.getBackgroundColour(), Colour (0xff0f0a0f));
+    EXPECT_EQ (panel.getGrid().gridColour, Colour (0xff7f7f7f));
+    EXPECT_EQ (analyser.getLineColour (in), Colour (0xc8787878));
+    EXPECT_EQ (analyser.getFillColour (in), Colour (0x645a505a));
+    EXPECT_EQ (analyser.getLineColour (out), Colour (0xffc8c8c8));
+    EXPECT_EQ (analyser.getFillColour (out), Colour (0x64786e78));
+    EXPECT_EQ (analyser.getTapMode (in), 2);
+    EXPECT_TRUE (panel.getEdgeFade().bottom && !panel.getEdgeFade().top && !panel.getEdgeFade().left && !panel.getEdgeFade().right);
+    EXPECT_EQ (editor->getControlParameterIndex (panel), -1);
+
+    // Off: neither the analyser's timer nor a worker runs.
+    EXPECT_FALSE (analyser.isTimerRunning());
+    EXPECT_FALSE (instance.getAnalysisEngine().getCurrentProcessor()->isThreadRunning());
+
+    // While the analyser is on, the countdown counts nothing.
     set (TolmEqNaParam::analyserOnOff, true);
     set (TolmEqNaParam::analyserOnOff, false);
     set (TolmEqNaParam::analyserOnOff, true);
+    EXPECT_TRUE (instance.getAnalysisEngine().getCurrentProcessor()->isThreadRunning());
+    analyser.timerCallback(); // not on screen: its timer stops, but it is still on
     for (int tick = 0; tick < 8; ++tick)
         editor->timerCallback();
     EXPECT_TRUE (editor->isAnalyserShown());
+
+    set (TolmEqNaParam::analyserOnOff, false);
+    for (int tick = 0; tick < 4; ++tick)
+        editor->timerCallback();
+    EXPECT_FALSE (editor->isAnalyserShown());
+    EXPECT_FALSE (instance.getAnalysisEngine().getCurrentProcessor()->isThreadRunning());
 }
 
 TEST_F (EditorTest, SizeImposedByTheHostBecomesTheScale)
@@ -407,5 +441,60 @@ TEST_F (EditorTest, WritesPicturesOfTheWholeEditor)
         EXPECT_EQ (picture.getWidth(), roundToInt (1182 * scale));
         EXPECT_EQ (picture.getHeight(), roundToInt (509 * scale));
         EXPECT_TRUE (qvtest::writeArtifact (picture, "editor-" + String (roundToInt (scale * 100)) + ".png"));
+    }
+}
+
+TEST_F (EditorTest, WritesPicturesOfTheEditorShowingPinkNoiseThroughABoostedEqualiser)
+{
+    instance.setPlayConfigDetails (2, 2, 48000.0, 512);
+    instance.prepareToPlay (48000.0, 512);
+    for (auto [index, value] : {std::pair{TolmEqParam::engage, 1.0f}, {TolmEqParam::hiBoost, 6.0f}, {TolmEqParam::loBoost, 5.0f}, {TolmEqParam::gain, 3.0f}})
+        model.setAutomatableValue (nullptr, index, value);
+    set (TolmEqNaParam::analyserOnOff, true);
+    set (TolmEqNaParam::analyserHeight, 1);
+
+    for (auto scale : {1.0, 2.0})
+    {
+        set (TolmEqNaParam::scaleFactor, scale);
+        open();
+        auto& engine = instance.getAnalysisEngine();
+        auto& analyser = editor->getAnalyserView().getAnalyser();
+
+        // The test steps the analysis itself, so the worker must not take the audio too.
+        engine.stopCurrent();
+        Random random (3);
+        float b0 = 0, b1 = 0, b2 = 0;
+        AudioBuffer<float> block (2, 512);
+        MidiBuffer midi;
+        for (int i = 0; i < 400; ++i)
+        {
+            for (int s = 0; s < block.getNumSamples(); ++s)
+            {
+                const auto white = random.nextFloat() * 2.0f - 1.0f;
+                b0 = 0.99765f * b0 + white * 0.0990460f;
+                b1 = 0.96300f * b1 + white * 0.2965164f;
+                b2 = 0.57000f * b2 + white * 1.0526913f;
+                const auto pink = (b0 + b1 + b2 + white * 0.1848f) * 0.1f;
+                block.setSample (0, s, pink);
+                block.setSample (1, s, pink);
+            }
+            instance.processBlock (block, midi);
+            while (engine.getCurrentProcessor()->processOverlap())
+            {
+            }
+            analyser.refresh();
+        }
+
+        const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), false, 1.0f);
+        EXPECT_EQ (picture.getWidth(), roundToInt (1182 * scale));
+        EXPECT_TRUE (qvtest::writeArtifact (picture, "editor-analyser-" + String (roundToInt (scale * 100)) + ".png"));
+
+        // Both curves are on the panel: its middle row is not just background and grid.
+        const auto panel = editor->getAnalyserView().getBoundsInParent();
+        int lit = 0;
+        for (int x = panel.getX(); x < panel.getRight(); x += 4)
+            lit += picture.getPixelAt (x, panel.getBottom() - panel.getHeight() / 3).getBrightness() > 0.2f ? 1 : 0;
+        EXPECT_GT (lit, panel.getWidth() / 16);
+        editor.reset();
     }
 }

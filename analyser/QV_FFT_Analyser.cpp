@@ -1,0 +1,644 @@
+#include "analyser/QV_FFT_Analyser.h"
+
+#include <cmath>
+
+using namespace juce;
+
+namespace
+{
+constexpr float startTension = 0.14f;
+constexpr float silentDb = -250.0f;
+
+bool isUsableSize (float value)
+{
+    return std::isfinite (value) && value > 0.0f;
+}
+} // namespace
+
+QV_FFT_Analyser::QV_FFT_Analyser (QV_FFT_MultiProcessor& engineToUse, Component& viewToRepaint)
+    : engine (engineToUse)
+    , view (viewToRepaint)
+{
+    sampleRate = (float) engine.getSampleRate();
+    setEnabledFlags (engine.getTapCount());
+
+    for (int order = 13; order >= 9; --order)
+        prepareBuffers (order, engine.getTapCount(), engine.getOverlap());
+
+    engine.setAnalyser (this);
+    prepare (sampleRate);
+    setSize (400, 250);
+    setFrequencyRange (10.0f, 30000.0f);
+}
+
+QV_FFT_Analyser::~QV_FFT_Analyser()
+{
+    engine.stopCurrent();
+    stopTimer();
+
+    if (engine.getAnalyser() == this)
+        engine.setAnalyser (nullptr);
+}
+
+void QV_FFT_Analyser::setEnabledFlags (int count)
+{
+    tapEnabled.clear();
+    for (int t = 0; t < count; ++t)
+        tapEnabled.push_back (std::make_unique<std::atomic<bool>> (true));
+}
+
+void QV_FFT_Analyser::prepareBuffers (const int& order, const int& numTaps, const int& overlap)
+{
+    if (order <= bufferOrder && numTaps == bufferTaps && overlap == bufferOverlap)
+        return;
+
+    bufferOrder = order;
+    bufferTaps = numTaps;
+    bufferOverlap = overlap;
+
+    const auto m = jmax (1, engine.getLargestSize() / 2);
+    taps.clear();
+    spectra.clear();
+    taps.resize ((size_t) jmax (0, numTaps));
+
+    for (auto& tap : taps)
+    {
+        spectra.emplace_back (1, m);
+        spectra.back().clear();
+        tap.path.preallocateSpace (7 * m);
+        tap.smoothing.assign ((size_t) m, baseHeight + 2.0f);
+        tap.columns.assign ((size_t) jmax (1, numColumns), floorY);
+    }
+
+    xTable.assign ((size_t) m, 0.0f);
+    plusGain.assign ((size_t) m, 1.0f);
+    minusGain.assign ((size_t) m, 1.0f);
+
+    if (auto* processor = engine.getCurrentProcessor())
+        adoptSpectrumSize (processor->getFftSize(), sampleRate);
+    else
+        adoptSpectrumSize (engine.getFftSize(), sampleRate);
+}
+
+void QV_FFT_Analyser::prepare (const float& rate)
+{
+    if (!isUsableSize (rate))
+        return;
+
+    sampleRate = rate;
+
+    // What the buffers hold from now on comes from the current processor at this rate.
+    const auto* processor = engine.getCurrentProcessor();
+    adoptSpectrumSize (processor != nullptr ? processor->getFftSize() : engine.getFftSize(), rate);
+    resetSpectraAndSmoothing();
+}
+
+void QV_FFT_Analyser::adoptSpectrumSize (int fftSize, double rate)
+{
+    if (fftSize <= 0 || !(rate > 0.0))
+        return;
+
+    heldFftSize = fftSize;
+    heldSampleRate = rate;
+    rebuildBinTables();
+    updatePlotSize();
+}
+
+void QV_FFT_Analyser::rebuildBinTables()
+{
+    binWidth = (float) (heldSampleRate / heldFftSize);
+    normalisation = 2.0f / (float) heldFftSize;
+
+    if (xTable.empty())
+        return;
+
+    xTable[0] = getX0();
+    for (size_t b = 1; b < xTable.size(); ++b)
+        xTable[b] = std::log ((float) b * binWidth / minimumFrequency) * unitsPerLn;
+}
+
+void QV_FFT_Analyser::updatePlotSize()
+{
+    if (curvePlot == nullptr || heldFftSize <= 0)
+        return;
+
+    if (curvePlot->getSampleRate() != heldSampleRate)
+        curvePlot->setSampleRate (heldSampleRate);
+    if (curvePlot->getNumPoints() != heldFftSize)
+        curvePlot->setNumPoints (heldFftSize);
+
+    plotRecomputations = -1;
+}
+
+void QV_FFT_Analyser::rebuildGainTables()
+{
+    plotWasValid = curvePlot != nullptr && curvePlot->isValid();
+    plotRecomputations = curvePlot != nullptr ? curvePlot->getNumRecomputations() : -1;
+
+    const auto usable = plotWasValid && curvePlot->getNumPoints() == heldFftSize;
+
+    for (size_t b = 0; b < plusGain.size(); ++b)
+    {
+        // Adding the response in dB is multiplying the magnitude by its gain.
+        const auto db = usable ? curvePlot->getMagnitudeDb ((int) b) : 0.0;
+        plusGain[b] = usable ? (float) std::pow (10.0, db / 20.0) : 1.0f;
+        minusGain[b] = usable ? (float) std::pow (10.0, -db / 20.0) : 1.0f;
+    }
+}
+
+void QV_FFT_Analyser::resetSpectraAndSmoothing()
+{
+    for (auto& spectrum : spectra)
+        spectrum.clear();
+
+    for (auto& tap : taps)
+        std::fill (tap.smoothing.begin(), tap.smoothing.end(), baseHeight + 2.0f);
+}
+
+void QV_FFT_Analyser::setResolution (const int& resolutionIndex)
+{
+    resolution = resolutionIndex;
+    engine.setResolutionIndex (resolutionIndex);
+    resetSpectraAndSmoothing();
+    setSpeed (speed);
+}
+
+std::optional<float> QV_FFT_Analyser::fallDivisorFor (int resolutionIndex, float s)
+{
+    switch (resolutionIndex)
+    {
+        case 6:
+            return (1.0f - s) * 145.0f + 15.0f;
+        case 7:
+            return (1.0f - s) * 148.0f + 12.0f;
+        case 8:
+            return (1.0f - s) * 145.0f + 15.0f;
+        case 9:
+            return (1.0f - s) * 127.0f + 13.0f;
+        case 10:
+            return (1.0f - s) * 135.0f + 15.0f;
+        default:
+            return std::nullopt;
+    }
+}
+
+void QV_FFT_Analyser::setSpeed (const float& newSpeed)
+{
+    speed = std::isfinite (newSpeed) ? jlimit (0.0f, 1.0f, newSpeed) : 0.75f;
+
+    if (const auto divisor = fallDivisorFor (resolution, speed))
+        fallDivisor = *divisor;
+}
+
+void QV_FFT_Analyser::setEnabled (const bool& shouldBeOn)
+{
+    enabled = shouldBeOn;
+
+    if (!shouldBeOn)
+    {
+        stopTimer();
+        engine.stopCurrent();
+        return;
+    }
+
+    if (engine.takePendingPrepare())
+        prepare ((float) engine.getSampleRate());
+
+    for (auto& tap : taps)
+        std::fill (tap.smoothing.begin(), tap.smoothing.end(), baseHeight + 2.0f);
+
+    engine.startCurrent();
+    startTimer (refreshIntervalMs);
+}
+
+void QV_FFT_Analyser::timerCallback()
+{
+    // A hidden panel costs nothing; its next paint starts the timer again.
+    if (!view.isShowing())
+    {
+        stopTimer();
+        return;
+    }
+
+    refresh();
+}
+
+void QV_FFT_Analyser::resumeIfSuspended()
+{
+    if (enabled && !isTimerRunning())
+        startTimer (refreshIntervalMs);
+}
+
+void QV_FFT_Analyser::setTapEnabled (const int& tap, const bool& shouldBeEnabled)
+{
+    if (isPositiveAndBelow (tap, (int) tapEnabled.size()))
+        tapEnabled[(size_t) tap]->store (shouldBeEnabled);
+}
+
+bool QV_FFT_Analyser::isTapEnabled (int tap) const
+{
+    return isPositiveAndBelow (tap, (int) tapEnabled.size()) && tapEnabled[(size_t) tap]->load();
+}
+
+void QV_FFT_Analyser::setTapMode (const int& tap, const int& mode)
+{
+    if (isPositiveAndBelow (tap, (int) taps.size()) && isPositiveAndBelow (mode, 3))
+        taps[(size_t) tap].mode = mode;
+}
+
+int QV_FFT_Analyser::getTapMode (int tap) const
+{
+    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].mode : 0;
+}
+
+void QV_FFT_Analyser::setCurvePlot (std::unique_ptr<FilterSpectralPlot> plot)
+{
+    curvePlot = std::move (plot);
+
+    if (curvePlot != nullptr)
+    {
+        curvePlot->setDeferredRecompute (true);
+        updatePlotSize();
+        curvePlot->refreshCurve();
+    }
+
+    rebuildGainTables();
+}
+
+void QV_FFT_Analyser::setSize (const int& newWidth, const int& newHeight)
+{
+    if (newWidth <= 0 || newHeight <= 0)
+        return;
+
+    baseWidth = width = (float) newWidth;
+    baseHeight = height = (float) newHeight;
+    unitsPerDb = baseHeight / zoomRange;
+    topOffset = unitsPerDb * topLevel;
+    floorY = height + 2.0f;
+    setFrequencyRange (minimumFrequency, maximumFrequency);
+}
+
+void QV_FFT_Analyser::setFrequencyRange (const float& minimum, const float& maximum)
+{
+    if (!std::isfinite (minimum) || !std::isfinite (maximum) || !(minimum > 0.0f) || !(maximum > minimum))
+        return;
+
+    minimumFrequency = minimum;
+    maximumFrequency = maximum;
+    unitsPerLn = baseWidth / std::log (maximum / minimum);
+    xOf1kHz = std::log (1000.0f / minimum) * unitsPerLn;
+    unitsPerOctave = std::log (2.0f) * unitsPerLn;
+    rebuildBinTables();
+    updateTransform();
+}
+
+void QV_FFT_Analyser::setViewSize (float newWidth, float newHeight)
+{
+    if (!isUsableSize (newWidth) || !isUsableSize (newHeight))
+        return;
+
+    width = newWidth;
+    height = newHeight;
+    floorY = height + 2.0f;
+    numColumns = (int) std::ceil (newWidth);
+
+    for (auto& tap : taps)
+        tap.columns.assign ((size_t) numColumns, floorY);
+
+    updateTransform();
+}
+
+void QV_FFT_Analyser::setZoom (float range)
+{
+    const auto z = std::abs (range);
+    if (!std::isfinite (z) || z == 0.0f)
+        return;
+
+    bottomLevel = topLevel - z;
+    zoomRange = topLevel - bottomLevel;
+    unitsPerDb = baseHeight / zoomRange;
+    topOffset = unitsPerDb * topLevel;
+    updateTransform();
+    updateLevelFloor();
+}
+
+void QV_FFT_Analyser::setSlope (float dbPerOctave)
+{
+    if (!std::isfinite (dbPerOctave))
+        return;
+
+    slope = -dbPerOctave;
+    updateTransform();
+    updateLevelFloor();
+}
+
+void QV_FFT_Analyser::updateLevelFloor()
+{
+    levelFloor = bottomLevel - std::abs (slope) * 40.0f / 6.0f;
+}
+
+void QV_FFT_Analyser::updateTransform()
+{
+    const auto sx = width / baseWidth;
+    const auto sy = height / baseHeight;
+    const auto q = slope * unitsPerDb / unitsPerOctave;
+
+    // x' = sx x, y' = sy (q (x - x of 1 kHz) + (span / zoom) y + top offset)
+    transform = AffineTransform (sx, 0.0f, 0.0f, sy * q, sy * mapSpan / zoomRange, sy * (topOffset - q * xOf1kHz));
+}
+
+void QV_FFT_Analyser::setLineColour (const int& tap, Colour colour)
+{
+    if (isPositiveAndBelow (tap, (int) taps.size()))
+        taps[(size_t) tap].lineColour = colour;
+}
+
+void QV_FFT_Analyser::setFillColour (const int& tap, Colour colour)
+{
+    if (isPositiveAndBelow (tap, (int) taps.size()))
+        taps[(size_t) tap].fillColour = colour;
+}
+
+void QV_FFT_Analyser::setStrokeWidth (const int& tap, const float& strokeWidth)
+{
+    if (isPositiveAndBelow (tap, (int) taps.size()) && std::isfinite (strokeWidth))
+        taps[(size_t) tap].strokeWidth = jmax (0.0f, strokeWidth);
+}
+
+float QV_FFT_Analyser::getStrokeWidth (int tap) const
+{
+    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].strokeWidth : 0.0f;
+}
+
+Colour QV_FFT_Analyser::getLineColour (int tap) const
+{
+    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].lineColour : Colour();
+}
+
+Colour QV_FFT_Analyser::getFillColour (int tap) const
+{
+    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].fillColour : Colour();
+}
+
+float QV_FFT_Analyser::getX0() const
+{
+    return binWidth >= minimumFrequency ? 0.0f : std::log (binWidth / minimumFrequency) * unitsPerLn;
+}
+
+float QV_FFT_Analyser::binToX (int bin) const
+{
+    if (isPositiveAndBelow (bin, (int) xTable.size()))
+        return xTable[(size_t) bin];
+
+    return std::log ((float) bin * binWidth / minimumFrequency) * unitsPerLn;
+}
+
+float QV_FFT_Analyser::levelToY (float db) const
+{
+    return (db + mapSpan) * (0.0f - baseHeight) / mapSpan + baseHeight;
+}
+
+float QV_FFT_Analyser::levelOfMagnitude (float magnitude) const
+{
+    const auto v = normalisation * magnitude;
+    const auto db = v > 0.0f ? jmax (20.0f * std::log10 (v), silentDb) : silentDb;
+    return jmax (levelFloor, db);
+}
+
+float QV_FFT_Analyser::smoothLevel (int tap, int bin, float y)
+{
+    auto& s = taps[(size_t) tap].smoothing[(size_t) bin];
+
+    if (s > y)
+        s += (y - s) / riseDivisor;
+    else if (!freeze.load())
+        s += (y - s) / fallDivisor;
+
+    return s;
+}
+
+const Path& QV_FFT_Analyser::getPath (int tap) const
+{
+    static const Path empty;
+    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].path : empty;
+}
+
+const float* QV_FFT_Analyser::getColumns (int tap) const
+{
+    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].columns.data() : nullptr;
+}
+
+void QV_FFT_Analyser::refresh()
+{
+    if (engine.takePendingPrepare())
+        prepare ((float) engine.getSampleRate());
+
+    if (const auto read = engine.readSpectrum (spectra))
+        if (read.fftSize != heldFftSize || read.sampleRate != heldSampleRate)
+            adoptSpectrumSize (read.fftSize, read.sampleRate);
+
+    if (curvePlot != nullptr)
+    {
+        curvePlot->refreshCurve();
+        if (curvePlot->getNumRecomputations() != plotRecomputations || curvePlot->isValid() != plotWasValid)
+            rebuildGainTables();
+    }
+
+    const auto numBins = jmin (heldFftSize / 2, (int) xTable.size());
+    if (numBins >= 3)
+        for (size_t t = 0; t < taps.size(); ++t)
+            buildCurve (taps[t], (int) t, numBins);
+
+    view.repaint();
+}
+
+void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
+{
+    const auto* magnitudes = spectra[(size_t) tapIndex].getReadPointer (0);
+    const float* gain = tap.mode == 1 ? plusGain.data() : tap.mode == 2 ? minusGain.data()
+                                                                        : nullptr;
+    const auto magnitudeAt = [&] (int b)
+    { return gain != nullptr ? magnitudes[b] * gain[b] : magnitudes[b]; };
+
+    // Levels rise with the loudest bin merged into a point: the largest magnitude gives it.
+    const auto yOf = [this] (float magnitude)
+    { return levelToY (levelOfMagnitude (magnitude)); };
+
+    const Point<float> p0 (xTable[0], smoothLevel (tapIndex, 0, yOf (magnitudeAt (0))));
+    const Point<float> p1 (xTable[1], smoothLevel (tapIndex, 1, yOf (magnitudeAt (1))));
+    const Point<float> p2 (xTable[2], smoothLevel (tapIndex, 2, yOf (magnitudeAt (2))));
+
+    auto& path = tap.path;
+    auto* columns = tap.columns.data();
+    std::fill (tap.columns.begin(), tap.columns.end(), floorY);
+
+    const auto addCubic = [&] (Point<float> from, Point<float> c1, Point<float> c2, Point<float> to)
+    {
+        path.cubicTo (c1, c2, to);
+        rasteriseSegment (columns, from.transformedBy (transform), c1.transformedBy (transform), c2.transformedBy (transform), to.transformedBy (transform));
+    };
+
+    auto k = startTension;
+    path.clear();
+    path.startNewSubPath (p0);
+    addCubic (p0, p0 + (p1 - p0) * k, p1 - (p2 - p0) * k, p1);
+
+    Point<float> a, b = p0, c = p1, d = p2;
+    float loudest = 0.0f;
+    bool lastMerged = false;
+
+    for (int bin = 3; bin < numBins; ++bin)
+    {
+        loudest = jmax (loudest, magnitudeAt (bin));
+        const auto x = xTable[(size_t) bin];
+        const auto dx = x - d.x;
+
+        if (dx < mergeDistance)
+        {
+            lastMerged = true;
+            continue;
+        }
+
+        lastMerged = false;
+        const Point<float> e (x, smoothLevel (tapIndex, bin, yOf (loudest)));
+        if (dx < 2.1f)
+            k = dx * 0.12727273f - 0.11727273f;
+
+        a = b;
+        b = c;
+        c = d;
+        d = e;
+        addCubic (b, b + (c - a) * k, c - (d - b) * k, c);
+        loudest = 0.0f;
+    }
+
+    path.lineTo (d);
+    rasteriseLine (columns, c.transformedBy (transform), d.transformedBy (transform));
+
+    if (lastMerged)
+    {
+        const Point<float> last (xTable[(size_t) numBins - 1], smoothLevel (tapIndex, numBins - 1, yOf (loudest)));
+        path.lineTo (last);
+        rasteriseLine (columns, d.transformedBy (transform), last.transformedBy (transform));
+    }
+
+    path.applyTransform (transform);
+    path.lineTo (path.getCurrentPosition().x, floorY);
+    path.lineTo (xTable[0], floorY);
+    path.closeSubPath();
+}
+
+void QV_FFT_Analyser::rasteriseSegment (float* columns, Point<float> p0, Point<float> c1, Point<float> c2, Point<float> p3) const
+{
+    // Enough steps that no step spans more than about one column.
+    const auto span = std::abs (p3.x - p0.x);
+    const auto steps = jlimit (1, 256, (int) std::ceil (span));
+    auto previous = p0;
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        const auto t = (float) i / (float) steps;
+        const auto u = 1.0f - t;
+        const auto point = p0 * (u * u * u) + c1 * (3.0f * u * u * t) + c2 * (3.0f * u * t * t) + p3 * (t * t * t);
+        rasteriseLine (columns, previous, point);
+        previous = point;
+    }
+}
+
+void QV_FFT_Analyser::rasteriseLine (float* columns, Point<float> a, Point<float> b) const
+{
+    if (b.x < a.x)
+        std::swap (a, b);
+
+    if (!(b.x > a.x))
+        return;
+
+    // Columns whose centre lies in [a.x, b.x).
+    const auto first = jmax (0, (int) std::ceil (a.x - 0.5f));
+    const auto end = jmin (numColumns, (int) std::ceil (b.x - 0.5f));
+    const auto gradient = (b.y - a.y) / (b.x - a.x);
+
+    for (int column = first; column < end; ++column)
+        columns[column] = a.y + ((float) column + 0.5f - a.x) * gradient;
+}
+
+void QV_FFT_Analyser::paintSpectra (Graphics& g) const
+{
+    const auto bottom = jmin (floorY, height);
+
+    const auto fillColumns = [&] (const float* columns, Colour colour)
+    {
+        g.setColour (colour);
+        for (int column = 0; column < numColumns; ++column)
+            if (columns[column] < bottom)
+                g.fillRect (Rectangle<float> ((float) column, columns[column], 1.0f, bottom - columns[column]));
+    };
+
+    const auto isShown = [this] (size_t t)
+    { return isTapEnabled ((int) t) && !taps[t].path.isEmpty(); };
+
+    int numShown = 0;
+    size_t shown[2] = {0, 0};
+    for (size_t t = 0; t < taps.size(); ++t)
+        if (isShown (t))
+        {
+            if (numShown < 2)
+                shown[numShown] = t;
+            ++numShown;
+        }
+
+    if (numShown == 2 && taps[shown[0]].fillColour.getAlpha() > 0 && taps[shown[1]].fillColour.getAlpha() > 0)
+    {
+        // Where both fills lie, blending the first and then the second is blending the second
+        // composited over the first once: each pixel is blended once, not twice.
+        const auto& first = taps[shown[0]];
+        const auto& second = taps[shown[1]];
+        const auto* a = first.columns.data();
+        const auto* b = second.columns.data();
+
+        g.setColour (first.fillColour);
+        for (int column = 0; column < numColumns; ++column)
+            if (a[column] < b[column] && a[column] < bottom)
+                g.fillRect (Rectangle<float> ((float) column, a[column], 1.0f, jmin (b[column], bottom) - a[column]));
+
+        g.setColour (second.fillColour);
+        for (int column = 0; column < numColumns; ++column)
+            if (b[column] < a[column] && b[column] < bottom)
+                g.fillRect (Rectangle<float> ((float) column, b[column], 1.0f, jmin (a[column], bottom) - b[column]));
+
+        g.setColour (first.fillColour.overlaidWith (second.fillColour));
+        for (int column = 0; column < numColumns; ++column)
+        {
+            const auto lower = jmax (a[column], b[column]);
+            if (lower < bottom)
+                g.fillRect (Rectangle<float> ((float) column, lower, 1.0f, bottom - lower));
+        }
+    }
+    else
+    {
+        for (size_t t = 0; t < taps.size(); ++t)
+            if (isShown (t) && taps[t].fillColour.getAlpha() > 0)
+                fillColumns (taps[t].columns.data(), taps[t].fillColour);
+    }
+
+    for (size_t t = 0; t < taps.size(); ++t)
+    {
+        const auto& tap = taps[t];
+        if (!isShown (t) || tap.lineColour.getAlpha() == 0 || !(tap.strokeWidth > 0.0f))
+            continue;
+
+        // Each column covers the line from its own y to the next column's, stroke width thick.
+        const auto* columns = tap.columns.data();
+        g.setColour (tap.lineColour);
+        const auto halfWidth = tap.strokeWidth * 0.5f;
+        for (int column = 0; column < numColumns; ++column)
+        {
+            const auto y0 = columns[column];
+            const auto y1 = column + 1 < numColumns ? columns[column + 1] : y0;
+            const auto top = jmin (y0, y1) - halfWidth;
+            const auto lineBottom = jmax (y0, y1) + halfWidth;
+            if (top < height && lineBottom > 0.0f)
+                g.fillRect (Rectangle<float> ((float) column, top, 1.0f, lineBottom - top));
+        }
+    }
+}

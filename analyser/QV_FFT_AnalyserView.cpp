@@ -1,0 +1,308 @@
+#include "analyser/QV_FFT_AnalyserView.h"
+
+#include "resources/EmbeddedFonts.h"
+
+#include <cmath>
+
+using namespace juce;
+
+float AnalyserGrid::yOfLevel (float level) const
+{
+    return (level - bottomLevel) * (0.0f - height) / (topLevel - bottomLevel) + height;
+}
+
+float AnalyserGrid::xOfFrequency (float frequency) const
+{
+    return width * std::log10 (frequency / minimumFrequency) / std::log10 (maximumFrequency / minimumFrequency);
+}
+
+String AnalyserGrid::frequencyLabel (float frequency)
+{
+    if (frequency < 1000.0f)
+        return String (roundToInt (frequency));
+
+    const auto whole = roundToInt (frequency);
+    if (whole % 1000 == 0)
+        return String (whole / 1000) + "k";
+    return String (frequency / 1000.0f, 1) + "k";
+}
+
+String AnalyserGrid::levelLabel (float level)
+{
+    // The top level is negative zero, and its label keeps the sign.
+    const auto magnitude = roundToInt (std::abs (level));
+    return (std::signbit (level) ? "-" : "") + String (magnitude);
+}
+
+namespace
+{
+Rectangle<int> truncated (float x, float y, float w, float h)
+{
+    return {(int) x, (int) y, (int) w, (int) h};
+}
+} // namespace
+
+QV_FFT_AnalyserView::QV_FFT_AnalyserView (QV_FFT_MultiProcessor& engine)
+    : analyser (engine, *this)
+    , labelFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
+{
+    setOpaque (true);
+}
+
+QV_FFT_AnalyserView::~QV_FFT_AnalyserView() = default;
+
+void QV_FFT_AnalyserView::invalidateLayers()
+{
+    layersValid = false;
+    repaint();
+}
+
+void QV_FFT_AnalyserView::resized()
+{
+    const auto s = (float) getWidth() / 1182.0f;
+    grid.width = (float) getWidth();
+    grid.height = (float) getHeight();
+    grid.labelWidth = 25.0f * s;
+    grid.labelHeight = 12.5f * s;
+    grid.levelLabelX = s;
+    grid.frequencyLabelRise = 12.5f * s;
+    grid.levelLabelDrop = s;
+    grid.fontHeight = 10.0f * s;
+    grid.lineThickness = 0.25f * s;
+
+    analyser.setViewSize ((float) getWidth(), (float) getHeight());
+
+    if (displayMode == 1 || displayMode == 2)
+    {
+        edgeFade.areaWidth = getWidth();
+        edgeFade.areaHeight = getHeight();
+    }
+
+    invalidateLayers();
+}
+
+void QV_FFT_AnalyserView::setColour (const int& which, const Colour& colour)
+{
+    if (which == 0)
+        backgroundColour = colour;
+    else if (which == 1)
+        grid.gridColour = colour;
+    else
+        return;
+
+    invalidateLayers();
+}
+
+void QV_FFT_AnalyserView::setLineColour (const int& tap, const Colour& colour)
+{
+    analyser.setLineColour (tap, colour);
+}
+
+void QV_FFT_AnalyserView::setFillColour (const int& tap, const Colour& colour)
+{
+    analyser.setFillColour (tap, colour);
+}
+
+void QV_FFT_AnalyserView::setStrokeWidth (const int& tap, const float& width)
+{
+    analyser.setStrokeWidth (tap, width);
+}
+
+void QV_FFT_AnalyserView::setEdgeFadeFlags (const bool& bottom, const bool& top, const bool& left, const bool& right, const bool& shouldFadeOnly)
+{
+    edgeFade.bottom = bottom;
+    edgeFade.top = top;
+    edgeFade.left = left;
+    edgeFade.right = right;
+    fadeOnly = shouldFadeOnly;
+    invalidateLayers();
+}
+
+void QV_FFT_AnalyserView::setEdgeFadeDepth (const int& depth)
+{
+    if (depth == edgeFade.depth && edgeFade.areaWidth == getWidth() && edgeFade.areaHeight == getHeight() && displayMode == (fadeOnly ? 1 : 2))
+        return;
+
+    edgeFade.depth = depth;
+    edgeFade.areaWidth = getWidth();
+    edgeFade.areaHeight = getHeight();
+    displayMode = fadeOnly ? 1 : 2;
+    invalidateLayers();
+}
+
+void QV_FFT_AnalyserView::setDisplayMode (int mode)
+{
+    if (mode == displayMode)
+        return;
+
+    displayMode = mode;
+    invalidateLayers();
+}
+
+void QV_FFT_AnalyserView::setChannel (const int& selector)
+{
+    if (selector < 0 || selector > 2)
+        return;
+
+    analyser.setTapEnabled (0, selector != 1);
+    analyser.setTapEnabled (1, selector != 0);
+    repaint();
+}
+
+void QV_FFT_AnalyserView::setChannelMode (const int& selector, const int& mode)
+{
+    if (mode == 0)
+        return;
+
+    if (selector == 0 || selector == 2)
+        analyser.setTapMode (0, mode);
+    if (selector == 1 || selector == 2)
+        analyser.setTapMode (1, mode);
+}
+
+void QV_FFT_AnalyserView::setZoom (const float& zoom)
+{
+    const auto z = std::abs (zoom);
+    if (!std::isfinite (z) || z == 0.0f)
+        return;
+
+    grid.bottomLevel = grid.topLevel - z;
+    grid.range = grid.topLevel - grid.bottomLevel;
+    grid.levelStep = grid.range < 40.0f ? 5 : grid.range < 100.0f ? 10
+                                                                  : 20;
+    analyser.setZoom (z);
+    invalidateLayers();
+}
+
+void QV_FFT_AnalyserView::setSlope (const float& dbPerOctave)
+{
+    analyser.setSlope (dbPerOctave);
+    repaint();
+}
+
+void QV_FFT_AnalyserView::drawGridLines (Graphics& g) const
+{
+    g.setColour (grid.gridColour);
+    const auto t = grid.lineThickness;
+
+    grid.forEachLevel (false, [&] (float level)
+                       { g.fillRect (Rectangle<float> (0.0f, grid.yOfLevel (level) - t * 0.5f, grid.width, t)); });
+
+    grid.forEachFrequencyLine ([&] (AnalyserGrid::FrequencyLine line)
+                               { g.fillRect (Rectangle<float> (grid.xOfFrequency (line.frequency) - t * 0.5f, 0.0f, t, grid.height)); });
+}
+
+void QV_FFT_AnalyserView::drawLevelLabel (Graphics& g, float level) const
+{
+    g.drawText (AnalyserGrid::levelLabel (level), truncated (grid.levelLabelX, grid.yOfLevel (level) + grid.levelLabelDrop, grid.labelWidth, grid.labelHeight), Justification::centredRight, true);
+}
+
+void QV_FFT_AnalyserView::drawFrequencyLabel (Graphics& g, float frequency) const
+{
+    const auto x = grid.xOfFrequency (frequency);
+    g.drawText (AnalyserGrid::frequencyLabel (frequency), truncated (x - grid.labelWidth / 2.0f, grid.height - grid.frequencyLabelRise, grid.labelWidth, grid.labelHeight), Justification::centredTop, true);
+}
+
+void QV_FFT_AnalyserView::drawLabels (Graphics& g) const
+{
+    g.setColour (grid.gridColour);
+    g.setFont (labelFont.withHeight (grid.fontHeight));
+
+    grid.forEachLevel (true, [&] (float level)
+                       { drawLevelLabel (g, level); });
+    grid.forEachFrequencyLine ([&] (AnalyserGrid::FrequencyLine line)
+                               {
+                                   if (line.labelled)
+                                       drawFrequencyLabel (g, line.frequency); });
+}
+
+void QV_FFT_AnalyserView::drawLabelRuns (Graphics& g) const
+{
+    for (const auto& run : labelRuns)
+    {
+        g.setColour (run.colour);
+        g.fillRect (run.x, run.y, run.length, 1);
+    }
+}
+
+void QV_FFT_AnalyserView::drawEdgeFade (Graphics& g) const
+{
+    // A linear gradient from the background colour at the edge to none at the depth, one row or
+    // column at a time, each at the gradient's value at its centre.
+    const auto d = edgeFade.depth;
+    if (d <= 0)
+        return;
+
+    const auto w = edgeFade.areaWidth, h = edgeFade.areaHeight;
+
+    for (int i = 0; i < d; ++i)
+    {
+        g.setColour (backgroundColour.withMultipliedAlpha (1.0f - ((float) i + 0.5f) / (float) d));
+
+        if (edgeFade.left)
+            g.fillRect (i, 0, 1, h);
+        if (edgeFade.top)
+            g.fillRect (0, i, w, 1);
+        if (edgeFade.right)
+            g.fillRect (w - 1 - i, 0, 1, h);
+        if (edgeFade.bottom)
+            g.fillRect (0, h - 1 - i, w, 1);
+    }
+}
+
+void QV_FFT_AnalyserView::renderLayers()
+{
+    layersValid = true;
+    ++numLayerRenders;
+    labelRuns.clear();
+
+    const auto w = getWidth(), h = getHeight();
+    if (w <= 0 || h <= 0 || displayMode < 0 || displayMode > 2)
+        return;
+
+    Image labels (Image::ARGB, w, h, true);
+    {
+        Graphics g (labels);
+        drawLabels (g);
+    }
+
+    const Image::BitmapData pixels (labels, Image::BitmapData::readOnly);
+    for (int y = 0; y < h; ++y)
+    {
+        for (int x = 0; x < w;)
+        {
+            const auto colour = pixels.getPixelColour (x, y);
+            int length = 1;
+            while (x + length < w && pixels.getPixelColour (x + length, y) == colour)
+                ++length;
+            if (colour.getAlpha() > 0)
+                labelRuns.push_back ({x, y, length, colour});
+            x += length;
+        }
+    }
+}
+
+void QV_FFT_AnalyserView::paint (Graphics& g)
+{
+    analyser.resumeIfSuspended();
+
+    if (!layersValid)
+        renderLayers();
+
+    // Not fillAll, which saves and restores the context and so allocates.
+    g.setColour (backgroundColour);
+    g.fillRect (getLocalBounds());
+    if (displayMode < 0 || displayMode > 2)
+        return;
+
+    drawGridLines (g);
+    if (displayMode != 2)
+        drawLabelRuns (g);
+
+    analyser.paintSpectra (g);
+
+    if (displayMode != 0)
+        drawEdgeFade (g);
+    if (displayMode == 2)
+        drawLabelRuns (g);
+}
