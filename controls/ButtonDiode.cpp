@@ -40,8 +40,7 @@ void ButtonDiode::setDiodeColour (juce::Colour newColour)
 
 void ButtonDiode::paint (juce::Graphics& g)
 {
-    if (image.isValid())
-        g.drawImageAt (image, 0, 0);
+    onScreen.paintImage (g, image);
 }
 
 //==============================================================================

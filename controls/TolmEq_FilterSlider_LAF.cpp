@@ -62,26 +62,35 @@ void TolmEq_FilterSlider_LAF::renderKnobBody()
 void TolmEq_FilterSlider_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
                                                 float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
-    const float c = knobCentre;
-    const float r = capRadius;
-    g.setOpacity (1.0f);
-
-    drawIfValid (g, shadowImage, {});
-    drawIfValid (g, capRimImage, juce::AffineTransform::translation (-r, -r).translated (c, c));
-    drawIfValid (g, capTextureImage, juce::AffineTransform::translation (-r, -r).rotated (getCapAngle (capKnob)).translated (c, c));
-    const auto t = (float) TolmEqRounding::truncate (c - r);
-    drawIfValid (g, reflectionsImage, juce::AffineTransform::translation (t, t));
-
-    if (arcWidth <= 0.0f || arcRadius <= 0.0f)
+    if (knobWidth < 1)
         return;
 
-    g.setColour (juce::Colour (trackColour));
-    g.strokePath (arcTrack, arcStroke (arcWidth));
-
+    const float capAngle = getCapAngle (capKnob);
     const float pos = std::isfinite (sliderPos) ? juce::jlimit (0.0f, 1.0f, sliderPos) : 0.0f;
-    juce::Path value;
-    value.addCentredArc (c, c, arcRadius, arcRadius, 0.0f, rotaryStartAngle,
-                         rotaryStartAngle + pos * (rotaryEndAngle - rotaryStartAngle), true);
-    g.setColour (slider.isEnabled() ? juce::Colour (arcColour) : juce::Colour (arcColour).withAlpha ((juce::uint8) 0x40));
-    g.strokePath (value, arcStroke (arcWidth));
+    const bool enabled = slider.isEnabled();
+
+    paintPicture (g, knobPicture (capKnob), knobWidth, {shadowImage, capRimImage, capTextureImage, reflectionsImage},
+                  {capAngle, pos, rotaryStartAngle, rotaryEndAngle, enabled ? 1.0f : 0.0f, arcRadius, arcWidth},
+                  [&] (juce::Graphics& pg)
+                  {
+                      const float c = knobCentre;
+                      const float r = capRadius;
+                      drawIfValid (pg, shadowImage, {});
+                      drawIfValid (pg, capRimImage, juce::AffineTransform::translation (-r, -r).translated (c, c));
+                      drawIfValid (pg, capTextureImage, juce::AffineTransform::translation (-r, -r).rotated (capAngle).translated (c, c));
+                      const auto t = (float) TolmEqRounding::truncate (c - r);
+                      drawIfValid (pg, reflectionsImage, juce::AffineTransform::translation (t, t));
+
+                      if (arcWidth <= 0.0f || arcRadius <= 0.0f)
+                          return;
+
+                      pg.setColour (juce::Colour (trackColour));
+                      pg.strokePath (arcTrack, arcStroke (arcWidth));
+
+                      juce::Path value;
+                      value.addCentredArc (c, c, arcRadius, arcRadius, 0.0f, rotaryStartAngle,
+                                           rotaryStartAngle + pos * (rotaryEndAngle - rotaryStartAngle), true);
+                      pg.setColour (enabled ? juce::Colour (arcColour) : juce::Colour (arcColour).withAlpha ((juce::uint8) 0x40));
+                      pg.strokePath (value, arcStroke (arcWidth));
+                  });
 }
