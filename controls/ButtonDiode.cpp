@@ -145,6 +145,7 @@ DiodeLabel::DiodeLabel()
     setColour (juce::Label::textColourId, labelText);
     setJustificationType (juce::Justification::centred);
     setEditable (false, false, false);
+    TolmEqScreenImage::cacheOnScreen (*this);
 }
 
 void DiodeLabel::mouseDown (const juce::MouseEvent&)
