@@ -46,66 +46,115 @@ std::vector<Span> spansFor (int sourceLength, int targetLength, float factor)
     return spans;
 }
 
-// Every target pixel the average of the source area it covers, on premultiplied values.
-juce::Image areaAverage (const juce::Image& sourceImage, int targetWidth, int targetHeight, float factor)
+template <typename Pixel>
+const Pixel* sourceLine (const juce::Image::BitmapData& data, int y)
 {
-    const auto source = sourceImage.convertedToFormat (juce::Image::ARGB);
+    return reinterpret_cast<const Pixel*> (data.getLinePointer (y));
+}
+
+juce::uint8 toChannel (float f)
+{
+    return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (f));
+}
+
+template <typename Pixel>
+void writePixel (Pixel& p, juce::uint8 a, juce::uint8 r, juce::uint8 g, juce::uint8 b)
+{
+    // Premultiplied colour never exceeds its alpha.
+    p.setARGB (a, juce::jmin (a, r), juce::jmin (a, g), juce::jmin (a, b));
+}
+
+// Every target pixel the average of the source area it covers, on premultiplied values.
+template <typename SourcePixel, typename TargetPixel>
+void areaAverage (const juce::Image& source, juce::Image& target, float factor)
+{
     const int sw = source.getWidth();
     const int sh = source.getHeight();
-    const auto columns = spansFor (sw, targetWidth, factor);
-    const auto rows = spansFor (sh, targetHeight, factor);
+    const int tw = target.getWidth();
+    const int th = target.getHeight();
+    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData out (target, juce::Image::BitmapData::writeOnly);
+
+    if (std::abs (factor - 0.5f) < 1.0e-6f && tw * 2 == sw && th * 2 == sh)
+    {
+        // Exactly half: each target pixel is the mean of a 2 x 2 block.
+        for (int y = 0; y < th; ++y)
+        {
+            const auto* a = sourceLine<SourcePixel> (in, 2 * y);
+            const auto* b = sourceLine<SourcePixel> (in, 2 * y + 1);
+            auto* line = reinterpret_cast<TargetPixel*> (out.getLinePointer (y));
+            for (int x = 0; x < tw; ++x, a += 2, b += 2)
+            {
+                const auto mean = [&] (auto channel)
+                { return (juce::uint8) ((channel (a[0]) + channel (a[1]) + channel (b[0]) + channel (b[1]) + 2) >> 2); };
+                writePixel (line[x], mean ([] (const SourcePixel& p)
+                                           { return (int) p.getAlpha(); }),
+                            mean ([] (const SourcePixel& p)
+                                  { return (int) p.getRed(); }),
+                            mean ([] (const SourcePixel& p)
+                                  { return (int) p.getGreen(); }),
+                            mean ([] (const SourcePixel& p)
+                                  { return (int) p.getBlue(); }));
+            }
+        }
+        return;
+    }
+
+    const auto columns = spansFor (sw, tw, factor);
+    const auto rows = spansFor (sh, th, factor);
 
     // Rows of the source reduced horizontally, four channels per target column.
-    std::vector<float> across ((size_t) sh * (size_t) targetWidth * 4, 0.0f);
+    std::vector<float> across ((size_t) sh * (size_t) tw * 4, 0.0f);
+    for (int y = 0; y < sh; ++y)
     {
-        const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < sh; ++y)
+        const auto* line = sourceLine<SourcePixel> (in, y);
+        float* o = across.data() + (size_t) y * (size_t) tw * 4;
+        for (int x = 0; x < tw; ++x, o += 4)
         {
-            const auto* line = reinterpret_cast<const juce::PixelARGB*> (in.getLinePointer (y));
-            float* out = across.data() + (size_t) y * (size_t) targetWidth * 4;
-            for (int x = 0; x < targetWidth; ++x, out += 4)
+            const auto& span = columns[(size_t) x];
+            for (size_t k = 0; k < span.weights.size(); ++k)
             {
-                const auto& span = columns[(size_t) x];
-                for (size_t k = 0; k < span.weights.size(); ++k)
-                {
-                    const auto& p = line[span.first + (int) k];
-                    const float w = span.weights[k];
-                    out[0] += w * (float) p.getAlpha();
-                    out[1] += w * (float) p.getRed();
-                    out[2] += w * (float) p.getGreen();
-                    out[3] += w * (float) p.getBlue();
-                }
+                const auto& p = line[span.first + (int) k];
+                const float w = span.weights[k];
+                o[0] += w * (float) p.getAlpha();
+                o[1] += w * (float) p.getRed();
+                o[2] += w * (float) p.getGreen();
+                o[3] += w * (float) p.getBlue();
             }
         }
     }
 
-    juce::Image target (juce::Image::ARGB, targetWidth, targetHeight, false);
-    const juce::Image::BitmapData out (target, juce::Image::BitmapData::writeOnly);
-    std::vector<float> sum ((size_t) targetWidth * 4);
-    for (int y = 0; y < targetHeight; ++y)
+    std::vector<float> sum ((size_t) tw * 4);
+    for (int y = 0; y < th; ++y)
     {
         std::fill (sum.begin(), sum.end(), 0.0f);
         const auto& span = rows[(size_t) y];
         for (size_t k = 0; k < span.weights.size(); ++k)
         {
             const float w = span.weights[k];
-            const float* row = across.data() + (size_t) (span.first + (int) k) * (size_t) targetWidth * 4;
+            const float* row = across.data() + (size_t) (span.first + (int) k) * (size_t) tw * 4;
             for (size_t i = 0; i < sum.size(); ++i)
                 sum[i] += w * row[i];
         }
 
-        auto* line = reinterpret_cast<juce::PixelARGB*> (out.getLinePointer (y));
-        for (int x = 0; x < targetWidth; ++x)
+        auto* line = reinterpret_cast<TargetPixel*> (out.getLinePointer (y));
+        for (int x = 0; x < tw; ++x)
         {
             const float* v = sum.data() + (size_t) x * 4;
-            const auto channel = [] (float f)
-            { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (f)); };
-            const auto a = channel (v[0]);
-            // Premultiplied colour never exceeds its alpha.
-            line[x].setARGB (a, juce::jmin (a, channel (v[1])), juce::jmin (a, channel (v[2])), juce::jmin (a, channel (v[3])));
+            writePixel (line[x], toChannel (v[0]), toChannel (v[1]), toChannel (v[2]), toChannel (v[3]));
         }
     }
-    return target;
+}
+
+template <typename TargetPixel>
+void areaAverageInto (const juce::Image& source, juce::Image& target, float factor)
+{
+    if (source.getFormat() == juce::Image::RGB)
+        areaAverage<juce::PixelRGB, TargetPixel> (source, target, factor);
+    else if (source.getFormat() == juce::Image::ARGB)
+        areaAverage<juce::PixelARGB, TargetPixel> (source, target, factor);
+    else
+        areaAverage<juce::PixelARGB, TargetPixel> (source.convertedToFormat (juce::Image::ARGB), target, factor);
 }
 } // namespace
 
@@ -121,16 +170,27 @@ int pixelsFor (float length, float pixelScale)
     return std::isfinite (pixels) ? juce::jmax (1, juce::roundToInt (pixels)) : 1;
 }
 
-juce::Image resized (const juce::Image& source, float factor)
+juce::Image resized (const juce::Image& source, float factor, juce::Image::PixelFormat format)
 {
-    if (source.isNull() || !usable (factor) || isUnit (factor))
+    if (source.isNull())
         return source;
+    if (!usable (factor) || isUnit (factor))
+        return source.getFormat() == format ? source : source.convertedToFormat (format);
 
     const int w = pixelsFor ((float) source.getWidth(), factor);
     const int h = pixelsFor ((float) source.getHeight(), factor);
-    if (factor < 1.0f)
-        return areaAverage (source, w, h, factor);
-    return source.rescaled (w, h, juce::Graphics::highResamplingQuality);
+    if (factor > 1.0f)
+    {
+        const auto larger = source.rescaled (w, h, juce::Graphics::highResamplingQuality);
+        return larger.getFormat() == format ? larger : larger.convertedToFormat (format);
+    }
+
+    juce::Image target (format == juce::Image::RGB ? juce::Image::RGB : juce::Image::ARGB, w, h, false);
+    if (format == juce::Image::RGB)
+        areaAverageInto<juce::PixelRGB> (source, target, factor);
+    else
+        areaAverageInto<juce::PixelARGB> (source, target, factor);
+    return target;
 }
 
 void blit (juce::Graphics& g, const juce::Image& image, float pixelScale)

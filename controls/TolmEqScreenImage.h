@@ -14,8 +14,9 @@ float pixelScaleOf (juce::Graphics& g);
 int pixelsFor (float length, float pixelScale);
 
 // `source` resized by `factor` (below 1: every pixel the average of the area it covers, so small
-// round things stay round; above 1: smooth interpolation). A factor of 1 gives the source itself.
-juce::Image resized (const juce::Image& source, float factor);
+// round things stay round; above 1: smooth interpolation), in `format` (ARGB or RGB). A factor
+// of 1 gives the source itself when it has that format.
+juce::Image resized (const juce::Image& source, float factor, juce::Image::PixelFormat format = juce::Image::ARGB);
 
 // Draws an image made for `pixelScale` 1:1 onto the device pixels, its top-left corner on the
 // pixel nearest to the graphics' origin, at full opacity.
