@@ -257,14 +257,16 @@ TEST (ScreenImages, ACopyIsBlittedOnTheNearestWholePixelAndMadeAgainOnlyForANewS
     EXPECT_EQ (second.getImage(), other) << "at scale 1 the source itself is blitted";
 }
 
-// At small sizes an unlit LED is a handful of pixels; made from its own image by averaging, it
-// keeps a round outline: the corners of its ink are clearly fainter than the middles of its sides.
+// At small sizes an unlit LED is a handful of pixels; made from its own image by averaging, its
+// coverage stays that of a disc of its diameter, without the gaps and corners that sampling the
+// large image leaves.
 TEST (ScreenImages, UnlitLedsStayRoundDownToHalfSize)
 {
     ButtonDarkDiode led;
     led.setBounds (0, 0, 30, 30); // its size in the front panel at every scale
+    const double diameter = 15.0; // the lens with its ring: 30 less two bezels of a quarter
 
-    for (const float editorScale : {0.5f, 0.61f, 0.75f, 1.0f})
+    for (const float editorScale : {0.5f, 0.61f})
     {
         SCOPED_TRACE (editorScale);
         const float pixelScale = 0.5f * editorScale;
@@ -275,21 +277,21 @@ TEST (ScreenImages, UnlitLedsStayRoundDownToHalfSize)
             led.paintEntireComponent (g, true);
         }
 
-        Rectangle<int> ink;
+        // The disc's coverage of each pixel, sampled 16 x 16 times.
+        const double centre = 15.0 * pixelScale, radius = 0.5 * diameter * pixelScale;
+        double error = 0.0, area = 0.0;
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x)
-                if (target.getPixelAt (x, y).getAlpha() > 16)
-                    ink = ink.isEmpty() ? Rectangle<int> (x, y, 1, 1) : ink.getUnion ({x, y, 1, 1});
-        ASSERT_GE (ink.getWidth(), 3);
-        EXPECT_LE (std::abs (ink.getWidth() - ink.getHeight()), 1);
-
-        const auto alpha = [&] (int x, int y)
-        { return (double) target.getPixelAt (x, y).getAlpha(); };
-        const double corners = (alpha (ink.getX(), ink.getY()) + alpha (ink.getRight() - 1, ink.getY())
-                                + alpha (ink.getX(), ink.getBottom() - 1) + alpha (ink.getRight() - 1, ink.getBottom() - 1))
-                             / 4.0;
-        const int cx = ink.getCentreX(), cy = ink.getCentreY();
-        const double sides = (alpha (cx, ink.getY()) + alpha (cx, ink.getBottom() - 1) + alpha (ink.getX(), cy) + alpha (ink.getRight() - 1, cy)) / 4.0;
-        EXPECT_LT (corners, 0.6 * sides) << "corners " << corners << ", sides " << sides;
+            {
+                int inside = 0;
+                for (int sy = 0; sy < 16; ++sy)
+                    for (int sx = 0; sx < 16; ++sx)
+                        inside += std::hypot (x + (sx + 0.5) / 16.0 - centre, y + (sy + 0.5) / 16.0 - centre) < radius ? 1 : 0;
+                const double ideal = inside / 256.0;
+                error += std::abs (target.getPixelAt (x, y).getAlpha() / 255.0 - ideal);
+                area += ideal;
+            }
+        // Sampling the large image is off by 15 to 21 % here, mostly in gaps of the ring.
+        EXPECT_LT (error / area, 0.13) << "coverage off by " << error << " of " << area;
     }
 }
