@@ -8,9 +8,15 @@ namespace qvbench
 {
 namespace
 {
-std::vector<std::pair<std::string, std::string>>& ratios()
+struct Ratio
 {
-    static std::vector<std::pair<std::string, std::string>> list;
+    std::string numerator, denominator;
+    double limit;
+};
+
+std::vector<Ratio>& ratios()
+{
+    static std::vector<Ratio> list;
     return list;
 }
 
@@ -28,11 +34,17 @@ public:
 
     void printRatios() const
     {
-        for (auto& [numerator, denominator] : ratios())
+        for (auto& [numerator, denominator, limit] : ratios())
         {
             auto n = times.find (numerator), d = times.find (denominator);
-            if (n != times.end() && d != times.end() && d->second > 0.0)
-                std::printf ("ratio %-40s / %-32s = %.3f\n", numerator.c_str(), denominator.c_str(), n->second / d->second);
+            if (n == times.end() || d == times.end() || d->second <= 0.0)
+                continue;
+            const auto ratio = n->second / d->second;
+            if (limit > 0.0)
+                std::printf ("ratio %-40s / %-32s = %.3f  (at most %.2f: %s)\n", numerator.c_str(), denominator.c_str(), ratio, limit,
+                             ratio <= limit ? "met" : "NOT met");
+            else
+                std::printf ("ratio %-40s / %-32s = %.3f\n", numerator.c_str(), denominator.c_str(), ratio);
         }
     }
 
@@ -41,9 +53,9 @@ private:
 };
 } // namespace
 
-bool addRatio (const std::string& numerator, const std::string& denominator)
+bool addRatio (const std::string& numerator, const std::string& denominator, double limit)
 {
-    ratios().emplace_back (numerator, denominator);
+    ratios().push_back ({numerator, denominator, limit});
     return true;
 }
 } // namespace qvbench
