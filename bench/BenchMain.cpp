@@ -23,7 +23,10 @@ std::vector<Ratio>& ratios()
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    RatioReporter() : ConsoleReporter (OO_Tabular) {} // plain text: the output goes to CI logs
+    RatioReporter()
+        : ConsoleReporter (OO_Tabular)
+    {
+    } // plain text: the output goes to CI logs
 
     void ReportRuns (const std::vector<Run>& runs) override
     {

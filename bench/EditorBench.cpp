@@ -122,7 +122,4 @@ static void BM_WindowBlit (benchmark::State& state)
 }
 BENCHMARK (BM_WindowBlit)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 
-static const bool editorRatiosAdded = qvbench::addRatio ("BM_EditorRepaint/100", "BM_WindowBlit/100", 2.0)
-                                      && qvbench::addRatio ("BM_EditorRepaint/200", "BM_WindowBlit/200", 1.3)
-                                      && qvbench::addRatio ("BM_EditorScaleChange", "BM_EditorRepaint/200", 3.0)
-                                      && qvbench::addRatio ("BM_KnobDragStep", "BM_EditorRepaint/100", 0.5);
+static const bool editorRatiosAdded = qvbench::addRatio ("BM_EditorRepaint/100", "BM_WindowBlit/100", 2.0) && qvbench::addRatio ("BM_EditorRepaint/200", "BM_WindowBlit/200", 1.3) && qvbench::addRatio ("BM_EditorScaleChange", "BM_EditorRepaint/200", 3.0) && qvbench::addRatio ("BM_KnobDragStep", "BM_EditorRepaint/100", 0.5);

@@ -350,6 +350,21 @@ const juce::Image& TolmEq_LAF::knobBase()
     return knobBasePicture.image;
 }
 
+const TolmEq_LAF::ScreenLayers& TolmEq_LAF::knobLayersAt (float pixelScale)
+{
+    std::vector<juce::Image> from{knobBase(), capTextureImage, reflectionsImage, pointerLightImage};
+    if (screenLayers.scale != pixelScale || screenLayers.from != from)
+    {
+        screenLayers.base = TolmEqScreenImage::resized (from[0], pixelScale);
+        screenLayers.texture = TolmEqScreenImage::resized (from[1], pixelScale);
+        screenLayers.reflections = TolmEqScreenImage::resized (from[2], pixelScale);
+        screenLayers.light = TolmEqScreenImage::resized (from[3], pixelScale);
+        screenLayers.from = std::move (from);
+        screenLayers.scale = pixelScale;
+    }
+    return screenLayers;
+}
+
 void TolmEq_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
                                    float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
@@ -362,23 +377,33 @@ void TolmEq_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float 
 
     const float capAngle = capAngles.getUnchecked (knob);
     const float angle = getPointerAngle (sliderPos, rotaryStartAngle, rotaryEndAngle);
-    const auto& base = knobBase();
+    const float p = TolmEqScreenImage::pixelScaleOf (g);
+    const auto& layers = knobLayersAt (p);
+    auto& picture = knobPicture (knob);
+    std::vector<juce::Image> madeOf{layers.base, layers.texture, layers.reflections, layers.light};
+    std::vector<float> key{capAngle, angle, p};
 
-    // The body, shadow and rim lie under the turning texture, the fixed reflections and the light.
-    paintPicture (g, knobPicture (knob), knobWidth, {base, capTextureImage, reflectionsImage, pointerLightImage}, {capAngle, angle},
-                  [&] (juce::Graphics& pg)
-                  {
-                      const float c = knobCentre;
-                      const float r = capRadius;
-                      pg.drawImageAt (base, 0, 0);
-                      drawIfValid (pg, capTextureImage, juce::AffineTransform::translation (-r, -r).rotated (capAngle).translated (c, c));
-                      const auto t = (float) TolmEqRounding::truncate (c - r);
-                      drawIfValid (pg, reflectionsImage, juce::AffineTransform::translation (t, t));
+    // The body, shadow and rim lie under the turning texture, the fixed reflections and the light,
+    // all placed as at the knob's own size and scaled to the pixels it covers.
+    if (!picture.isFor (madeOf, key) || picture.image.getWidth() != layers.base.getWidth())
+    {
+        picture.image = juce::Image (juce::Image::ARGB, layers.base.getWidth(), layers.base.getHeight(), true);
+        picture.layers = std::move (madeOf);
+        picture.key = std::move (key);
 
-                      const float P = scale * 23.4f;
-                      const float R = scale * 9.36f + r;
-                      drawIfValid (pg, pointerLightImage, juce::AffineTransform::translation (-P / 2.0f, -P / 2.0f - R).rotated (angle).translated (c, c));
-                  });
+        juce::Graphics pg (picture.image);
+        const float c = knobCentre * p;
+        const float r = capRadius * p;
+        pg.drawImageAt (layers.base, 0, 0);
+        drawIfValid (pg, layers.texture, juce::AffineTransform::translation (-r, -r).rotated (capAngle).translated (c, c));
+        const auto t = (float) TolmEqRounding::truncate (knobCentre - capRadius) * p;
+        drawIfValid (pg, layers.reflections, juce::AffineTransform::translation (t, t));
+
+        const float P = scale * 23.4f * p;
+        const float R = (scale * 9.36f + capRadius) * p;
+        drawIfValid (pg, layers.light, juce::AffineTransform::translation (-P / 2.0f, -P / 2.0f - R).rotated (angle).translated (c, c));
+    }
+    TolmEqScreenImage::blit (g, picture.image, p);
 }
 
 //==============================================================================

@@ -116,6 +116,16 @@ protected:
     // Body, shadow and rim, which never turn, composed once per size.
     const juce::Image& knobBase();
 
+    // The fixed base and the layers that turn or move, resized once to one pixel scale, so that
+    // a knob turned on screen is composed at the size it lands on.
+    struct ScreenLayers
+    {
+        float scale = 0.0f;
+        std::vector<juce::Image> from;
+        juce::Image base, texture, reflections, light;
+    };
+    const ScreenLayers& knobLayersAt (float pixelScale);
+
     float scale = 1.0f;
     float knobCentre = 0.0f;
     float capDiameter = 0.0f;
@@ -149,6 +159,7 @@ protected:
 
     std::vector<std::unique_ptr<Picture>> knobPictures;
     Picture knobBasePicture;
+    ScreenLayers screenLayers;
     Picture buttonPictures[2]; // up, down
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEq_LAF)
