@@ -236,7 +236,7 @@ TEST (ScreenImages, ACopyIsBlittedOnTheNearestWholePixelAndMadeAgainOnlyForANewS
     paintAt (0.5f, {3.5f, 0.25f});
     const auto copy = cache.getImage();
     EXPECT_EQ (copy.getBounds(), Rectangle<int> (0, 0, 20, 20));
-    // The red square lands 1:1, from (5, 5) of the copy to (4, 5) + ... on the target.
+    // The origin (3.5, 0.25) goes to the pixel (4, 0); the copy's red square (5 .. 14) follows it unresampled.
     EXPECT_EQ (target.getPixelAt (4 + 5, 0 + 5), Colour (Colours::red));
     EXPECT_EQ (target.getPixelAt (4 + 4, 0 + 5).getAlpha(), 0);
     EXPECT_EQ (target.getPixelAt (4 + 14, 0 + 14), Colour (Colours::red));
