@@ -193,7 +193,7 @@ juce::Image resized (const juce::Image& source, float factor, juce::Image::Pixel
     return target;
 }
 
-void blit (juce::Graphics& g, const juce::Image& image, float pixelScale)
+void blit (juce::Graphics& g, const juce::Image& image, float pixelScale, float opacity)
 {
     if (image.isNull())
         return;
@@ -201,7 +201,7 @@ void blit (juce::Graphics& g, const juce::Image& image, float pixelScale)
     const juce::Graphics::ScopedSaveState state (g);
     // With low quality a transform that only translates lands on the nearest whole pixel.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.setOpacity (1.0f);
+    g.setOpacity (opacity);
     if (isUnit (pixelScale) || !usable (pixelScale))
         g.drawImageTransformed (image, {}, false);
     else
@@ -274,7 +274,8 @@ void ComponentCache::paint (juce::Graphics& g)
         valid = true;
         ++renders;
     }
-    blit (g, image, scale);
+    // The picture is made without the component's alpha, which applies as it is drawn.
+    blit (g, image, scale, owner.getAlpha());
 }
 
 bool ComponentCache::invalidateAll()

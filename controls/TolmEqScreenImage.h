@@ -19,8 +19,8 @@ int pixelsFor (float length, float pixelScale);
 juce::Image resized (const juce::Image& source, float factor, juce::Image::PixelFormat format = juce::Image::ARGB);
 
 // Draws an image made for `pixelScale` 1:1 onto the device pixels, its top-left corner on the
-// pixel nearest to the graphics' origin, at full opacity.
-void blit (juce::Graphics& g, const juce::Image& image, float pixelScale);
+// pixel nearest to the graphics' origin, at the given opacity.
+void blit (juce::Graphics& g, const juce::Image& image, float pixelScale, float opacity = 1.0f);
 
 // A picture drawn through `draw` at the scale of the graphics it lands on; drawn again only when
 // that scale, its size or its source changes.
