@@ -8,16 +8,25 @@ namespace qvbench
 {
 namespace
 {
-std::vector<std::pair<std::string, std::string>>& ratios()
+struct Ratio
 {
-    static std::vector<std::pair<std::string, std::string>> list;
+    std::string numerator, denominator;
+    double limit;
+};
+
+std::vector<Ratio>& ratios()
+{
+    static std::vector<Ratio> list;
     return list;
 }
 
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    RatioReporter() : ConsoleReporter (OO_Tabular) {} // plain text: the output goes to CI logs
+    RatioReporter()
+        : ConsoleReporter (OO_Tabular)
+    {
+    } // plain text: the output goes to CI logs
 
     void ReportRuns (const std::vector<Run>& runs) override
     {
@@ -28,11 +37,17 @@ public:
 
     void printRatios() const
     {
-        for (auto& [numerator, denominator] : ratios())
+        for (auto& [numerator, denominator, limit] : ratios())
         {
             auto n = times.find (numerator), d = times.find (denominator);
-            if (n != times.end() && d != times.end() && d->second > 0.0)
-                std::printf ("ratio %-40s / %-32s = %.3f\n", numerator.c_str(), denominator.c_str(), n->second / d->second);
+            if (n == times.end() || d == times.end() || d->second <= 0.0)
+                continue;
+            const auto ratio = n->second / d->second;
+            if (limit > 0.0)
+                std::printf ("ratio %-40s / %-32s = %.3f  (at most %.2f: %s)\n", numerator.c_str(), denominator.c_str(), ratio, limit,
+                             ratio <= limit ? "met" : "NOT met");
+            else
+                std::printf ("ratio %-40s / %-32s = %.3f\n", numerator.c_str(), denominator.c_str(), ratio);
         }
     }
 
@@ -41,9 +56,9 @@ private:
 };
 } // namespace
 
-bool addRatio (const std::string& numerator, const std::string& denominator)
+bool addRatio (const std::string& numerator, const std::string& denominator, double limit)
 {
-    ratios().emplace_back (numerator, denominator);
+    ratios().push_back ({numerator, denominator, limit});
     return true;
 }
 } // namespace qvbench

@@ -6,5 +6,6 @@
     on shared machines vary from run to run, ratios much less. */
 namespace qvbench
 {
-bool addRatio (const std::string& numerator, const std::string& denominator);
+// `limit`, when given, is printed beside the ratio as the most it may be.
+bool addRatio (const std::string& numerator, const std::string& denominator, double limit = 0.0);
 } // namespace qvbench

@@ -2,6 +2,8 @@
 #include "core/TolmEqParameterIndices.h"
 #include "core/TolmEqPluginInstance.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
+#include "tests/support/RepaintRecorder.h"
+#include "tests/support/SyntheticMouse.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +64,37 @@ static void BM_EditorScaleChange (benchmark::State& state)
 }
 BENCHMARK (BM_EditorScaleChange)->Unit (benchmark::kMicrosecond);
 
+// One step of a knob drag at 100 %: the knob turns and sets the model, and what asked to be
+// repainted is painted, as a window would.
+static void BM_KnobDragStep (benchmark::State& state)
+{
+    OpenEditor open (1.0);
+    open.editor->setVisible (true);
+    juce::Image target (juce::Image::ARGB, open.editor->getWidth(), open.editor->getHeight(), true);
+    open.paintInto (target);
+    auto& recorder = qvtest::RepaintRecorder::installOn (*open.editor);
+
+    auto& knob = open.editor->getMainView().getEncoder (1);
+    qvtest::SyntheticMouse mouse{knob};
+    mouse.press (117.0f, 117.0f);
+    recorder.paintPendingInto (target);
+    float y = 117.0f;
+    float step = -3.0f;
+
+    for (auto _ : state)
+    {
+        y += step;
+        if (y < -400.0f || y > 117.0f)
+            step = -step;
+        mouse.dragTo (y);
+        recorder.paintPendingInto (target);
+        benchmark::DoNotOptimize (target.getPixelData());
+    }
+    mouse.release();
+    open.editor->setCachedComponentImage (nullptr);
+}
+BENCHMARK (BM_KnobDragStep)->Unit (benchmark::kMicrosecond);
+
 // Opening an editor: building it renders the front panel's images once.
 static void BM_EditorOpen (benchmark::State& state)
 {
@@ -89,4 +122,4 @@ static void BM_WindowBlit (benchmark::State& state)
 }
 BENCHMARK (BM_WindowBlit)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 
-static const bool editorRatiosAdded = qvbench::addRatio ("BM_EditorRepaint/100", "BM_WindowBlit/100") && qvbench::addRatio ("BM_EditorRepaint/200", "BM_WindowBlit/200") && qvbench::addRatio ("BM_EditorScaleChange", "BM_EditorRepaint/200");
+static const bool editorRatiosAdded = qvbench::addRatio ("BM_EditorRepaint/100", "BM_WindowBlit/100", 2.0) && qvbench::addRatio ("BM_EditorRepaint/200", "BM_WindowBlit/200", 1.3) && qvbench::addRatio ("BM_EditorScaleChange", "BM_EditorRepaint/200", 3.0) && qvbench::addRatio ("BM_KnobDragStep", "BM_EditorRepaint/100", 0.5);

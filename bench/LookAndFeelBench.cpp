@@ -75,4 +75,4 @@ static void BM_ImageBlit (benchmark::State& state)
 }
 BENCHMARK (BM_ImageBlit)->Arg (117)->Arg (234)->Unit (benchmark::kMicrosecond);
 
-static const bool ratiosAdded = qvbench::addRatio ("BM_KnobCachedDraw/117", "BM_ImageBlit/117") && qvbench::addRatio ("BM_KnobCachedDraw/234", "BM_ImageBlit/234") && qvbench::addRatio ("BM_KnobFullRender/234", "BM_ImageBlit/234");
+static const bool ratiosAdded = qvbench::addRatio ("BM_KnobCachedDraw/117", "BM_ImageBlit/117", 1.5) && qvbench::addRatio ("BM_KnobCachedDraw/234", "BM_ImageBlit/234", 1.5) && qvbench::addRatio ("BM_KnobFullRender/234", "BM_ImageBlit/234");

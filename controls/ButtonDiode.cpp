@@ -40,8 +40,7 @@ void ButtonDiode::setDiodeColour (juce::Colour newColour)
 
 void ButtonDiode::paint (juce::Graphics& g)
 {
-    if (image.isValid())
-        g.drawImageAt (image, 0, 0);
+    onScreen.paintImage (g, image);
 }
 
 //==============================================================================
@@ -146,6 +145,7 @@ DiodeLabel::DiodeLabel()
     setColour (juce::Label::textColourId, labelText);
     setJustificationType (juce::Justification::centred);
     setEditable (false, false, false);
+    TolmEqScreenImage::cacheOnScreen (*this);
 }
 
 void DiodeLabel::mouseDown (const juce::MouseEvent&)

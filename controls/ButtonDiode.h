@@ -1,11 +1,13 @@
 #pragma once
 
+#include "controls/TolmEqScreenImage.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
 // An LED of a front-panel button or switch. Each kind renders its image once per size in
-// resized(); painting only draws the cached image. Message thread only.
+// resized(); painting only blits a copy of it at the pixel size it lands on. Message thread only.
 class ButtonDiode : public juce::Component
 {
 public:
@@ -25,6 +27,7 @@ public:
 protected:
     juce::Colour colour{0xffff3b5e};
     juce::Image image;
+    TolmEqScreenImage::Cache onScreen;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonDiode)
 };

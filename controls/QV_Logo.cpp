@@ -1,10 +1,12 @@
 #include "controls/QV_Logo.h"
 
 #include "controls/QV_LogoOutline.h"
+#include "controls/TolmEqScreenImage.h"
 
 QV_Logo::QV_Logo()
 {
     setInterceptsMouseClicks (false, false);
+    TolmEqScreenImage::cacheOnScreen (*this);
 }
 
 void QV_Logo::loadOutline (juce::Path& path)

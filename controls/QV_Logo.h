@@ -3,7 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The maker's logo, drawn from its vector outline and refitted to the bounds on every resize.
-// Display only; the owner sets the colours. Message thread only.
+// Display only; the owner sets the colours (and repaints after a change: the picture is kept).
+// Message thread only.
 class QV_Logo : public juce::Component
 {
 public:

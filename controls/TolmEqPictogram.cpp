@@ -12,8 +12,7 @@ void TolmEqPictogram::resized()
 
 void TolmEqPictogram::paint (juce::Graphics& g)
 {
-    if (image.isValid())
-        g.drawImageAt (image, 0, 0);
+    onScreen.paintImage (g, image);
 }
 
 void TolmEqPictogram::renderCurve (const CurveShape& shape)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/TolmEqScreenImage.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A small clickable picture beside a knob, rendered at its size whenever it is resized. */
@@ -25,6 +27,7 @@ protected:
     void renderCurve (const CurveShape& shape);
 
     juce::Image image;
+    TolmEqScreenImage::Cache onScreen;
     juce::Slider& owner;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqPictogram)

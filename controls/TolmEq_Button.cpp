@@ -2,6 +2,7 @@
 
 #include "controls/TolmEqColours.h"
 #include "controls/TolmEqRounding.h"
+#include "controls/TolmEqScreenImage.h"
 #include "controls/TolmEq_LAF.h"
 #include "resources/EmbeddedFonts.h"
 
@@ -108,6 +109,7 @@ TolmEq_Button::TolmEq_Button()
 {
     caption.setColour (juce::Label::textColourId, captionText);
     caption.setJustificationType (juce::Justification::centred);
+    TolmEqScreenImage::cacheOnScreen (caption);
 }
 
 TolmEq_Button::~TolmEq_Button()

@@ -84,6 +84,7 @@ void TolmEq_DigitalHpfPanel::resized()
 
     shadowRadius = TolmEqRounding::halfEven (12.5f * s);
     shadowImage = {};
+    onScreen.invalidate();
     outlineWidth = 0.6f * s;
     cornerSize = (float) TolmEqRounding::halfEven (10.0f * s);
     captionY = TolmEqRounding::halfEven (12.5f * s);
@@ -99,6 +100,12 @@ void TolmEq_DigitalHpfPanel::resized()
 }
 
 void TolmEq_DigitalHpfPanel::paint (juce::Graphics& g)
+{
+    onScreen.paint (g, getWidth(), getHeight(), {}, [this] (juce::Graphics& pg)
+                    { paintPanel (pg); });
+}
+
+void TolmEq_DigitalHpfPanel::paintPanel (juce::Graphics& g)
 {
     const float W = (float) getWidth();
     const float H = (float) getHeight();

@@ -39,6 +39,7 @@ public:
 
 private:
     void followEngage();
+    void paintPanel (juce::Graphics& g);
 
     juce::QvParamsManager* manager = nullptr;
     int engageParameter = -1;
@@ -52,7 +53,8 @@ private:
     float cornerSize = 10.0f;
     int shadowRadius = 25;
     float outlineWidth = 1.2f;
-    juce::Image shadowImage; // the drop shadow at the panel's size
+    juce::Image shadowImage;           // the drop shadow at the panel's size
+    TolmEqScreenImage::Cache onScreen; // box, shadow, outline and captions at screen size
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEq_DigitalHpfPanel)
 };

@@ -151,8 +151,8 @@ void TolmEq_Encoder::layOutSiblings()
     const int numLines = caption.getLines().size();
     const int h = numLines == 2 ? lineH * 2 : (numLines == 3 ? lineH * 3 : lineH);
     const int yOff = halfAway (2.0f * s);
-    caption.setBounds (x - xOff, truncate ((double) (W - h) / 2.0 + y + yOff), captionW, h);
     caption.setFont (boldFont.withHeight (s * 12.0f));
+    caption.setTextBox ({x - xOff, truncate ((double) (W - h) / 2.0 + y + yOff), captionW, h});
 
     const int w = halfEven (W / 2.0);
     valueLabel.setBounds (x + halfEven ((W - w) / 2.0), y + H - halfEven (s * 15.0f), w, halfEven (s * 20.0f));

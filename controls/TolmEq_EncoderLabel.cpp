@@ -1,22 +1,73 @@
 #include "controls/TolmEq_EncoderLabel.h"
 
+#include "controls/TolmEqScreenImage.h"
 #include "controls/TolmEq_Encoder.h"
 
 TolmEq_EncoderLabel::TolmEq_EncoderLabel (TolmEq_Encoder& ownerKnob)
     : owner (ownerKnob)
 {
+    TolmEqScreenImage::cacheOnScreen (*this);
 }
 
 void TolmEq_EncoderLabel::setLines (const juce::StringArray& newLines)
 {
     lines = newLines;
+    fitBoundsToGlyphs();
     repaint();
 }
 
 void TolmEq_EncoderLabel::setFont (const juce::Font& newFont)
 {
     font = newFont;
+    fitBoundsToGlyphs();
     repaint();
+}
+
+void TolmEq_EncoderLabel::setTextBox (juce::Rectangle<int> boxInParent)
+{
+    textBox = boxInParent;
+    fitBoundsToGlyphs();
+}
+
+juce::Rectangle<int> TolmEq_EncoderLabel::getRow (int line) const
+{
+    const int rowHeight = lines.isEmpty() ? 0 : textBox.getHeight() / lines.size();
+    return {textOrigin.x, textOrigin.y + line * rowHeight, textBox.getWidth(), rowHeight};
+}
+
+void TolmEq_EncoderLabel::fitBoundsToGlyphs()
+{
+    if (textBox.isEmpty())
+    {
+        textOrigin = {};
+        setBounds (textBox);
+        return;
+    }
+
+    // The ink of every line as paint lays it out, with a pixel of edge smoothing round it.
+    auto area = textBox.withZeroOrigin();
+    juce::Rectangle<float> ink;
+    const int rowHeight = lines.isEmpty() ? 0 : textBox.getHeight() / lines.size();
+    for (int i = 0; i < lines.size(); ++i)
+    {
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (font, lines[i], 0.0f, (float) (i * rowHeight), (float) textBox.getWidth(), (float) rowHeight,
+                              juce::Justification::centred, 1, 0.0f);
+        juce::Path outline;
+        glyphs.createPath (outline);
+        if (!outline.isEmpty())
+            ink = ink.isEmpty() ? outline.getBounds() : ink.getUnion (outline.getBounds());
+    }
+    if (!ink.isEmpty())
+        area = area.getUnion (ink.expanded (1.0f).getSmallestIntegerContainer());
+
+    textOrigin = -area.getPosition();
+    setBounds (area + textBox.getPosition());
+}
+
+bool TolmEq_EncoderLabel::hitTest (int x, int y)
+{
+    return textBox.withPosition (textOrigin).contains (x, y);
 }
 
 void TolmEq_EncoderLabel::mouseEnter (const juce::MouseEvent&)
@@ -69,7 +120,6 @@ void TolmEq_EncoderLabel::paint (juce::Graphics& g)
 
     g.setColour (colour);
     g.setFont (font);
-    const int rowHeight = getHeight() / lines.size();
     for (int i = 0; i < lines.size(); ++i)
-        g.drawFittedText (lines[i], 0, i * rowHeight, getWidth(), rowHeight, juce::Justification::centred, 1, 0.0f);
+        g.drawFittedText (lines[i], getRow (i), juce::Justification::centred, 1, 0.0f);
 }

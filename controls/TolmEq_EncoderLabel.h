@@ -6,7 +6,10 @@ class TolmEq_Encoder;
 
 /** The caption left of an equaliser knob: the words of its parameter's name, one per line. It
     acts as part of the knob: presses, drags, wheel steps and double-clicks go to the knob, and
-    hovering shows the knob's value label. */
+    hovering shows the knob's value label.
+    The lines are laid out in the text box, one row each; the font is taller than a row, so the
+    component is the text box grown to hold every glyph whole, and only the text box takes the
+    mouse. */
 class TolmEq_EncoderLabel : public juce::Component
 {
 public:
@@ -17,6 +20,15 @@ public:
     void setFont (const juce::Font& newFont);
     const juce::Font& getFont() const { return font; }
     juce::Colour getColour() const { return colour; }
+
+    /** Places the text box (in the parent's coordinates); the bounds follow. */
+    void setTextBox (juce::Rectangle<int> boxInParent);
+    /** The text box in the parent's coordinates. */
+    juce::Rectangle<int> getTextBox() const { return textBox; }
+    /** Where line i is laid out, in the component's coordinates. */
+    juce::Rectangle<int> getRow (int line) const;
+
+    bool hitTest (int x, int y) override;
 
     void mouseEnter (const juce::MouseEvent& e) override;
     void mouseExit (const juce::MouseEvent& e) override;
@@ -30,12 +42,16 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
+    void fitBoundsToGlyphs();
+
     juce::StringArray lines;
     juce::Colour colour{0xffe8e8e8};
     juce::Font font;
     TolmEq_Encoder& owner;
     // The first exit after a double-click here leaves the label whose editor it opened.
     bool editorOpenedHere = false;
+    juce::Rectangle<int> textBox;
+    juce::Point<int> textOrigin; // the text box's top-left in the component
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEq_EncoderLabel)
 };

@@ -62,26 +62,48 @@ void TolmEq_FilterSlider_LAF::renderKnobBody()
 void TolmEq_FilterSlider_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
                                                 float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
-    const float c = knobCentre;
-    const float r = capRadius;
-    g.setOpacity (1.0f);
-
-    drawIfValid (g, shadowImage, {});
-    drawIfValid (g, capRimImage, juce::AffineTransform::translation (-r, -r).translated (c, c));
-    drawIfValid (g, capTextureImage, juce::AffineTransform::translation (-r, -r).rotated (getCapAngle (capKnob)).translated (c, c));
-    const auto t = (float) TolmEqRounding::truncate (c - r);
-    drawIfValid (g, reflectionsImage, juce::AffineTransform::translation (t, t));
-
-    if (arcWidth <= 0.0f || arcRadius <= 0.0f)
+    if (knobWidth < 1)
         return;
 
-    g.setColour (juce::Colour (trackColour));
-    g.strokePath (arcTrack, arcStroke (arcWidth));
-
+    const float capAngle = getCapAngle (capKnob);
     const float pos = std::isfinite (sliderPos) ? juce::jlimit (0.0f, 1.0f, sliderPos) : 0.0f;
-    juce::Path value;
-    value.addCentredArc (c, c, arcRadius, arcRadius, 0.0f, rotaryStartAngle,
-                         rotaryStartAngle + pos * (rotaryEndAngle - rotaryStartAngle), true);
-    g.setColour (slider.isEnabled() ? juce::Colour (arcColour) : juce::Colour (arcColour).withAlpha ((juce::uint8) 0x40));
-    g.strokePath (value, arcStroke (arcWidth));
+    const bool enabled = slider.isEnabled();
+    const float p = TolmEqScreenImage::pixelScaleOf (g);
+    // With no body and no light, the base is the shadow under the rim.
+    const auto& layers = knobLayersAt (p);
+    auto& picture = knobPicture (capKnob);
+    std::vector<juce::Image> madeOf{layers.base, layers.texture, layers.reflections};
+    std::vector<float> key{capAngle, pos, rotaryStartAngle, rotaryEndAngle, enabled ? 1.0f : 0.0f, arcRadius, arcWidth, p};
+
+    // Composed at the pixel size the knob lands on, from the layers at that scale.
+    if (!picture.isFor (madeOf, key) || picture.image.getWidth() != layers.base.getWidth())
+    {
+        picture.image = juce::Image (juce::Image::ARGB, layers.base.getWidth(), layers.base.getHeight(), true);
+        picture.layers = std::move (madeOf);
+        picture.key = std::move (key);
+
+        juce::Graphics pg (picture.image);
+        const float c = knobCentre * p;
+        const float r = capRadius * p;
+        pg.drawImageAt (layers.base, 0, 0);
+        drawIfValid (pg, layers.texture, juce::AffineTransform::translation (-r, -r).rotated (capAngle).translated (c, c));
+        const auto t = (float) TolmEqRounding::truncate (knobCentre - capRadius) * p;
+        drawIfValid (pg, layers.reflections, juce::AffineTransform::translation (t, t));
+
+        if (arcWidth > 0.0f && arcRadius > 0.0f)
+        {
+            const float radius = arcRadius * p;
+            juce::Path track;
+            track.addCentredArc (c, c, radius, radius, 0.0f, rotaryStart, rotaryEnd, true);
+            pg.setColour (juce::Colour (trackColour));
+            pg.strokePath (track, arcStroke (arcWidth * p));
+
+            juce::Path value;
+            value.addCentredArc (c, c, radius, radius, 0.0f, rotaryStartAngle,
+                                 rotaryStartAngle + pos * (rotaryEndAngle - rotaryStartAngle), true);
+            pg.setColour (enabled ? juce::Colour (arcColour) : juce::Colour (arcColour).withAlpha ((juce::uint8) 0x40));
+            pg.strokePath (value, arcStroke (arcWidth * p));
+        }
+    }
+    TolmEqScreenImage::blit (g, picture.image, p);
 }

@@ -312,31 +312,98 @@ float TolmEq_LAF::getPointerAngle (float sliderPos, float rotaryStartAngle, floa
     return rotaryStartAngle + (float) getPointerStep (sliderPos) * 0.0625f * (rotaryEndAngle - rotaryStartAngle);
 }
 
+void TolmEq_LAF::paintPicture (juce::Graphics& g, Picture& picture, int size, std::vector<juce::Image> layers,
+                               std::vector<float> key, const std::function<void (juce::Graphics&)>& compose)
+{
+    if (size < 1)
+        return;
+    if (!picture.isFor (layers, key) || picture.image.getWidth() != size)
+    {
+        picture.image = juce::Image (juce::Image::ARGB, size, size, true);
+        picture.layers = std::move (layers);
+        picture.key = std::move (key);
+        juce::Graphics pg (picture.image);
+        compose (pg);
+    }
+    picture.screen.paintImage (g, picture.image);
+}
+
+TolmEq_LAF::Picture& TolmEq_LAF::knobPicture (int knob)
+{
+    while ((int) knobPictures.size() <= knob)
+        knobPictures.push_back (std::make_unique<Picture>());
+    return *knobPictures[(size_t) knob];
+}
+
+const juce::Image& TolmEq_LAF::knobBase()
+{
+    std::vector<juce::Image> layers{bodyImage, shadowImage, capRimImage};
+    if (!knobBasePicture.isFor (layers, {}) || knobBasePicture.image.getWidth() != knobWidth)
+    {
+        knobBasePicture.image = juce::Image (juce::Image::ARGB, juce::jmax (1, knobWidth), juce::jmax (1, knobWidth), true);
+        knobBasePicture.layers = std::move (layers);
+        juce::Graphics g (knobBasePicture.image);
+        drawIfValid (g, bodyImage, {});
+        drawIfValid (g, shadowImage, {});
+        drawIfValid (g, capRimImage, juce::AffineTransform::translation (knobCentre - capRadius, knobCentre - capRadius));
+    }
+    return knobBasePicture.image;
+}
+
+const TolmEq_LAF::ScreenLayers& TolmEq_LAF::knobLayersAt (float pixelScale)
+{
+    std::vector<juce::Image> from{knobBase(), capTextureImage, reflectionsImage, pointerLightImage};
+    if (screenLayers.scale != pixelScale || screenLayers.from != from)
+    {
+        screenLayers.base = TolmEqScreenImage::resized (from[0], pixelScale);
+        screenLayers.texture = TolmEqScreenImage::resized (from[1], pixelScale);
+        screenLayers.reflections = TolmEqScreenImage::resized (from[2], pixelScale);
+        screenLayers.light = TolmEqScreenImage::resized (from[3], pixelScale);
+        screenLayers.from = std::move (from);
+        screenLayers.scale = pixelScale;
+    }
+    return screenLayers;
+}
+
 void TolmEq_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
                                    float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
     const auto* capKnob = dynamic_cast<const TolmEq_CapKnob*> (&slider);
-    if (capKnob == nullptr)
+    if (capKnob == nullptr || knobWidth < 1)
         return;
     const int knob = capKnob->getCapKnobIndex();
     if (!juce::isPositiveAndBelow (knob, capAngles.size()))
         return;
 
-    const float c = knobCentre;
-    const float r = capRadius;
-    g.setOpacity (1.0f);
-
-    drawIfValid (g, bodyImage, {});
-    drawIfValid (g, shadowImage, {});
-    drawIfValid (g, capRimImage, juce::AffineTransform::translation (c - r, c - r));
-    drawIfValid (g, capTextureImage, juce::AffineTransform::translation (-r, -r).rotated (capAngles.getUnchecked (knob)).translated (c, c));
-    const auto t = (float) TolmEqRounding::truncate (c - r);
-    drawIfValid (g, reflectionsImage, juce::AffineTransform::translation (t, t));
-
+    const float capAngle = capAngles.getUnchecked (knob);
     const float angle = getPointerAngle (sliderPos, rotaryStartAngle, rotaryEndAngle);
-    const float P = scale * 23.4f;
-    const float R = scale * 9.36f + r;
-    drawIfValid (g, pointerLightImage, juce::AffineTransform::translation (-P / 2.0f, -P / 2.0f - R).rotated (angle).translated (c, c));
+    const float p = TolmEqScreenImage::pixelScaleOf (g);
+    const auto& layers = knobLayersAt (p);
+    auto& picture = knobPicture (knob);
+    std::vector<juce::Image> madeOf{layers.base, layers.texture, layers.reflections, layers.light};
+    std::vector<float> key{capAngle, angle, p};
+
+    // The body, shadow and rim lie under the turning texture, the fixed reflections and the light,
+    // all placed as at the knob's own size and scaled to the pixels it covers.
+    if (!picture.isFor (madeOf, key) || picture.image.getWidth() != layers.base.getWidth())
+    {
+        picture.image = juce::Image (juce::Image::ARGB, layers.base.getWidth(), layers.base.getHeight(), true);
+        picture.layers = std::move (madeOf);
+        picture.key = std::move (key);
+
+        juce::Graphics pg (picture.image);
+        const float c = knobCentre * p;
+        const float r = capRadius * p;
+        pg.drawImageAt (layers.base, 0, 0);
+        drawIfValid (pg, layers.texture, juce::AffineTransform::translation (-r, -r).rotated (capAngle).translated (c, c));
+        const auto t = (float) TolmEqRounding::truncate (knobCentre - capRadius) * p;
+        drawIfValid (pg, layers.reflections, juce::AffineTransform::translation (t, t));
+
+        const float P = scale * 23.4f * p;
+        const float R = (scale * 9.36f + capRadius) * p;
+        drawIfValid (pg, layers.light, juce::AffineTransform::translation (-P / 2.0f, -P / 2.0f - R).rotated (angle).translated (c, c));
+    }
+    TolmEqScreenImage::blit (g, picture.image, p);
 }
 
 //==============================================================================
@@ -435,18 +502,24 @@ TolmEq_LAF::ButtonPartLayout TolmEq_LAF::getButtonPartLayout (bool isButtonDown)
 
 void TolmEq_LAF::drawButtonPart (juce::Graphics& g, bool isButtonDown)
 {
+    if (buttonShadowImage.isNull() && buttonFaceImage.isNull())
+        return;
     const auto layout = getButtonPartLayout (isButtonDown);
-    const auto at = [] (juce::Point<float> p)
-    { return juce::AffineTransform::translation (p.x, p.y); };
+    paintPicture (g, buttonPictures[isButtonDown ? 1 : 0], (int) buttonSize,
+                  {buttonShadowImage, buttonFaceImage, buttonDimImage, buttonGlowImage}, {faceOffset, shadowOffset},
+                  [&] (juce::Graphics& pg)
+                  {
+                      const auto at = [] (juce::Point<float> p)
+                      { return juce::AffineTransform::translation (p.x, p.y); };
 
-    g.setOpacity (1.0f);
-    drawIfValid (g, buttonShadowImage, at (layout.shadow));
-    drawIfValid (g, buttonFaceImage, at (layout.face));
-    if (isButtonDown)
-    {
-        drawIfValid (g, buttonDimImage, at (layout.face));
-        drawIfValid (g, buttonGlowImage, at (layout.face));
-    }
+                      drawIfValid (pg, buttonShadowImage, at (layout.shadow));
+                      drawIfValid (pg, buttonFaceImage, at (layout.face));
+                      if (isButtonDown)
+                      {
+                          drawIfValid (pg, buttonDimImage, at (layout.face));
+                          drawIfValid (pg, buttonGlowImage, at (layout.face));
+                      }
+                  });
 }
 
 void TolmEq_LAF::drawButtonBackground (juce::Graphics& g, juce::Button&, const juce::Colour&, bool, bool isButtonDown)

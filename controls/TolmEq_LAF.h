@@ -1,11 +1,15 @@
 #pragma once
 
+#include "controls/TolmEqScreenImage.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <vector>
 
 // The front panel's look and feel. Every knob and button part is rendered procedurally at the
-// control's pixel size into cached images, only when that size changes; painting composes them.
+// control's size into cached images, only when that size changes. Each knob and button state is
+// composed from them once, and kept at the pixel size it lands on, so painting is one blit.
 // Message thread only.
 class TolmEq_LAF : public juce::LookAndFeel_V4
 {
@@ -92,6 +96,36 @@ protected:
     static juce::Image replaceImage (juce::Image& old, int width, int height);
     void drawButtonPart (juce::Graphics& g, bool isButtonDown);
 
+    // One composed picture: what it was made of, and the picture at its own size and on screen.
+    struct Picture
+    {
+        std::vector<juce::Image> layers;
+        std::vector<float> key;
+        juce::Image image;
+        TolmEqScreenImage::Cache screen;
+
+        bool isFor (const std::vector<juce::Image>& l, const std::vector<float>& k) const { return image.isValid() && layers == l && key == k; }
+    };
+
+    // Paints `picture` at `size` x `size`, composing it through `compose` first when its layers
+    // or its key changed.
+    static void paintPicture (juce::Graphics& g, Picture& picture, int size, std::vector<juce::Image> layers,
+                              std::vector<float> key, const std::function<void (juce::Graphics&)>& compose);
+    // The picture slot of a registered knob.
+    Picture& knobPicture (int knob);
+    // Body, shadow and rim, which never turn, composed once per size.
+    const juce::Image& knobBase();
+
+    // The fixed base and the layers that turn or move, resized once to one pixel scale, so that
+    // a knob turned on screen is composed at the size it lands on.
+    struct ScreenLayers
+    {
+        float scale = 0.0f;
+        std::vector<juce::Image> from;
+        juce::Image base, texture, reflections, light;
+    };
+    const ScreenLayers& knobLayersAt (float pixelScale);
+
     float scale = 1.0f;
     float knobCentre = 0.0f;
     float capDiameter = 0.0f;
@@ -122,6 +156,11 @@ protected:
     float buttonSize = 2.0f;
     float buttonHalfSize = 1.0f;
     float shadowOffset = 0.0f;
+
+    std::vector<std::unique_ptr<Picture>> knobPictures;
+    Picture knobBasePicture;
+    ScreenLayers screenLayers;
+    Picture buttonPictures[2]; // up, down
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEq_LAF)
 };

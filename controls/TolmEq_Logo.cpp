@@ -1,6 +1,7 @@
 #include "controls/TolmEq_Logo.h"
 
 #include "controls/TolmEqRounding.h"
+#include "controls/TolmEqScreenImage.h"
 #include "resources/EmbeddedFonts.h"
 
 #include <cmath>
@@ -29,6 +30,7 @@ TolmEq_Logo::TolmEq_Logo()
     : font (TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
 {
     setInterceptsMouseClicks (false, false);
+    TolmEqScreenImage::cacheOnScreen (*this);
 }
 
 void TolmEq_Logo::resized()

@@ -3,7 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The product name in two lines with the version below, scaled with the height. Display only;
-// the owner sets the colour. The start values are those of the design size 148 x 46.
+// the owner sets the colour (and repaints after a change: the picture is kept). The start values
+// are those of the design size 148 x 46.
 class TolmEq_Logo : public juce::Component
 {
 public:

@@ -1,6 +1,7 @@
 #include "editor/MainView.h"
 
 #include "controls/TolmEqNoise.h"
+#include "controls/TolmEqScreenImage.h"
 #include "controls/ValueParser.h"
 #include "core/TolmEqParameterIndices.h"
 #include "resources/EmbeddedFonts.h"
@@ -141,21 +142,20 @@ void MainView::paint (Graphics& g)
     // The view is drawn through the editor's scale. A copy of the background at the pixel size
     // it lands on (made once per scale, opaque) lets a repaint copy pixels instead of resampling
     // and blending them.
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     if (backgroundImage.isNull())
         return;
 
-    const auto w = jmax (1, roundToInt ((float) getWidth() * pixelScale));
-    const auto h = jmax (1, roundToInt ((float) getHeight() * pixelScale));
-    if (screenBackground.getWidth() != w || screenBackground.getHeight() != h)
+    const auto pixelScale = TolmEqScreenImage::pixelScaleOf (g);
+    if (screenBackground.isNull() || screenBackgroundScale != pixelScale)
     {
-        const auto atPixelSize = (w == backgroundImage.getWidth() && h == backgroundImage.getHeight())
-                                     ? backgroundImage
-                                     : backgroundImage.rescaled (w, h, Graphics::mediumResamplingQuality);
-        screenBackground = atPixelSize.convertedToFormat (Image::RGB);
+        // The opaque copy at the background's own size is made once; other scales start from it.
+        if (opaqueBackground.isNull())
+            opaqueBackground = backgroundImage.convertedToFormat (Image::RGB);
+        screenBackground = TolmEqScreenImage::resized (opaqueBackground, pixelScale, Image::RGB);
+        screenBackgroundScale = pixelScale;
     }
 
-    g.drawImageTransformed (screenBackground, AffineTransform::scale ((float) getWidth() / (float) w, (float) getHeight() / (float) h));
+    TolmEqScreenImage::blit (g, screenBackground, pixelScale);
 }
 
 void MainView::resized()
@@ -170,6 +170,7 @@ void MainView::resized()
     hiCutKHzSwitch.setBounds (layout.hiCutKHzSwitch);
 
     backgroundImage = {};
+    opaqueBackground = {};
     screenBackground = {};
     backgroundImage = renderBackground (getWidth(), getHeight());
 

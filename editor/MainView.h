@@ -61,7 +61,9 @@ private:
     TolmEq_Encoder encoders[numEncoders];
     TolmEq_DigitalHpfPanel hpfPanel;
     juce::Image backgroundImage;
+    juce::Image opaqueBackground; // the background without its alpha channel
     juce::Image screenBackground; // the background at the pixel size of the last paint
+    float screenBackgroundScale = 0.0f;
     QV_Logo makerLogo;
     TolmEq_Logo productLogo;
 

@@ -115,7 +115,8 @@ TEST_F (EncoderFixture, LayoutAtWidth117AndTwice)
     {
         SCOPED_TRACE (testing::Message() << c.index << " at " << c.width);
         auto& knob = make (c.index, {200, 100, c.width, c.width});
-        EXPECT_EQ (knob.getCaption().getBounds(), c.caption);
+        EXPECT_EQ (knob.getCaption().getTextBox(), c.caption);
+        EXPECT_TRUE (knob.getCaption().getBounds().contains (c.caption));
         EXPECT_EQ (knob.getValueLabel().getBounds(), c.label);
         EXPECT_EQ (boundsOf (knob.getNarrowPictogram()), c.narrow);
         EXPECT_EQ (boundsOf (knob.getWidePictogram()), c.wide);
@@ -123,7 +124,7 @@ TEST_F (EncoderFixture, LayoutAtWidth117AndTwice)
 
         // Moved without a change of size, the siblings follow.
         knob.setTopLeftPosition (250, 90);
-        EXPECT_EQ (knob.getCaption().getBounds(), c.caption.translated (50, -10));
+        EXPECT_EQ (knob.getCaption().getTextBox(), c.caption.translated (50, -10));
         EXPECT_EQ (knob.getValueLabel().getBounds(), c.label.translated (50, -10));
         EXPECT_EQ (boundsOf (knob.getWidePictogram()), c.wide.isEmpty() ? c.wide : c.wide.translated (50, -10));
     }
