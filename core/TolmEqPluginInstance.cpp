@@ -145,11 +145,13 @@ void TolmEqPluginInstance::setStateInformation (const void* data, int sizeInByte
 {
     const MessageManagerLock lock;
     paramsManager->readStateTree (data, sizeInBytes);
+    reportParameterValuesToLv2Host();
 }
 
 void TolmEqPluginInstance::prepareToPlay (double sampleRate, int)
 {
     analysisEngine.setSampleRate (sampleRate);
+    reportParameterValuesToLv2Host();
 }
 
 void TolmEqPluginInstance::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)
