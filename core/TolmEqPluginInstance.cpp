@@ -1,5 +1,6 @@
 #include "core/TolmEqPluginInstance.h"
 
+#include "core/QV_QuitSignals.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
 
 using namespace juce;
@@ -21,6 +22,9 @@ TolmEqPluginInstance::TolmEqPluginInstance()
 
     addCommandListener (paramsManager);
     startTimer (connectionIntervalMs);
+
+    if (wrapperType == wrapperType_Standalone)
+        QV_QuitSignals::install();
 }
 
 TolmEqPluginInstance::~TolmEqPluginInstance()

@@ -57,7 +57,7 @@ int main (int argc, char** argv)
     // before JUCE opens its connection. Each test runs in a process of its own.
     std::unique_ptr<qvhost::ScopedXvfb> xvfb;
     const std::string filter = testing::GTEST_FLAG (filter);
-    if (!qvhost::hasDisplay() && !testing::GTEST_FLAG (list_tests) && (filter == "*" || filter.find ("HostedEditor") != std::string::npos))
+    if (!qvhost::hasDisplay() && !testing::GTEST_FLAG (list_tests) && (filter == "*" || filter.find ("HostedEditor") != std::string::npos || filter.find ("Standalone") != std::string::npos))
         xvfb = std::make_unique<qvhost::ScopedXvfb>();
 
     int result = 0;
