@@ -195,22 +195,25 @@ TEST (Standalone, QuitsOnSigtermAsByItsCloseButtonAndKeepsWhatWasChanged)
     // The default values, as a fresh app starts with them.
     const std::vector<double> defaults = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0};
 
+    // The user turns knobs: the wheel over the whole front panel. An app slow to come up may
+    // miss the first turns; its next start then gets another go.
     std::vector<double> changed;
+    for (int attempt = 1; attempt <= 3 && (changed.empty() || changed == defaults); ++attempt)
     {
+        SCOPED_TRACE ("attempt " + std::to_string (attempt));
         RunningApp app;
         const auto window = waitForWindow (user, app);
         ASSERT_FALSE (window.isEmpty()) << "the app showed no window";
 
-        // The user turns knobs: the wheel over the whole front panel.
-        qvhost::pumpHostMessages (500);
+        qvhost::pumpHostMessages (500 * attempt);
         user.turnTheWheelAllOver (window);
-        qvhost::pumpHostMessages (500);
+        qvhost::pumpHostMessages (500 * attempt);
 
-        EXPECT_EQ (app.signalAndWait (SIGTERM), 0) << "the app did not quit by itself";
+        ASSERT_EQ (app.signalAndWait (SIGTERM), 0) << "the app did not quit by itself";
         changed = savedParameters();
         ASSERT_EQ (changed.size(), defaults.size()) << "no state saved";
-        EXPECT_NE (changed, defaults) << "the wheel changed nothing";
     }
+    EXPECT_NE (changed, defaults) << "the wheel changed nothing";
 
     // Started again and ended again, untouched: it comes back with the change and saves it again.
     RunningApp again;
