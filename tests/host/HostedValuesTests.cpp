@@ -92,19 +92,12 @@ const std::map<juce::String, float> changedValues = {
 
 TEST_P (HostedValues, TheOneProgramHasAName)
 {
-    // JUCE's VST3 hosting lists programs only for plug-ins with more than one.
-    if (format() == Format::vst3)
-        GTEST_SKIP() << "JUCE's VST3 hosting shows no single program";
-
     ASSERT_EQ (plugin->getNumPrograms(), 1);
     EXPECT_EQ (plugin->getProgramName (0), "Default");
 }
 
 TEST_P (HostedValues, TheHostLearnsEveryValueAfterInstantiationAndAfterARestore)
 {
-    if (format() == Format::vst3)
-        GTEST_SKIP() << "a VST3 host reads the values itself";
-
     // JUCE's LV2 hosting makes a new instance in prepareToPlay and restores the old one's state
     // into it, so the blocks before that show what a host learns from instantiation alone.
     ReportedValues reports (productParameters (*plugin));
@@ -148,4 +141,6 @@ TEST_P (HostedValues, TheHostLearnsEveryValueAfterInstantiationAndAfterARestore)
     plugin->releaseResources();
 }
 
-QVHOST_INSTANTIATE (HostedValues);
+// LV2 only: a VST3 host reads the values itself, and JUCE's VST3 hosting lists programs only for
+// plug-ins with more than one (the program's name is checked on the instance itself).
+INSTANTIATE_TEST_SUITE_P (Formats, HostedValues, testing::Values (Format::lv2), formatTestName);
