@@ -79,7 +79,8 @@ void RotarySlider_LAF::renderCapTexture()
 {
     const float r = capRadius;
     pointerPath.clear();
-    pointerPath.addRectangle (-0.059f * r, 1.3f * rimWidth - r, 2.0f * 0.059f * r, r / 1.7f);
+    if (r > 0.0f) // a knob too small for its cap has no pointer either
+        pointerPath.addRectangle (-0.059f * r, 1.3f * rimWidth - r, 2.0f * 0.059f * r, r / 1.7f);
 
     capImage = makeClearedImage ((int) capDiameter);
     if (capImage.isNull())

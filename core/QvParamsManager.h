@@ -68,6 +68,12 @@ public:
     int getGestureDepth (int index) const;
     AudioProcessor* getOwner() const { return owner; }
 
+    /** How many listeners follow a non-automatable value (0 for an unknown index); message thread. */
+    int getNumNonAutomatableListeners (int index) const
+    {
+        return isNonAutomatableIndex (index) ? nonAutomatableRecords[index]->listeners.size() : 0;
+    }
+
 private:
     bool isAutomatableIndex (int index) const { return isPositiveAndBelow (index, automatableRecords.size()); }
     bool isNonAutomatableIndex (int index) const { return isPositiveAndBelow (index, nonAutomatableRecords.size()); }

@@ -25,4 +25,13 @@ void QvPluginInstance::holdMessageThreadForTeardown()
         teardownLock = std::make_unique<MessageManagerLock>();
 }
 
+void QvPluginInstance::reportParameterValuesToLv2Host()
+{
+    if (wrapperType != wrapperType_LV2)
+        return;
+
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
+
 } // namespace juce

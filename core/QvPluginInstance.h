@@ -25,7 +25,8 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const String getProgramName (int) override { return {}; }
+    /** Hosts list the one program by this name; an empty one is a blank menu entry. */
+    const String getProgramName (int index) override { return index == 0 ? "Default" : String(); }
     void changeProgramName (int, const String&) override {}
 
     void prepareToPlay (double, int) override {}
@@ -46,6 +47,13 @@ protected:
         destructor: the rest of the teardown, the model's included, then runs with the message
         thread held. On the message thread itself it does nothing. */
     void holdMessageThreadForTeardown();
+
+    /** An LV2 host learns a parameter's value only when the plug-in reports it (the LV2 wrapper
+        answers no request for it), so under that wrapper every host parameter reports its
+        current value, to be sent with the next block. Call once the wrapper listens (it does
+        from the first prepareToPlay on) and after every restore; under other wrappers this does
+        nothing. */
+    void reportParameterValuesToLv2Host();
 
 private:
     std::unique_ptr<MessageManagerLock> teardownLock; // released last, once the model is gone

@@ -1,5 +1,6 @@
 #include "core/TolmEqPluginInstance.h"
 
+#include "core/QV_QuitSignals.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
 
 using namespace juce;
@@ -21,6 +22,9 @@ TolmEqPluginInstance::TolmEqPluginInstance()
 
     addCommandListener (paramsManager);
     startTimer (connectionIntervalMs);
+
+    if (wrapperType == wrapperType_Standalone)
+        QV_QuitSignals::install();
 }
 
 TolmEqPluginInstance::~TolmEqPluginInstance()
@@ -151,11 +155,13 @@ void TolmEqPluginInstance::setStateInformation (const void* data, int sizeInByte
 {
     const MessageManagerLock lock;
     paramsManager->readStateTree (data, sizeInBytes);
+    reportParameterValuesToLv2Host();
 }
 
 void TolmEqPluginInstance::prepareToPlay (double sampleRate, int)
 {
     analysisEngine.setSampleRate (sampleRate);
+    reportParameterValuesToLv2Host();
 }
 
 void TolmEqPluginInstance::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)

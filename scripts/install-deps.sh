@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config patch
     juce-modules-source lv2-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev
     libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev libxrandr-dev libxrender-dev
@@ -11,7 +11,7 @@ packages=(
     libhidapi-dev libudev-dev
     fonts-crosextra-carlito fonts-lato
     libgtest-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth libxtst6
 )
 
 missing=()

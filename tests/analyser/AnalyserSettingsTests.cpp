@@ -123,8 +123,13 @@ TEST_F (AnalyserSettings, OpeningShowsTheStoredValuesAndWritesNothingBack)
 
 TEST_F (AnalyserSettings, PowerFollowsTheModelWithoutWritingItBack)
 {
+    std::vector<int> listenersBefore;
+    for (int index = Na::analyserResolution; index <= Na::analyserHeight; ++index)
+        listenersBefore.push_back (model.getNumNonAutomatableListeners (index));
+
     set (Na::analyserOnOff, true);
-    const auto window = open();
+    auto window = open();
+    EXPECT_GT (model.getNumNonAutomatableListeners (Na::analyserOnOff), listenersBefore[(size_t) (Na::analyserOnOff - Na::analyserResolution)]);
     ASSERT_TRUE (window->getPowerButton().getToggleState());
 
     set (Na::analyserOnOff, false);
@@ -138,8 +143,12 @@ TEST_F (AnalyserSettings, PowerFollowsTheModelWithoutWritingItBack)
     EXPECT_TRUE ((bool) model.getNonAutomatableValue (Na::analyserOnOff));
 
     // Closing unregisters: later changes reach nothing that is gone.
-    auto* const closed = window.get();
-    juce::ignoreUnused (closed);
+    window.reset();
+    for (int index = Na::analyserResolution; index <= Na::analyserHeight; ++index)
+        EXPECT_EQ (model.getNumNonAutomatableListeners (index), listenersBefore[(size_t) (index - Na::analyserResolution)]) << index;
+    set (Na::analyserOnOff, false);
+    set (Na::analyserResolution, 8);
+    qvtest::pumpMessages();
 }
 
 TEST_F (AnalyserSettings, ButtonsWriteOnlyRealChanges)

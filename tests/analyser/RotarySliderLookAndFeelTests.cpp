@@ -179,7 +179,5 @@ TEST (RotarySliderLookAndFeel, ZeroSizeGivesEmptyImagesAndDrawsNothing)
     EXPECT_TRUE (laf.getShadowImage().isNull());
     EXPECT_FLOAT_EQ (laf.getRingWidth(), 1.0f);
     EXPECT_FLOAT_EQ (laf.getRimWidth(), 1.0f);
-    juce::Image image (juce::Image::ARGB, 10, 10, true);
-    juce::Graphics g (image);
-    laf.drawRotarySlider (g, 0, 0, 10, 10, 0.5f, startAngle, endAngle, knob);
+    EXPECT_TRUE (qvtest::isFullyTransparent (draw (laf, knob, 0.5f, 10)));
 }

@@ -73,10 +73,17 @@ TEST (CommandQueue, DeliversOnePerTurnInOrderNewestListenerFirst)
 
 TEST (CommandQueue, WaitingCommandsAreDroppedWithTheQueue)
 {
+    std::vector<String> log;
+    Recorder model (log, "model", true);
     auto queue = std::make_unique<RecordingQueue>();
+    queue->addCommandListener (&model);
     queue->postCommand (make (QvCommands::paste));
+    queue->postCommand (make (QvCommands::undo));
+    ASSERT_EQ (queue->getNumWaitingCommands(), 2);
+
     queue.reset();
     qvtest::pumpMessages();
+    EXPECT_TRUE (log.empty()) << "a command was delivered after its queue was gone: " << log.front();
 }
 
 TEST (PluginInstanceCommands, ShowDeviceSelectorWithoutEditorIsHeldAndTheNewestWins)

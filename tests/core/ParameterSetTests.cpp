@@ -228,3 +228,10 @@ TEST_F (InstanceFixture, ResetPresetRestoresDefaultsInGesturesAndLeavesSnapshotA
     for (int i = 0; i < 13; ++i)
         model.removeAutomatableListener (&listener, i);
 }
+
+TEST_F (InstanceFixture, TheOneProgramIsNamedForHostsPresetLists)
+{
+    EXPECT_EQ (instance.getNumPrograms(), 1);
+    EXPECT_EQ (instance.getProgramName (0), "Default");
+    EXPECT_EQ (instance.getProgramName (1), "");
+}

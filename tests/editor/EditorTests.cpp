@@ -5,6 +5,7 @@
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace juce;
 
@@ -440,6 +441,20 @@ TEST_F (EditorTest, WritesPicturesOfTheWholeEditor)
         const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), false, 1.0f);
         EXPECT_EQ (picture.getWidth(), roundToInt (1182 * scale));
         EXPECT_EQ (picture.getHeight(), roundToInt (509 * scale));
+        EXPECT_EQ (picture.getBounds(), editor->getLocalBounds());
+
+        // The whole area is painted, and with the panel's detail rather than one flat colour.
+        int opaque = 0;
+        std::set<uint32> colours;
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+            {
+                const auto colour = picture.getPixelAt (x, y);
+                opaque += colour.getAlpha() == 0xff ? 1 : 0;
+                colours.insert (colour.getARGB());
+            }
+        EXPECT_EQ (opaque, picture.getWidth() * picture.getHeight()) << "scale " << scale;
+        EXPECT_GT (colours.size(), 1000u) << "scale " << scale;
         EXPECT_TRUE (qvtest::writeArtifact (picture, "editor-" + String (roundToInt (scale * 100)) + ".png"));
     }
 }

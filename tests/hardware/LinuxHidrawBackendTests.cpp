@@ -196,10 +196,13 @@ TEST (LinuxHidrawBackendTest, NumberedReportsArePassedAsTheyCome)
 
 TEST (LinuxHidrawBackendTest, WakeEndsAWait)
 {
+    // Bounded, so a wake that is lost fails the test instead of hanging it.
+    constexpr int bound = 20000;
     LinuxHidrawBackend backend;
     backend.wake();
-    backend.wait (-1);
-    SUCCEED();
+    const auto start = Time::getMillisecondCounterHiRes();
+    backend.wait (bound);
+    EXPECT_LT (Time::getMillisecondCounterHiRes() - start, bound / 2) << "the wait ran to its bound";
 }
 
 TEST (LinuxHidrawBackendTest, OpenIsExclusive)

@@ -1,0 +1,224 @@
+#include "PluginHost.h"
+#include "ScopedXvfb.h"
+
+#include <csignal>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace
+{
+/** Just enough of Xlib and XTest to find the app's window and turn its mouse wheel, loaded at run
+    time like the rest of this host's X use. */
+class FakeUser
+{
+public:
+    FakeUser()
+    {
+        x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        xtst = dlopen ("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (x11 == nullptr || xtst == nullptr)
+            return;
+
+        load (x11, "XOpenDisplay", openDisplay);
+        load (x11, "XCloseDisplay", closeDisplay);
+        load (x11, "XDefaultRootWindow", defaultRoot);
+        load (x11, "XQueryTree", queryTree);
+        load (x11, "XFree", xFree);
+        load (x11, "XGetGeometry", getGeometry);
+        load (x11, "XSync", xSync);
+        load (xtst, "XTestFakeMotionEvent", fakeMotion);
+        load (xtst, "XTestFakeButtonEvent", fakeButton);
+
+        if (openDisplay != nullptr && closeDisplay != nullptr && defaultRoot != nullptr && queryTree != nullptr && xFree != nullptr && getGeometry != nullptr && xSync != nullptr && fakeMotion != nullptr && fakeButton != nullptr)
+            display = openDisplay (nullptr);
+    }
+
+    ~FakeUser()
+    {
+        if (display != nullptr)
+            closeDisplay (display);
+    }
+
+    bool isReady() const { return display != nullptr; }
+
+    /** The app's window, as x, y, width, height on the screen; empty while there is none. The
+        display is this test's own, so the one large top-level window is the app's (JUCE names
+        its windows only in properties of its own, and keeps a tiny hidden one). */
+    juce::Rectangle<int> findAppWindow()
+    {
+        unsigned long rootOfTree = 0, parent = 0, *children = nullptr;
+        unsigned int numChildren = 0;
+        juce::Rectangle<int> found;
+        if (queryTree (display, defaultRoot (display), &rootOfTree, &parent, &children, &numChildren) == 0)
+            return found;
+
+        for (unsigned int i = 0; i < numChildren; ++i)
+        {
+            unsigned long root = 0;
+            int x = 0, y = 0;
+            unsigned int w = 0, h = 0, border = 0, depth = 0;
+            if (getGeometry (display, children[i], &root, &x, &y, &w, &h, &border, &depth) != 0 && w > 200 && h > 100)
+                found = {x, y, (int) w, (int) h};
+        }
+        if (children != nullptr)
+            xFree (children);
+        return found;
+    }
+
+    /** Turns the wheel up by a few steps at each point of a grid over the area. */
+    void turnTheWheelAllOver (juce::Rectangle<int> area)
+    {
+        for (int row = 1; row < 8; ++row)
+            for (int column = 1; column < 24; ++column)
+            {
+                fakeMotion (display, -1, area.getX() + area.getWidth() * column / 24, area.getY() + area.getHeight() * row / 8, 0);
+                for (int step = 0; step < 3; ++step)
+                {
+                    fakeButton (display, 4, 1, 0);
+                    fakeButton (display, 4, 0, 0);
+                }
+                xSync (display, 0);
+                juce::Thread::sleep (5);
+            }
+    }
+
+private:
+    template <typename Function>
+    static void load (void* library, const char* name, Function& function)
+    {
+        function = reinterpret_cast<Function> (dlsym (library, name));
+    }
+
+    void* x11 = nullptr;
+    void* xtst = nullptr;
+    void* display = nullptr;
+
+    void* (*openDisplay) (const char*) = nullptr;
+    int (*closeDisplay) (void*) = nullptr;
+    unsigned long (*defaultRoot) (void*) = nullptr;
+    int (*queryTree) (void*, unsigned long, unsigned long*, unsigned long*, unsigned long**, unsigned int*) = nullptr;
+    int (*xFree) (void*) = nullptr;
+    int (*getGeometry) (void*, unsigned long, unsigned long*, int*, int*, unsigned int*, unsigned int*, unsigned int*, unsigned int*) = nullptr;
+    int (*xSync) (void*, int) = nullptr;
+    int (*fakeMotion) (void*, int, int, int, unsigned long) = nullptr;
+    int (*fakeButton) (void*, unsigned int, int, unsigned long) = nullptr;
+};
+
+/** The Standalone app in a process of its own, with this process's environment (its private
+    home and display). */
+class RunningApp
+{
+public:
+    RunningApp()
+    {
+        char* argv[] = {const_cast<char*> (QVTOLM_STANDALONE_APP), nullptr};
+        if (posix_spawn (&pid, QVTOLM_STANDALONE_APP, nullptr, nullptr, argv, environ) != 0)
+            pid = -1;
+    }
+
+    ~RunningApp()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    bool isRunning() const { return pid > 0 && waitpid (pid, nullptr, WNOHANG) == 0; }
+
+    /** Sends the signal and waits (bounded) for the app to end; its exit status, -1 when it did
+        not end by itself or was killed. */
+    int signalAndWait (int signalNumber)
+    {
+        kill (pid, signalNumber);
+        for (int i = 0; i < 600; ++i)
+        {
+            int status = 0;
+            if (waitpid (pid, &status, WNOHANG) == pid)
+            {
+                pid = -1;
+                return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+            }
+            juce::Thread::sleep (50);
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid = -1;
+};
+
+/** Parameters 0..12 of the current snapshot, as the app saved them in its settings file. */
+std::vector<double> savedParameters()
+{
+    const auto settings = juce::File ("~/.config/QV TOLM.settings");
+    std::vector<double> values;
+    const auto xml = juce::XmlDocument::parse (settings);
+    if (xml == nullptr)
+        return values;
+
+    juce::MemoryBlock state;
+    for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == "filterState")
+            state.fromBase64Encoding (value->getStringAttribute ("val"));
+
+    const auto tree = juce::ValueTree::readFromData (state.getData(), state.getSize());
+    const auto current = (int) tree.getChild (0).getChild (12).getProperty ("VALUE");
+    const auto snapshot = tree.getChildWithProperty ("SNAP_NO", current);
+    for (int i = 0; i < snapshot.getNumChildren(); ++i)
+        values.push_back ((double) snapshot.getChild (i).getProperty ("VALUE"));
+    return values;
+}
+
+juce::Rectangle<int> waitForWindow (FakeUser& user, RunningApp& app)
+{
+    juce::Rectangle<int> window;
+    qvhost::repeatUntil ([&]
+                         { return !app.isRunning() || !(window = user.findAppWindow()).isEmpty(); },
+                         30000);
+    return window;
+}
+} // namespace
+
+TEST (Standalone, QuitsOnSigtermAsByItsCloseButtonAndKeepsWhatWasChanged)
+{
+    ASSERT_TRUE (qvhost::hasDisplay()) << "no X display: Xvfb did not start";
+    FakeUser user;
+    ASSERT_TRUE (user.isReady()) << "libX11 or libXtst is missing";
+
+    // The default values, as a fresh app starts with them.
+    const std::vector<double> defaults = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0};
+
+    // The user turns knobs: the wheel over the whole front panel. An app slow to come up may
+    // miss the first turns; its next start then gets another go.
+    std::vector<double> changed;
+    for (int attempt = 1; attempt <= 3 && (changed.empty() || changed == defaults); ++attempt)
+    {
+        SCOPED_TRACE ("attempt " + std::to_string (attempt));
+        RunningApp app;
+        const auto window = waitForWindow (user, app);
+        ASSERT_FALSE (window.isEmpty()) << "the app showed no window";
+
+        qvhost::pumpHostMessages (500 * attempt);
+        user.turnTheWheelAllOver (window);
+        qvhost::pumpHostMessages (500 * attempt);
+
+        ASSERT_EQ (app.signalAndWait (SIGTERM), 0) << "the app did not quit by itself";
+        changed = savedParameters();
+        ASSERT_EQ (changed.size(), defaults.size()) << "no state saved";
+    }
+    EXPECT_NE (changed, defaults) << "the wheel changed nothing";
+
+    // Started again and ended again, untouched: it comes back with the change and saves it again.
+    RunningApp again;
+    ASSERT_FALSE (waitForWindow (user, again).isEmpty());
+    qvhost::pumpHostMessages (500);
+    EXPECT_EQ (again.signalAndWait (SIGINT), 0);
+    EXPECT_EQ (savedParameters(), changed);
+}
