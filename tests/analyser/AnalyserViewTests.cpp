@@ -1,116 +1,13 @@
+#include "AnalyserPanelFixture.h"
 #include "analyser/TolmeqFftAnalyserView.h"
 #include "core/TolmEqParameterIndices.h"
 #include "core/TolmEqPluginInstance.h"
-#include "support/AllocationCounter.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
 
-// The analyser panel on a real plug-in instance. No worker runs: the analyser stays off, and the
-// test steps the current processor and the analyser's ticks itself.
 using namespace juce;
-
-namespace
-{
-constexpr double rate = 48000.0;
-constexpr int blockSize = 512;
-
-struct Sine
-{
-    double frequency, amplitude = 1.0, phase = 0.0;
-
-    void fill (AudioBuffer<float>& block)
-    {
-        const auto increment = MathConstants<double>::twoPi * frequency / rate;
-        for (int i = 0; i < block.getNumSamples(); ++i, phase += increment)
-            for (int ch = 0; ch < block.getNumChannels(); ++ch)
-                block.setSample (ch, i, (float) (amplitude * std::sin (phase)));
-    }
-};
-
-struct PanelTest : testing::Test
-{
-    TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
-    QV_FFT_MultiProcessor& engine = instance.getAnalysisEngine();
-    std::unique_ptr<TolmeqFftAnalyserView> view;
-    AudioBuffer<float> block{2, blockSize};
-    MidiBuffer midi;
-
-    void SetUp() override
-    {
-        instance.setPlayConfigDetails (2, 2, rate, blockSize);
-        instance.prepareToPlay (rate, blockSize);
-        view = std::make_unique<TolmeqFftAnalyserView> (engine, model);
-        view->setBounds (0, 0, 1182, 197);
-    }
-
-    QV_FFT_Analyser& analyser() { return view->getAnalyser(); }
-
-    void set (int index, const var& value) { model.setNonAutomatableValue (nullptr, index, value); }
-    void setParam (int index, float value) { model.setAutomatableValue (nullptr, index, value); }
-
-    /** One block through the instance, the analysis steps a worker would make, one tick. */
-    template <typename Source>
-    void feed (Source& source, int numBlocks)
-    {
-        for (int i = 0; i < numBlocks; ++i)
-        {
-            source.fill (block);
-            instance.processBlock (block, midi);
-            while (engine.getCurrentProcessor()->processOverlap())
-            {
-            }
-            analyser().refresh();
-        }
-    }
-
-    float zoom() const { return (float) std::abs ((double) model.getNonAutomatableValue (TolmEqNaParam::analyserZoom)); }
-
-    /** Level shown by a view y (slope 0): the top is 0 dB. */
-    float dbAtY (float y) const { return -y / (float) view->getHeight() * zoom(); }
-
-    float xOfFrequency (float f) const { return (float) view->getWidth() * std::log (f / 10.0f) / std::log (3000.0f); }
-
-    int highestColumn (int tap) const
-    {
-        const auto* columns = view->getAnalyser().getColumns (tap);
-        return (int) (std::min_element (columns, columns + view->getAnalyser().getNumColumns()) - columns);
-    }
-};
-
-struct Noise
-{
-    explicit Noise (float amplitudeToUse, bool pinkToUse = false)
-        : amplitude (amplitudeToUse)
-        , pink (pinkToUse)
-    {
-    }
-
-    void fill (AudioBuffer<float>& block)
-    {
-        for (int i = 0; i < block.getNumSamples(); ++i)
-        {
-            auto white = random.nextFloat() * 2.0f - 1.0f;
-            if (pink)
-            {
-                // Paul Kellet's economy filter: close to -3 dB per octave over the audio band.
-                b0 = 0.99765f * b0 + white * 0.0990460f;
-                b1 = 0.96300f * b1 + white * 0.2965164f;
-                b2 = 0.57000f * b2 + white * 1.0526913f;
-                white = (b0 + b1 + b2 + white * 0.1848f) * 0.25f;
-            }
-            for (int ch = 0; ch < block.getNumChannels(); ++ch)
-                block.setSample (ch, i, amplitude * white);
-        }
-    }
-
-    float amplitude;
-    bool pink;
-    Random random{7};
-    float b0 = 0, b1 = 0, b2 = 0;
-};
-} // namespace
+using namespace analysertest;
 
 TEST_F (PanelTest, FullScaleSineAt1kHzPeaksAtItsFrequencyAtZeroDb)
 {
@@ -376,32 +273,6 @@ TEST_F (PanelTest, SettingsApplyAtOnceAndTheAnalyserRunsOnlyWhileOn)
         EXPECT_FALSE (engine.getProcessorForOrder (order)->isThreadRunning()) << order;
     view->paintEntireComponent (g, false);
     EXPECT_FALSE (analyser().isTimerRunning()) << "a paint does not switch it on";
-}
-
-TEST_F (PanelTest, NothingAllocatesInATickOrAPaint)
-{
-    view->setEdgeFadeDepth (80);
-    Noise noise (0.3f);
-    feed (noise, 40); // sizes settled and caches built
-    Image image (Image::RGB, view->getWidth(), view->getHeight(), true);
-    Graphics g (image);
-    view->paintEntireComponent (g, false);
-
-    const qvtest::ScopedAllocationCounter counter;
-    for (int i = 0; i < 20; ++i)
-    {
-        noise.fill (block);
-        engine.pushSamples (block);
-        engine.pushSamples (block);
-        counter.pause();
-        while (engine.getCurrentProcessor()->processOverlap())
-        {
-        }
-        counter.resume();
-        analyser().refresh();
-        view->paint (g);
-    }
-    EXPECT_EQ (counter.count(), 0);
 }
 
 TEST (AnalyserMapping, LevelsFrequenciesBinsAndFallDivisors)

@@ -3,7 +3,7 @@
 namespace qvtest
 {
 /** The allocations counted on the calling thread while counting is on for it. The counting
-    operator new is part of the plain test executable only (tests/core/AudioThreadAllocationTests.cpp). */
+    operator new is part of the allocation test executable only (tests/core/AudioThreadAllocationTests.cpp). */
 void setCountingAllocations (bool shouldCount);
 int getCountedAllocations();
 void resetCountedAllocations();
