@@ -33,6 +33,7 @@ private:
 
 SimulatedHidUnit::SimulatedHidUnit (const Options& optionsToUse)
     : options (optionsToUse)
+    , silent (optionsToUse.startSilent)
     , reportIntervalMs (jmax (1, optionsToUse.reportIntervalMs))
 {
     thread = std::thread ([this]

@@ -34,6 +34,7 @@ public:
         int reportIntervalMs = 5;
         int inputReportLength = 65;
         int outputReportLength = 65;
+        bool startSilent = false; // sends nothing until setSilent (false)
     };
 
     /** One output report as received, with the number of the newest input report read before
