@@ -132,10 +132,22 @@ bool HidAutomatableParameter::writePendingValue (uint8* payload)
 
 void HidAutomatableParameter::hardwareValueReceived (int code)
 {
+    const auto awaited = awaitedCode.load();
+
+    // Checked first: a code sent that the unit already held is confirmed by its next report
+    // rather than a second later by the echo timer.
+    if (awaited != TolmEqHidCodes::noCode && code == awaited)
+    {
+        stopTimer (echoTimer);
+        unitCode.exchange (code);
+        // Only the echoed code is cleared; a newer one sent meanwhile stays awaited.
+        auto expected = awaited;
+        awaitedCode.compare_exchange_strong (expected, TolmEqHidCodes::noCode);
+        return;
+    }
+
     if (code == unitCode.load() || !isSettingCode (code))
         return;
-
-    const auto awaited = awaitedCode.load();
 
     if (awaited == TolmEqHidCodes::noCode)
     {
@@ -148,21 +160,9 @@ void HidAutomatableParameter::hardwareValueReceived (int code)
         return;
     }
 
-    if (code == awaited)
-    {
-        stopTimer (echoTimer);
-        unitCode.exchange (code);
-        // Only the echoed code is cleared; a newer one sent meanwhile stays awaited.
-        auto expected = awaited;
-        awaitedCode.compare_exchange_strong (expected, TolmEqHidCodes::noCode);
-    }
-
-    else
-    {
-        // Any other code while one is awaited is not applied, but it is what the unit holds:
-        // the echo timer then sends the awaited code again until the unit shows it.
-        unitCode.exchange (code);
-    }
+    // Any other code while one is awaited is not applied, but it is what the unit holds: the
+    // echo timer then sends the awaited code again until the unit shows it.
+    unitCode.exchange (code);
 }
 
 void HidAutomatableParameter::handleAsyncUpdate()

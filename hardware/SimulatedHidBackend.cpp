@@ -50,6 +50,16 @@ SimulatedHidUnit::~SimulatedHidUnit()
     thread.join();
 }
 
+void SimulatedHidUnit::garbleNextReport (int index, uint8 value)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (isPositiveAndBelow (index, numSettings))
+    {
+        garbledIndex = index;
+        garbledValue = value;
+    }
+}
+
 void SimulatedHidUnit::turnKnob (int index, uint8 value)
 {
     const std::lock_guard<std::mutex> lock (mutex);
@@ -284,7 +294,8 @@ void SimulatedHidUnit::threadLoop()
         for (int i = 0; i < 4; ++i)
             put (1 + i, (uint8) (options.serialNumber >> (8 * (3 - i))));
         for (int i = 0; i < numSettings; ++i)
-            put (firstSettingByte + i, settings[i]);
+            put (firstSettingByte + i, i == garbledIndex ? garbledValue : settings[i]);
+        garbledIndex = -1;
         for (int i = 0; i < 4; ++i)
             put (reportNumberByte + i, (uint8) ((uint64) reportsSent >> (8 * (3 - i))));
 

@@ -64,6 +64,9 @@ public:
     void setFailOpens (int count);
     /** Sends payloads of this length instead of 64 (0 restores the right length). */
     void setWrongPayloadLength (int length);
+    /** The next report carries this value in payload byte 11 + index instead of the setting
+        (a byte garbled on the way; the setting itself is kept). */
+    void garbleNextReport (int index, uint8 value);
     /** Stops sending reports while set. */
     void setSilent (bool shouldBeSilent);
     void setReportIntervalMs (int milliseconds);
@@ -108,6 +111,8 @@ private:
     bool dropEchoes = false;
     int failOpens = 0;
     int wrongPayloadLength = 0;
+    int garbledIndex = -1;
+    uint8 garbledValue = 0;
     bool silent = false;
     int reportIntervalMs;
     bool plugged = true;
