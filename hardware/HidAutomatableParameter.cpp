@@ -113,7 +113,8 @@ bool HidAutomatableParameter::writePendingValue (uint8* payload)
 {
     auto code = outgoingCode.load();
 
-    // Awaited before it leaves the queue, so that the message thread never sees it in neither.
+    // Awaited before it leaves the queue, so that the message thread always finds it in one of
+    // the two.
     for (;;)
     {
         if (code == TolmEqHidCodes::noCode)

@@ -22,8 +22,8 @@ namespace juce
     the unit reports drops a code that is only queued (the turn reached us after the plug-in's
     change was made, so it is the newer one, and the user's hand stays where it left the knob),
     while a plug-in change queued after the unit's code was taken, but before the message
-    thread delivered it, is newer than that code and drops it. A code already sent waits for
-    its echo as before. */
+    thread delivered it, is newer than that code and drops it. Once a code is sent the plug-in's
+    value stands: other codes from the unit are not applied until the unit shows it. */
 class HidAutomatableParameter : public QvParamsManager::AutomatableParamListener,
                                 public AsyncUpdater,
                                 public MultiTimer
