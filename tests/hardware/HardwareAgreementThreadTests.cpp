@@ -34,7 +34,10 @@ struct LinkedUnit : SimulatedProcess
     void silence()
     {
         unit->setSilent (true);
-        qvtest::pumpMessages (50);
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return unit->getNumReportsRead() == unit->getNumReportsSent(); },
+                                        waitMs));
+        qvtest::pumpMessages (20);
     }
 
     void turnAndWait (int setting, uint8 code, int index, float value)
