@@ -35,86 +35,155 @@ HidAutomatableParameter::~HidAutomatableParameter()
     }
 }
 
+void HidAutomatableParameter::setValueRange (const NormalisableRange<float>& range)
+{
+    valueRange = range;
+    rangeStart = range.start;
+    rangeEnd = range.end;
+    hasValueRange = true;
+}
+
+int HidAutomatableParameter::codeOf (float value) const
+{
+    if (!std::isfinite (value))
+        return TolmEqHidCodes::noCode;
+
+    // The step the host shows: the unit is set to the code of exactly that value.
+    return normalise (toHid (hasValueRange ? valueRange.snapToLegalValue (value) : value));
+}
+
+bool HidAutomatableParameter::isSettingCode (int code) const
+{
+    if (code < 0)
+        return false;
+
+    if (!hasValueRange)
+        return true;
+
+    const auto value = fromHid (code);
+    return std::isfinite (value) && value >= rangeStart && value <= rangeEnd;
+}
+
+void HidAutomatableParameter::queueCode (int code)
+{
+    pendingCode.exchange (code);
+    outgoingCode.exchange (code);
+
+    // Counted after it is queued: a unit code taken before this count saw the queue as it was
+    // before, and is older than this change.
+    queuedChanges.fetch_add (1);
+}
+
 void HidAutomatableParameter::parameterValueChanged (int, float value)
 {
     if (value == lastValue)
         return;
 
     lastValue = value;
-    const auto code = normalise (toHid (value));
+    const auto code = codeOf (value);
 
     if (code == TolmEqHidCodes::noCode)
         return;
 
-    // While a code is awaited the unit may yet take it, so a change back to what the unit held
-    // before must be sent as well; otherwise the unit would stay at the awaited code.
-    const auto awaited = awaitedCode.load();
-    const bool differsFromAwaited = awaited != TolmEqHidCodes::noCode && code != awaited;
+    // Read in this order: the hardware thread marks a code awaited before it takes it off the
+    // queue, and records what the unit holds before it clears the awaited code. Only with
+    // nothing queued or in flight is "the unit holds it already" the whole truth; otherwise
+    // the newest code goes out, even one the unit held before.
+    const bool queued = outgoingCode.load() != TolmEqHidCodes::noCode;
+    const bool inFlight = awaitedCode.load() != TolmEqHidCodes::noCode;
 
-    if (code != unitCode.load() || differsFromAwaited)
-    {
-        pendingCode.exchange (code);
-        sendFlag.exchange (true);
-    }
+    if (!queued && !inFlight && code == unitCode.load())
+        return;
+
+    queueCode (code);
 }
 
 void HidAutomatableParameter::setPendingFromValue (float value)
 {
-    const auto code = normalise (toHid (value));
+    const auto code = codeOf (value);
 
     if (code == TolmEqHidCodes::noCode)
         return;
 
-    pendingCode.exchange (code);
-    sendFlag.exchange (true);
+    lastValue = value;
+    queueCode (code);
 }
 
 bool HidAutomatableParameter::writePendingValue (uint8* payload)
 {
-    if (!sendFlag.exchange (false))
-        return false;
+    auto code = outgoingCode.load();
 
-    const auto code = pendingCode.load();
+    // Awaited before it leaves the queue, so that the message thread always finds it in one of
+    // the two.
+    for (;;)
+    {
+        if (code == TolmEqHidCodes::noCode)
+            return false;
+
+        awaitedCode.exchange (code);
+
+        if (outgoingCode.compare_exchange_weak (code, TolmEqHidCodes::noCode))
+            break;
+    }
+
     writer (payload, code);
-    awaitedCode.exchange (code);
     startTimer (echoTimer, echoTimeoutMs);
     return true;
 }
 
 void HidAutomatableParameter::hardwareValueReceived (int code)
 {
-    if (code == unitCode.load())
-        return;
-
     const auto awaited = awaitedCode.load();
 
-    if (awaited == TolmEqHidCodes::noCode)
-    {
-        unitCode.exchange (code);
-        receivedCode.exchange (code);
-        triggerAsyncUpdate();
-        return;
-    }
-
-    if (code == awaited)
+    // Checked first: a code sent that the unit already held is confirmed by its next report
+    // rather than a second later by the echo timer.
+    if (awaited != TolmEqHidCodes::noCode && code == awaited)
     {
         stopTimer (echoTimer);
         unitCode.exchange (code);
         // Only the echoed code is cleared; a newer one sent meanwhile stays awaited.
         auto expected = awaited;
         awaitedCode.compare_exchange_strong (expected, TolmEqHidCodes::noCode);
+        return;
     }
 
-    else
+    if (code == unitCode.load() || !isSettingCode (code))
+        return;
+
+    if (awaited == TolmEqHidCodes::noCode)
     {
-        // Any other code while one is awaited is not applied, but it is what the unit holds:
-        // the echo timer then sends the awaited code again until the unit shows it.
         unitCode.exchange (code);
+        receivedCode.exchange (packReceived (code, queuedChanges.load()));
+
+        // The knob turn is newer than a code only queued: that code is not sent.
+        outgoingCode.exchange (TolmEqHidCodes::noCode);
+        triggerAsyncUpdate();
+        return;
     }
+
+    // Any other code while one is awaited is not applied, but it is what the unit holds: the
+    // echo timer then sends the awaited code again until the unit shows it.
+    unitCode.exchange (code);
 }
 
 void HidAutomatableParameter::handleAsyncUpdate()
 {
+    const auto received = receivedCode.exchange (packReceived (TolmEqHidCodes::noCode, 0));
+    const auto code = (int) (int32) (uint32) (received & 0xFFFFFFFF);
+
+    if (code == TolmEqHidCodes::noCode)
+        return;
+
+    if ((uint32) (received >> 32) != queuedChanges.load())
+    {
+        // A change of the plug-in was queued after this code came: it is the newer one. The
+        // unit's code may have dropped it from the queue, so it is queued again.
+        const auto newest = codeOf (lastValue);
+        if (newest != TolmEqHidCodes::noCode)
+            queueCode (newest);
+        return;
+    }
+
     stopTimer (gestureTimer);
     const auto now = clock();
     int64 interval = singleChangeGestureMs;
@@ -133,10 +202,6 @@ void HidAutomatableParameter::handleAsyncUpdate()
 
     lastChangeTime = now;
     startTimer (gestureTimer, (int) interval);
-
-    const auto code = receivedCode.load();
-    if (code == TolmEqHidCodes::noCode)
-        return;
 
     lastValue = fromHid (code);
     manager.setAutomatableValue (this, index, lastValue);
@@ -163,21 +228,16 @@ void HidAutomatableParameter::timerCallback (int timerId)
 
     if (awaited == TolmEqHidCodes::noCode || awaited == unitCode.load())
     {
+        // A code still queued is kept: it is newer than what was awaited.
         stopTimer (echoTimer);
-        awaitedCode.exchange (TolmEqHidCodes::noCode);
-
-        // A newer code that waits to be sent is kept; only a stale copy of what the unit holds
-        // is dropped.
-        if (pendingCode.load() == unitCode.load())
-            sendFlag.exchange (false);
+        auto expected = awaited;
+        awaitedCode.compare_exchange_strong (expected, TolmEqHidCodes::noCode);
         return;
     }
 
-    if (!sendFlag.load())
-    {
-        pendingCode.exchange (awaited);
-        sendFlag.exchange (true);
-    }
+    // Sent again, unless a newer code already waits.
+    auto none = TolmEqHidCodes::noCode;
+    outgoingCode.compare_exchange_strong (none, awaited);
 }
 
 } // namespace juce

@@ -14,9 +14,16 @@ namespace juce
 
     Threads: parameterValueChanged, handleAsyncUpdate, timerCallback, construction and
     destruction on the message thread; writePendingValue and hardwareValueReceived on the
-    hardware thread. The codes and the send flag are atomics (the send flag hands a code to
-    the hardware thread, the async update hands one back); last value, gesture state and
-    change time belong to the message thread. */
+    hardware thread. The codes are atomics (the outgoing code hands a code to the hardware
+    thread, the received code and the async update hand one back); last value, gesture state
+    and change time belong to the message thread.
+
+    When both sides change one parameter, the newer change wins and both end on it: a knob turn
+    the unit reports drops a code that is only queued (the turn reached us after the plug-in's
+    change was made, so it is the newer one, and the user's hand stays where it left the knob),
+    while a plug-in change queued after the unit's code was taken, but before the message
+    thread delivered it, is newer than that code and drops it. Once a code is sent the plug-in's
+    value stands: other codes from the unit are not applied until the unit shows it. */
 class HidAutomatableParameter : public QvParamsManager::AutomatableParamListener,
                                 public AsyncUpdater,
                                 public MultiTimer
@@ -57,6 +64,11 @@ public:
     /** Queues the code of the value without comparing it with what the unit holds. */
     void setPendingFromValue (float value);
 
+    /** The host parameter's range: a value is snapped to its step before it becomes a code, so
+        the unit is set to what the host shows, and a code whose value lies outside it is line
+        noise, not a setting, and is not taken. */
+    void setValueRange (const NormalisableRange<float>& range);
+
     /** Milliseconds for the gesture spacing; wall-clock time unless replaced (tests). */
     void setClock (Clock newClock) { clock = std::move (newClock); }
 
@@ -64,21 +76,33 @@ public:
     int getUnitCode() const noexcept { return unitCode.load(); }
     int getPendingCode() const noexcept { return pendingCode.load(); }
     int getAwaitedCode() const noexcept { return awaitedCode.load(); }
-    bool isSendPending() const noexcept { return sendFlag.load(); }
+    bool isSendPending() const noexcept { return outgoingCode.load() != TolmEqHidCodes::noCode; }
     bool isGestureOpen() const noexcept { return gestureOpen; }
 
 private:
     /** A code as it travels: one byte, or none. */
     static int normalise (int code) noexcept { return code < 0 ? TolmEqHidCodes::noCode : (code & 0xFF); }
 
+    /** A code from the unit together with the count of plug-in changes queued when it came. */
+    static int64 packReceived (int code, uint32 changes) noexcept { return ((int64) changes << 32) | (int64) (uint32) code; }
+
+    int codeOf (float value) const;
+    bool isSettingCode (int code) const;
+    void queueCode (int code);
+
     QvParamsManager& manager;
     const int index;
 
     std::atomic<int32> unitCode{TolmEqHidCodes::noCode};
-    std::atomic<int32> receivedCode{TolmEqHidCodes::noCode};
-    std::atomic<int32> pendingCode{TolmEqHidCodes::noCode};
+    std::atomic<int64> receivedCode{packReceived (TolmEqHidCodes::noCode, 0)};
+    std::atomic<int32> pendingCode{TolmEqHidCodes::noCode};  // the newest code queued
+    std::atomic<int32> outgoingCode{TolmEqHidCodes::noCode}; // queued and not yet written
     std::atomic<int32> awaitedCode{TolmEqHidCodes::noCode};
-    std::atomic<bool> sendFlag{false};
+    std::atomic<uint32> queuedChanges{0}; // written on the message thread only
+
+    NormalisableRange<float> valueRange;
+    bool hasValueRange = false; // set before the link is attached to a unit
+    float rangeStart = 0.0f, rangeEnd = 0.0f;
 
     // No parameter takes NaN, so the first change is always seen as a change.
     float lastValue = std::numeric_limits<float>::quiet_NaN();

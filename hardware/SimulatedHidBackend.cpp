@@ -33,6 +33,7 @@ private:
 
 SimulatedHidUnit::SimulatedHidUnit (const Options& optionsToUse)
     : options (optionsToUse)
+    , silent (optionsToUse.startSilent)
     , reportIntervalMs (jmax (1, optionsToUse.reportIntervalMs))
 {
     thread = std::thread ([this]
@@ -47,6 +48,16 @@ SimulatedHidUnit::~SimulatedHidUnit()
     }
     wakeUp.notify_all();
     thread.join();
+}
+
+void SimulatedHidUnit::garbleNextReport (int index, uint8 value)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    if (isPositiveAndBelow (index, numSettings))
+    {
+        garbledIndex = index;
+        garbledValue = value;
+    }
 }
 
 void SimulatedHidUnit::turnKnob (int index, uint8 value)
@@ -283,7 +294,8 @@ void SimulatedHidUnit::threadLoop()
         for (int i = 0; i < 4; ++i)
             put (1 + i, (uint8) (options.serialNumber >> (8 * (3 - i))));
         for (int i = 0; i < numSettings; ++i)
-            put (firstSettingByte + i, settings[i]);
+            put (firstSettingByte + i, i == garbledIndex ? garbledValue : settings[i]);
+        garbledIndex = -1;
         for (int i = 0; i < 4; ++i)
             put (reportNumberByte + i, (uint8) ((uint64) reportsSent >> (8 * (3 - i))));
 

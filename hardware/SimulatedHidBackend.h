@@ -34,6 +34,7 @@ public:
         int reportIntervalMs = 5;
         int inputReportLength = 65;
         int outputReportLength = 65;
+        bool startSilent = false; // sends nothing until setSilent (false)
     };
 
     /** One output report as received, with the number of the newest input report read before
@@ -63,6 +64,9 @@ public:
     void setFailOpens (int count);
     /** Sends payloads of this length instead of 64 (0 restores the right length). */
     void setWrongPayloadLength (int length);
+    /** The next report carries this value in payload byte 11 + index instead of the setting
+        (a byte garbled on the way; the setting itself is kept). */
+    void garbleNextReport (int index, uint8 value);
     /** Stops sending reports while set. */
     void setSilent (bool shouldBeSilent);
     void setReportIntervalMs (int milliseconds);
@@ -107,6 +111,8 @@ private:
     bool dropEchoes = false;
     int failOpens = 0;
     int wrongPayloadLength = 0;
+    int garbledIndex = -1;
+    uint8 garbledValue = 0;
     bool silent = false;
     int reportIntervalMs;
     bool plugged = true;

@@ -1,4 +1,5 @@
 #include "hardware/TolmEqHidBridge.h"
+#include "core/QvDawParameter.h"
 #include "core/TolmEqParameterIndices.h"
 #include "core/TolmEqPluginInstance.h"
 
@@ -17,6 +18,9 @@ TolmEqHidBridge::TolmEqHidBridge (TolmEqPluginInstance* instanceToUse, QvParamsM
     {
         auto codec = getCodec (i);
         auto* link = links.add (new HidAutomatableParameter (manager, i, codec.fromHid, codec.toHid, codec.write));
+        if (auto* hostParameter = dynamic_cast<QvDawParameter*> (manager.getHostParameter (i)))
+            link->setValueRange (hostParameter->getRange());
+
         manager.addAutomatableListener (link, i, true);
         link->setPendingFromValue (manager.getAutomatableValue (i));
     }

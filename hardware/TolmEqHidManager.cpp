@@ -282,7 +282,9 @@ bool TolmEqHidManager::connectToOnlyFreeDevice (HidDevice::Listener* listener, i
         }
     }
 
-    if (numFree != 1 || free->device->getState() != HidDevice::closed)
+    // A unit whose serial number is not read yet is not taken: the link could not be found again
+    // after a reload, and its serial would never be read while it is held.
+    if (numFree != 1 || free->device->getState() != HidDevice::closed || free->device->getSerialNumber() < 0)
         return false;
 
     if (!attach (*free, listener))

@@ -119,10 +119,10 @@ TEST_F (InstanceFixture, HostChangesReachTheModelOnTheMessageThreadWithoutEcho)
     EXPECT_TRUE (listener.events.empty());
     EXPECT_EQ (hostParameter (TolmEqParam::gain).getValue(), 0.5f);
 
-    // Choice parameters take the real value unsnapped on the way in.
+    // Host values are snapped on the way in, as their text is.
     hostParameter (TolmEqParam::loHz).setValue (0.4f);
     qvtest::pumpMessages();
-    EXPECT_FLOAT_EQ (model.getAutomatableValue (TolmEqParam::loHz), 1.2f);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::loHz), 1.0f);
     EXPECT_EQ (hostParameter (TolmEqParam::loHz).getCurrentValueAsText(), "30");
 
     hostParameter (TolmEqParam::gain).removeListener (&hostListener);

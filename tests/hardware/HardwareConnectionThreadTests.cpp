@@ -1,115 +1,13 @@
-#include "core/QvDawParameter.h"
-#include "core/TolmEqPluginInstance.h"
-#include "hardware/SimulatedHidBackend.h"
-#include "hardware/TolmEqHidManager.h"
-#include "support/MessagePump.h"
-#include <gtest/gtest.h>
-#include <map>
+#include "support/SimulatedProcess.h"
 #include <thread>
 
 using namespace juce;
 
-namespace
-{
-constexpr int waitMs = 5000;
-
-// Settings of the simulated unit by payload byte 11 + n.
-constexpr int unitLoCut = 2;
-constexpr int unitGain = 6;
-
-/** What the host hears from one instance, on the message thread. */
-struct HostProbe : AudioProcessorListener
-{
-    void audioProcessorParameterChanged (AudioProcessor*, int index, float) override { ++changes[index]; }
-    void audioProcessorChanged (AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (AudioProcessor*, int index) override { ++begins[index]; }
-    void audioProcessorParameterChangeGestureEnd (AudioProcessor*, int index) override { ++ends[index]; }
-
-    std::map<int, int> changes, begins, ends;
-};
-
-/** A process whose shared manager sees simulated units only. */
-struct SimulatedProcess : testing::Test
-{
-    void SetUp() override
-    {
-        ASSERT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr) << "no manager left by an earlier test";
-        HidBackend::setDefaultFactory ([backend = sim]
-                                       { return backend; });
-    }
-
-    void TearDown() override
-    {
-        instances.clear();
-        HidBackend::setDefaultFactory ({});
-    }
-
-    std::shared_ptr<SimulatedHidUnit> plug (const String& path, uint32 serial)
-    {
-        SimulatedHidUnit::Options o;
-        o.path = path;
-        o.serialNumber = serial;
-        o.reportIntervalMs = 2;
-        return sim->plug (o);
-    }
-
-    TolmEqPluginInstance& newInstance() { return *instances.emplace_back (std::make_unique<TolmEqPluginInstance>()); }
-
-    static bool isConnected (TolmEqPluginInstance& instance)
-    {
-        return (bool) instance.getParamsManager().getNonAutomatableValue (TolmEqNaParam::isConnected);
-    }
-
-    /** Runs the connection attempt whenever its timer would, without waiting a second for it. */
-    static bool link (TolmEqPluginInstance& instance)
-    {
-        return qvtest::pumpUntil ([&]
-                                  {
-            if (instance.isConnectionTimerRunning())
-                instance.timerCallback();
-            return isConnected (instance); },
-                                  waitMs);
-    }
-
-    /** Waits until the manager has read every unit's serial number. */
-    bool serialsRead (int numUnits)
-    {
-        return qvtest::pumpUntil ([&]
-                                  {
-            auto* manager = TolmEqHidManager::getInstanceWithoutCreating();
-            if (manager == nullptr)
-                return false;
-            auto list = manager->getConnectionList();
-            int read = 0;
-            for (auto* row : list->rows)
-                if (row->serialNumber >= 0 && row->status == TolmEqHidManager::statusFree)
-                    ++read;
-            return read == numUnits; },
-                                  waitMs);
-    }
-
-    /** The bridge is running and every code it sent has been echoed. */
-    static bool bridgeSettled (TolmEqPluginInstance& instance)
-    {
-        auto* bridge = instance.getBridge();
-        if (bridge == nullptr || bridge->getExchangeState() != TolmEqHidBridge::ExchangeState::running)
-            return false;
-        for (int i = 0; i < bridge->getNumLinks(); ++i)
-            if (bridge->getLink (i).getAwaitedCode() != -1 || bridge->getLink (i).isSendPending())
-                return false;
-        return true;
-    }
-
-    static void setFromHost (TolmEqPluginInstance& instance, int index, float realValue)
-    {
-        auto* parameter = dynamic_cast<QvDawParameter*> (instance.getParameters()[index]);
-        parameter->setValueNotifyingHost (parameter->getRange().convertTo0to1 (realValue));
-    }
-
-    std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
-    std::vector<std::unique_ptr<TolmEqPluginInstance>> instances;
-};
-} // namespace
+using qvtest::HostProbe;
+using qvtest::SimulatedProcess;
+using qvtest::unitGain;
+using qvtest::unitLoCut;
+using qvtest::waitMs;
 
 TEST_F (SimulatedProcess, ConnectionSequenceAnswersTheSecondReportWithAllSettingsAndThenOnlyChanges)
 {

@@ -122,6 +122,29 @@ TEST_F (LinkFixture, TheEchoTimerKeepsANewerPendingCode)
     EXPECT_EQ (answer(), 100);
 }
 
+TEST_F (LinkFixture, WhenBothSidesChangeTheNewerChangeWins)
+{
+    fromUnit (80);
+
+    // A knob turn that arrives while a change only waits to be sent: the change is dropped.
+    setFromEditor (2.0f);
+    fromUnit (90);
+    EXPECT_EQ (answer(), -1);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 1.0f);
+
+    // A change made after the unit's code came, before it was delivered: the code is dropped
+    // and the change goes out, again in case the code took it off the queue.
+    link->hardwareValueReceived (100);
+    setFromEditor (-2.0f);
+    EXPECT_EQ (answer(), 60);
+    link->handleUpdateNowIfNeeded();
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), -2.0f);
+    EXPECT_EQ (answer(), 60);
+    link->hardwareValueReceived (60);
+    EXPECT_EQ (link->getAwaitedCode(), -1);
+    EXPECT_EQ (link->getUnitCode(), 60);
+}
+
 TEST_F (LinkFixture, UnitChangesArriveInsideOneGestureClosedByTheTimer)
 {
     fromUnit (85);
