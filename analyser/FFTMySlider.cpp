@@ -4,14 +4,9 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr int mouseButtonFlags = 0x70;
-constexpr float wheelProportion = 0.15f;
-} // namespace
-
 FFTMySlider::FFTMySlider()
-    : font (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
+    : KnobSlider ({250.0f, false}, 1.0f)
+    , font (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
 {
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -41,11 +36,6 @@ FFTMySlider::FFTMySlider()
 FFTMySlider::~FFTMySlider()
 {
     valueLabel.removeListener (this);
-}
-
-int FFTMySlider::keyboardModifiersOf (const juce::ModifierKeys& modifiers)
-{
-    return modifiers.getRawFlags() & ~mouseButtonFlags;
 }
 
 void FFTMySlider::configureChoiceKnob (const juce::String& captionText, const juce::StringArray& choiceTexts, float minimum,
@@ -95,56 +85,6 @@ void FFTMySlider::mouseDoubleClick (const juce::MouseEvent&)
     valueLabel.showEditor();
     if (auto* editor = valueLabel.getCurrentTextEditor())
         editor->setJustification (juce::Justification::centred);
-}
-
-void FFTMySlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    if (e.eventTime == lastWheelTime)
-        return;
-    lastWheelTime = e.eventTime;
-
-    if ((e.mods.getRawFlags() & mouseButtonFlags) != 0)
-        return;
-
-    const float v = (float) getValue();
-    float amount = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
-    if (wheel.isReversed)
-        amount = -amount;
-
-    const float p = juce::jlimit (0.0f, 1.0f, (float) valueToProportionOfLength (v) + amount * wheelProportion);
-    float delta = (float) proportionOfLengthToValue (p) - v;
-    if (keyboardModifiersOf (e.mods) == fineModifier)
-        delta *= fineFactor;
-
-    if (delta == 0.0f || !std::isfinite (delta))
-        return;
-
-    // Every step moves at least one interval, so a fine or tiny movement is never lost.
-    const float step = juce::jmax (std::abs (delta), (float) getInterval());
-    setValue (v + (delta > 0.0f ? step : -step), juce::sendNotificationAsync);
-}
-
-void FFTMySlider::reanchor()
-{
-    pressY = lastY;
-    valueAtPress = (float) getValue();
-}
-
-void FFTMySlider::modifierKeysChanged (const juce::ModifierKeys& modifiers)
-{
-    const bool fine = keyboardModifiersOf (modifiers) == fineModifier;
-    if (fine != fineActive)
-    {
-        reanchor();
-        fineActive = fine;
-    }
-
-    const bool alt = modifiers.isAltDown();
-    if (alt != altActive)
-    {
-        reanchor();
-        altActive = alt;
-    }
 }
 
 void FFTMySlider::valueChanged()

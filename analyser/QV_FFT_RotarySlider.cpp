@@ -6,8 +6,6 @@
 
 namespace
 {
-constexpr float dragProportionPerPixel = 0.004f;
-
 int R (float v)
 {
     return TolmEqRounding::halfEven (v);
@@ -139,51 +137,33 @@ void QV_FFT_RotarySlider::mouseMove (const juce::MouseEvent& e)
 
 void QV_FFT_RotarySlider::mouseDown (const juce::MouseEvent& e)
 {
-    const int m = keyboardModifiersOf (e.mods);
-
-    if (m == resetModifier)
+    if (isResetPress (e))
     {
-        clickHandled = true;
+        startClickPress (e);
         setValue (resetValue, juce::sendNotificationAsync);
     }
     else if (hoveredChoice >= 0)
     {
-        clickHandled = true;
+        startClickPress (e);
         if (hoveredChoice < choiceLabels.size())
             setValue (choiceLabels.getUnchecked (hoveredChoice)->getChoiceValue(), juce::sendNotificationAsync);
     }
     else
     {
-        pressY = (float) e.y;
-        lastY = pressY;
-        valueAtPress = (float) getValue();
+        startDragPress (e);
     }
 
     if (showValueLabel && !valueLabel.isVisible())
         valueLabel.setVisible (true);
-    fineActive = m == fineModifier;
-    altActive = e.mods.isAltDown();
 }
 
 void QV_FFT_RotarySlider::mouseDrag (const juce::MouseEvent& e)
 {
-    if (clickHandled)
-        return;
-
-    lastY = e.position.y;
-    if (!e.mouseWasDraggedSinceMouseDown())
-        return;
-
-    float d = pressY - e.position.y;
-    if (keyboardModifiersOf (e.mods) == fineModifier)
-        d *= fineFactor;
-
-    const float p = juce::jlimit (0.0f, 1.0f, (float) valueToProportionOfLength (valueAtPress) + d * dragProportionPerPixel);
-    const float v = juce::jlimit ((float) getMinimum(), (float) getMaximum(), (float) proportionOfLengthToValue (p));
-    setValue (v, juce::sendNotificationSync);
+    if (const auto target = dragTarget (e))
+        setValue (*target, juce::sendNotificationSync);
 }
 
 void QV_FFT_RotarySlider::mouseUp (const juce::MouseEvent&)
 {
-    clickHandled = false;
+    endPress();
 }

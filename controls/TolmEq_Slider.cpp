@@ -7,13 +7,6 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr int mouseButtonFlags = 0x70;
-constexpr float pixelsPerTravel = 250.0f; // of the halved drag distance: 500 px for the full range
-constexpr float wheelProportion = 0.15f;
-} // namespace
-
 //==============================================================================
 juce::TextEditor* EncoderTextValue::createEditorComponent()
 {
@@ -34,7 +27,8 @@ juce::TextEditor* EncoderTextValue::createEditorComponent()
 
 //==============================================================================
 TolmEq_Slider::TolmEq_Slider()
-    : regularFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
+    : KnobSlider ({500.0f, true}, 0.25f)
+    , regularFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
     , boldFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
 {
     valueLabel.setJustificationType (juce::Justification::centred);
@@ -60,11 +54,6 @@ void TolmEq_Slider::detach()
         endGesture();
     manager->removeAutomatableListener (this, parameterIndex);
     manager = nullptr;
-}
-
-int TolmEq_Slider::keyboardModifiersOf (const juce::ModifierKeys& modifiers)
-{
-    return modifiers.getRawFlags() & ~mouseButtonFlags;
 }
 
 int TolmEq_Slider::getCapKnobIndex() const
@@ -168,11 +157,9 @@ void TolmEq_Slider::mouseDown (const juce::MouseEvent& e)
     if (onDragStart != nullptr)
         onDragStart();
 
-    const int keys = keyboardModifiersOf (e.mods);
-
-    if (keys == resetModifier)
+    if (isResetPress (e))
     {
-        resetClicked = true;
+        startClickPress (e);
         // Synchronous, so the model gets the reset inside the press's gesture whenever the
         // release comes.
         setValue (resetValue, juce::sendNotificationSync);
@@ -182,113 +169,41 @@ void TolmEq_Slider::mouseDown (const juce::MouseEvent& e)
         const auto binding = getCapBinding();
         if (binding.lookAndFeel != nullptr)
             binding.lookAndFeel->storeCapStartPhase (binding.knobIndex);
-        dragStartY = capStartY = lastDragY = (float) e.y;
-        dragStartValue = (float) getValue();
+        capStartY = (float) e.y;
+        startDragPress (e);
     }
 
     showValueLabel();
-    fineHeld = keys == fineModifier;
-    altHeld = e.mods.isAltDown();
 }
 
 void TolmEq_Slider::mouseDrag (const juce::MouseEvent& e)
 {
-    if (resetClicked)
+    const auto target = dragTarget (e);
+    if (!target)
         return;
 
-    const float y = e.position.y;
-    lastDragY = y;
-
-    if (!e.mouseWasDraggedSinceMouseDown())
-        return;
-
-    float d = (dragStartY - y) * 0.5f;
-    float c = (capStartY - y) * 0.5f;
-    if (keyboardModifiersOf (e.mods) == fineModifier)
-    {
-        d *= fineFactor;
+    // The cap turns with the pointer's whole way from the press, also past the ends.
+    float c = (capStartY - e.position.y) * 0.5f;
+    if (isFine (e.mods))
         c *= fineFactor;
-    }
 
     const auto binding = getCapBinding();
     if (binding.lookAndFeel != nullptr)
         binding.lookAndFeel->updateCapAngle (c, binding.knobIndex);
 
-    float p = (float) valueToProportionOfLength (dragStartValue) + d / pixelsPerTravel;
-    // Past an end the anchor follows the pointer, so turning back moves the value at once.
-    if (p > 1.0f)
-    {
-        p = 1.0f;
-        dragStartY = y;
-        dragStartValue = (float) getMaximum();
-    }
-    else if (p < 0.0f)
-    {
-        p = 0.0f;
-        dragStartY = y;
-        dragStartValue = (float) getMinimum();
-    }
-
     repaint();
-    setValue ((float) proportionOfLengthToValue (p), juce::sendNotificationSync);
+    setValue (*target, juce::sendNotificationSync);
 }
 
 void TolmEq_Slider::mouseUp (const juce::MouseEvent&)
 {
-    resetClicked = false;
+    endPress();
     if (onDragEnd != nullptr)
         onDragEnd();
 }
 
-void TolmEq_Slider::reanchor()
+void TolmEq_Slider::applyWheelStep (double newValue)
 {
-    dragStartY = lastDragY;
-    dragStartValue = (float) getValue();
-}
-
-void TolmEq_Slider::modifierKeysChanged (const juce::ModifierKeys& modifiers)
-{
-    const bool fine = keyboardModifiersOf (modifiers) == fineModifier;
-    if (fine != fineHeld)
-    {
-        reanchor();
-        fineHeld = fine;
-    }
-
-    const bool alt = modifiers.isAltDown();
-    if (alt != altHeld)
-    {
-        reanchor();
-        altHeld = alt;
-    }
-}
-
-void TolmEq_Slider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
-{
-    if (e.eventTime == lastWheelTime)
-        return;
-    lastWheelTime = e.eventTime;
-
-    if ((e.mods.getRawFlags() & mouseButtonFlags) != 0)
-        return;
-
-    const float v = (float) getValue();
-    float a = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? -wheel.deltaX : wheel.deltaY;
-    if (wheel.isReversed)
-        a = -a;
-
-    const double p = juce::jlimit (0.0, 1.0, valueToProportionOfLength (v) + (double) (a * wheelProportion));
-    float change = (float) proportionOfLengthToValue (p) - v;
-    if (keyboardModifiersOf (e.mods) == fineModifier)
-        change *= fineFactor;
-
-    if (change == 0.0f || !std::isfinite (change))
-        return;
-
-    // At least one interval, so a fine step on a coarse range still moves.
-    const float step = juce::jmax (std::abs (change), (float) getInterval());
-    const float newValue = v + (change > 0.0f ? step : -step);
-
     if (onDragStart != nullptr)
         onDragStart();
     setValue (newValue, juce::sendNotificationSync);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/KnobSlider.h"
 #include "controls/TolmEqCapKnob.h"
 #include "core/QvParamsManager.h"
 
@@ -29,7 +30,7 @@ protected:
 
     A concrete knob gives its cap's look and feel and index through getCapBinding(); press and
     drag here then turn that cap. Without a binding the knob still drags, only no cap turns. */
-class TolmEq_Slider : public juce::Slider,
+class TolmEq_Slider : public KnobSlider,
                       public juce::Label::Listener,
                       public juce::QvParamsManager::AutomatableParamListener,
                       public TolmEq_CapKnob
@@ -45,9 +46,7 @@ public:
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
-    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     bool hitTest (int x, int y) override;
-    void modifierKeysChanged (const juce::ModifierKeys& modifiers) override;
     void resized() override;
 
     // juce::Slider: the label follows the value.
@@ -71,21 +70,12 @@ public:
     // TolmEq_CapKnob: the bound cap's index, or -1 without a binding.
     int getCapKnobIndex() const override;
 
-    /** The event's modifier flags without the three mouse-button flags. */
-    static int keyboardModifiersOf (const juce::ModifierKeys& modifiers);
-
-    // A press with exactly these keyboard modifiers is a reset click; with exactly the fine ones,
-    // drags and wheel steps are scaled by the fine factor. The editor chooses them per host.
-    int resetModifier = juce::ModifierKeys::ctrlModifier;
-    int fineModifier = juce::ModifierKeys::shiftModifier;
-
     juce::QvParamsManager* getManager() const { return manager; }
     int getParameterIndex() const { return parameterIndex; }
     EncoderTextValue& getValueLabel() { return valueLabel; }
     const EncoderTextValue& getValueLabel() const { return valueLabel; }
     float getResetValue() const { return resetValue; }
     void setResetValue (float value) { resetValue = value; }
-    float getFineFactor() const { return fineFactor; }
     const juce::Font& getRegularFont() const { return regularFont; }
     const juce::Font& getBoldFont() const { return boldFont; }
 
@@ -102,26 +92,20 @@ protected:
     // The look and feel holding this knob's cap, and its index there; none by default.
     virtual CapBinding getCapBinding() const { return {}; }
 
+    // Each wheel step is a gesture of its own, reaching the model at once.
+    void applyWheelStep (double newValue) override;
+
     juce::QvParamsManager* manager = nullptr;
     int parameterIndex = -1;
     EncoderTextValue valueLabel;
-    juce::Time lastWheelTime{0};
-    float dragStartValue = 0.0f;
-    float dragStartY = 0.0f;
-    float lastDragY = 0.0f;
     float capStartY = 0.0f;
     float resetValue = 0.0f;
-    const float fineFactor = 0.25f;
-    bool fineHeld = false;
-    bool altHeld = false;
-    bool resetClicked = false;
     juce::Font regularFont;
     juce::Font boldFont;
 
 private:
     void beginGesture();
     void endGesture();
-    void reanchor();
     void detach();
 
     // Gestures this knob opened and has not closed yet; a release without a press closes none,
