@@ -1,7 +1,6 @@
 #include "controls/TolmEq_FilterSlider_LAF.h"
 
 #include "controls/TolmEqRounding.h"
-#include "resources/EmbeddedFonts.h"
 
 #include <cmath>
 
@@ -24,32 +23,11 @@ juce::PathStrokeType arcStroke (float width)
 } // namespace
 
 TolmEq_FilterSlider_LAF::TolmEq_FilterSlider_LAF()
-    : ownRegularFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
+    : TolmEq_LAF (KnobProportions{90.0f, 21.0f})
 {
 }
 
 TolmEq_FilterSlider_LAF::~TolmEq_FilterSlider_LAF() = default;
-
-void TolmEq_FilterSlider_LAF::setKnobSize (int width)
-{
-    width = juce::jmax (0, width);
-    if (width == knobWidth)
-        return;
-
-    scale = (float) width / 90.0f;
-    labelFont = ownRegularFont.withHeight (juce::jlimit (0.1f, 10000.0f, scale * 14.0f));
-    knobWidth = width;
-    knobCentre = (float) width * 0.5f;
-    ringWidth = (float) juce::jmax (1, TolmEqRounding::halfAway (scale * 21.0f));
-    capDiameter = (float) juce::jmax (0, TolmEqRounding::halfAway ((float) width - 2.0f * ringWidth));
-    capRadius = capDiameter * 0.5f;
-    capRimWidth = (float) TolmEqRounding::halfAway (scale * 1.25f);
-
-    renderCapReflections();
-    renderCapImages();
-    renderKnobBody();
-    renderKnobShadow();
-}
 
 void TolmEq_FilterSlider_LAF::renderKnobBody()
 {

@@ -11,7 +11,6 @@ public:
     TolmEq_FilterSlider_LAF();
     ~TolmEq_FilterSlider_LAF() override;
 
-    void setKnobSize (int width) override;
     void renderKnobBody() override;
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
@@ -27,7 +26,6 @@ private:
     juce::Path arcTrack;
     float arcRadius = 1.0f;
     float arcWidth = 8.0f;
-    juce::Font ownRegularFont;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEq_FilterSlider_LAF)
 };

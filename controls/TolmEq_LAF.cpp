@@ -80,7 +80,13 @@ juce::Path ellipsePath (float x, float y, float w, float h)
 } // namespace
 
 TolmEq_LAF::TolmEq_LAF()
-    : regularFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
+    : TolmEq_LAF (KnobProportions{})
+{
+}
+
+TolmEq_LAF::TolmEq_LAF (KnobProportions proportions)
+    : knobProportions (proportions)
+    , regularFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
     , boldFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
 {
 }
@@ -140,11 +146,11 @@ void TolmEq_LAF::setKnobSize (int width)
     if (width == knobWidth)
         return;
 
-    scale = (float) width / 117.0f;
-    labelFont = regularFont.withHeight (scale * 14.0f);
+    scale = (float) width / knobProportions.designWidth;
+    labelFont = regularFont.withHeight (juce::jlimit (0.1f, 10000.0f, scale * 14.0f));
     knobWidth = width;
     knobCentre = (float) width * 0.5f;
-    ringWidth = (float) juce::jmax (1, TolmEqRounding::halfAway (scale * 27.0f));
+    ringWidth = (float) juce::jmax (1, TolmEqRounding::halfAway (scale * knobProportions.ringWidth));
     // Widths under three pixels leave no cap; keep it empty rather than negative.
     capDiameter = (float) juce::jmax (0, TolmEqRounding::halfAway ((float) width - 2.0f * ringWidth));
     capRadius = capDiameter * 0.5f;

@@ -14,11 +14,19 @@
 class TolmEq_LAF : public juce::LookAndFeel_V4
 {
 public:
+    // A knob's width and ring width at scale 1; every other length of the knob follows them.
+    struct KnobProportions
+    {
+        float designWidth = 117.0f;
+        float ringWidth = 27.0f;
+    };
+
     TolmEq_LAF();
+    explicit TolmEq_LAF (KnobProportions proportions);
     ~TolmEq_LAF() override;
 
     // Geometry and images of the knobs; nothing happens for the current width.
-    virtual void setKnobSize (int width);
+    void setKnobSize (int width);
     // The four button-part images for parts of size x size; nothing happens for the current size.
     virtual void renderButtonImages (int size);
     virtual void renderKnobBody();
@@ -126,6 +134,7 @@ protected:
     };
     const ScreenLayers& knobLayersAt (float pixelScale);
 
+    const KnobProportions knobProportions;
     float scale = 1.0f;
     float knobCentre = 0.0f;
     float capDiameter = 0.0f;
