@@ -2,27 +2,12 @@
 
 using namespace juce;
 
-namespace
-{
-const Colour windowBackground{0xff36383d};
-constexpr int escapeKeyCode = 27;
-} // namespace
-
 SettingsWindow::SettingsWindow (QvParamsManager& model)
-    : DocumentWindow ("QV TOLM Snapshot Settings", windowBackground, DocumentWindow::closeButton, true)
-    , settings (model)
+    : SettingsWindowBase ("QV TOLM Snapshot Settings", std::make_unique<SettingsComponent> (model))
 {
-    setUsingNativeTitleBar (true);
-    setResizable (false, false);
-    setContentNonOwned (&settings, true);
-    setAlwaysOnTop (true);
 }
 
-SettingsWindow::~SettingsWindow()
-{
-    // The content goes first; the window must not keep a pointer to it.
-    clearContentComponent();
-}
+SettingsWindow::~SettingsWindow() = default;
 
 void SettingsWindow::showCentredOn (Component& around, double scale)
 {
@@ -37,22 +22,4 @@ void SettingsWindow::showCentredOn (Component& around, double scale)
         setBounds (Rectangle<int> (width, height).withCentre (around.getScreenBounds().getCentre()));
 
     setVisible (true);
-}
-
-void SettingsWindow::closeButtonPressed()
-{
-    delete this;
-}
-
-bool SettingsWindow::keyPressed (const KeyPress& key)
-{
-    const auto mods = key.getModifiers();
-
-    if (key.getKeyCode() == escapeKeyCode && !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown())
-    {
-        delete this;
-        return true;
-    }
-
-    return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/SettingsWindowBase.h"
 #include "core/QvParamsManager.h"
 #include "editor/SettingsComponent.h"
 
@@ -9,7 +10,7 @@
     It deletes itself when closed by its close button, Escape, "Accept" or "Cancel", so it must be
     created with new; an opener keeps a `juce::Component::SafePointer` to it, which turns null
     when the window goes, and may delete it at any time. */
-class SettingsWindow : public juce::DocumentWindow
+class SettingsWindow : public SettingsWindowBase
 {
 public:
     static constexpr int baseWidth = 600;
@@ -21,13 +22,8 @@ public:
     /** Sizes the window to 600 x 300 times the scale, centres it on the component and shows it. */
     void showCentredOn (juce::Component& around, double scale);
 
-    void closeButtonPressed() override;
-    bool keyPressed (const juce::KeyPress& key) override;
-
-    SettingsComponent& getSettingsComponent() { return settings; }
+    SettingsComponent& getSettingsComponent() { return contentAs<SettingsComponent>(); }
 
 private:
-    SettingsComponent settings;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsWindow)
 };

@@ -1,0 +1,32 @@
+#include "controls/SettingsWindowBase.h"
+
+SettingsWindowBase::SettingsWindowBase (const juce::String& title, std::unique_ptr<juce::Component> content)
+    : juce::DocumentWindow (title, juce::Colour (0xff36383d), juce::DocumentWindow::closeButton, true)
+{
+    setUsingNativeTitleBar (true);
+    setResizable (false, false);
+    setContentOwned (content.release(), true);
+    setAlwaysOnTop (true);
+}
+
+SettingsWindowBase::~SettingsWindowBase()
+{
+    // The content goes first, while the window is still whole.
+    clearContentComponent();
+}
+
+void SettingsWindowBase::closeButtonPressed()
+{
+    delete this;
+}
+
+bool SettingsWindowBase::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown())
+    {
+        delete this;
+        return true;
+    }
+    return false;
+}
