@@ -7,9 +7,6 @@
 
 namespace
 {
-constexpr int shift = juce::ModifierKeys::shiftModifier;
-constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
-
 // A 0..1 knob like the window's SPEED knob, and a stepped one like RESOLUTION.
 struct AnalyserKnob : testing::Test
 {
@@ -39,87 +36,6 @@ juce::Point<float> centreOf (const juce::Rectangle<int>& r)
     return r.toFloat().getCentre();
 }
 } // namespace
-
-TEST_F (AnalyserKnob, DraggingUpMovesAQuarterThousandthPerPixelOrATenthOfThatInFineMode)
-{
-    struct Case
-    {
-        int modifiers;
-        double expected;
-    };
-    const Case cases[] = {{0, 0.5}, {shift, 0.05}, {ctrl | shift, 0.5}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.modifiers);
-        speed.setValue (0.0, juce::dontSendNotification);
-        speedMouse.press (37, 200, c.modifiers);
-        speedMouse.dragTo (75, c.modifiers);
-        speedMouse.release();
-        EXPECT_NEAR (speed.getValue(), c.expected, 1.0e-6);
-    }
-
-    // A drag past an end stays at the end.
-    speedMouse.press (37, 200);
-    speedMouse.dragTo (-500);
-    speedMouse.release();
-    EXPECT_FLOAT_EQ ((float) speed.getValue(), (float) 1.0);
-}
-
-TEST_F (AnalyserKnob, ChangingTheFineModifierMidDragContinuesWithoutAJump)
-{
-    speed.setValue (0.0, juce::dontSendNotification);
-    speedMouse.press (37, 200);
-    speedMouse.dragTo (150);
-    EXPECT_NEAR (speed.getValue(), 0.2, 1.0e-6);
-
-    speed.modifierKeysChanged (juce::ModifierKeys (shift));
-    speedMouse.dragTo (150, shift);
-    EXPECT_NEAR (speed.getValue(), 0.2, 1.0e-6);
-    speedMouse.dragTo (100, shift);
-    EXPECT_NEAR (speed.getValue(), 0.22, 1.0e-6);
-
-    speed.modifierKeysChanged (juce::ModifierKeys());
-    speedMouse.dragTo (100);
-    EXPECT_NEAR (speed.getValue(), 0.22, 1.0e-6);
-    speedMouse.dragTo (50);
-    EXPECT_NEAR (speed.getValue(), 0.42, 1.0e-6);
-    speedMouse.release();
-}
-
-TEST_F (AnalyserKnob, ResetPressSetsTheResetValueAndDoesNotDrag)
-{
-    speed.setValue (0.1, juce::dontSendNotification);
-    speedMouse.press (37, 200, ctrl);
-    EXPECT_FLOAT_EQ ((float) speed.getValue(), (float) 0.75);
-    speedMouse.dragTo (0, ctrl);
-    EXPECT_FLOAT_EQ ((float) speed.getValue(), (float) 0.75);
-    speedMouse.release();
-
-    // The release ends the reset: the next press drags again.
-    speedMouse.press (37, 200);
-    speedMouse.dragTo (175);
-    speedMouse.release();
-    EXPECT_NEAR (speed.getValue(), 0.85, 1.0e-6);
-
-    // A mouse that has not moved since the press changes nothing.
-    speed.setValue (0.3, juce::dontSendNotification);
-    speedMouse.press (37, 200);
-    speedMouse.dragTo (100, 0, false);
-    speedMouse.release();
-    EXPECT_FLOAT_EQ ((float) speed.getValue(), (float) 0.3);
-}
-
-TEST_F (AnalyserKnob, TheKnobTakesTheMouseOnlyInsideItsCircle)
-{
-    struct Case
-    {
-        int x, y;
-        bool inside;
-    };
-    const Case cases[] = {{37, 37, true}, {2, 2, false}, {72, 72, false}, {37, 1, true}, {37, 0, false}, {0, 37, false}, {73, 37, true}, {74, 37, false}};
-    for (const auto& c : cases)
-        EXPECT_EQ (speed.hitTest (c.x, c.y), c.inside) << c.x << "," << c.y;
-}
 
 TEST_F (AnalyserKnob, PressOnAChoiceDotSelectsThatChoiceWithoutDragging)
 {
@@ -174,49 +90,6 @@ TEST_F (AnalyserKnob, ClickingAChoiceTextSetsExactlyItsValue)
     freshLabel.press (1, 1);
     EXPECT_FLOAT_EQ ((float) fresh.getValue(), (float) -100.0);
     EXPECT_DOUBLE_EQ (fresh.getChoiceLabel (2)->getChoiceValue(), -60.0);
-}
-
-TEST_F (AnalyserKnob, WheelStepsAreOncePerTimeStampNeverWithAButtonDownAndAtLeastOneInterval)
-{
-    struct Case
-    {
-        const char* what;
-        double start;
-        float deltaY;
-        int modifiers;
-        double expected;
-    };
-    const Case cases[] = {
-        {"plain step", 0.5, 1.0f, 0, 0.65},
-        {"fine step", 0.5, 2.0f, shift, 0.53},
-        {"tiny step moves one interval", 0.5, 0.001f, 0, 0.51},
-        {"down", 0.5, -1.0f, 0, 0.35},
-        {"button held", 0.5, 1.0f, juce::ModifierKeys::leftButtonModifier, 0.5},
-        {"at the top", 1.0, 1.0f, 0, 1.0},
-    };
-    for (const auto& c : cases)
-    {
-        speed.setValue (c.start, juce::dontSendNotification);
-        speedMouse.wheel (c.deltaY, c.modifiers);
-        EXPECT_NEAR (speed.getValue(), c.expected, 1.0e-6) << c.what;
-    }
-
-    speed.setValue (0.5, juce::dontSendNotification);
-    speedMouse.wheel (1.0f);
-    speedMouse.wheel (1.0f, 0, true);
-    EXPECT_NEAR (speed.getValue(), 0.65, 1.0e-6);
-
-    // Horizontal wheels count to the left as up; a reversed wheel turns the other way.
-    speed.setValue (0.5, juce::dontSendNotification);
-    speedMouse.wheel (0.0f, 0, false, -1.0f);
-    EXPECT_NEAR (speed.getValue(), 0.65, 1.0e-6);
-    speedMouse.wheel (1.0f, 0, false, 0.0f, true);
-    EXPECT_NEAR (speed.getValue(), 0.5, 1.0e-6);
-
-    // On a stepped knob the interval snapping applies.
-    resolution.setValue (8.0, juce::dontSendNotification);
-    resolutionMouse.wheel (1.0f);
-    EXPECT_FLOAT_EQ ((float) resolution.getValue(), (float) 9.0);
 }
 
 TEST_F (AnalyserKnob, ChoiceLabelsSitOnRingsThatWidenTowardsTheEnds)

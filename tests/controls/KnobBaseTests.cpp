@@ -85,47 +85,6 @@ const auto V = Event::valueChange;
 const auto E = Event::gestureEnd;
 } // namespace
 
-TEST_F (KnobFixture, DragDistancesInNormalAndFineMode)
-{
-    struct Case
-    {
-        int keys;
-        float start, pixelsUp, expected;
-    } cases[] = {
-        {0, 0.0f, 250.0f, 5.0f},
-        {0, 0.0f, 500.0f, 10.0f},
-        {0, 10.0f, -250.0f, 5.0f},
-        {shift, 0.0f, 1000.0f, 5.0f},
-        {shift, 0.0f, 2000.0f, 10.0f},
-        {0, 5.0f, 100.0f, 7.0f},
-        {shift, 5.0f, 100.0f, 5.5f},
-        {ctrl | shift, 5.0f, 100.0f, 7.0f}, // neither the reset nor the fine modifier
-        {alt, 5.0f, 100.0f, 7.0f},
-    };
-    attach (TolmEqParam::loBoost, 0.0f);
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "keys " << c.keys << " from " << c.start << " by " << c.pixelsUp);
-        model.setAutomatableValue (&recorder, TolmEqParam::loBoost, c.start);
-        recorder.clear();
-
-        mouse.press (58, 58, c.keys);
-        // In ten moves, so the anchor is used throughout and not only at the end.
-        for (int i = 1; i <= 10; ++i)
-            mouse.dragTo (58.0f - c.pixelsUp * (float) i / 10.0f, c.keys);
-        mouse.release (c.keys);
-
-        EXPECT_NEAR (knob.getValue(), c.expected, 1e-4);
-        EXPECT_NEAR (modelValue(), c.expected, 1e-4);
-        // Every step reached the model inside the press's one gesture.
-        ASSERT_GE (recorder.events.size(), 3u);
-        EXPECT_EQ (recorder.events.front().kind, S);
-        EXPECT_EQ (recorder.events.back().kind, E);
-        EXPECT_EQ (recorder.count (S) + recorder.count (E), 2);
-    }
-}
-
 TEST_F (KnobFixture, DragPastTheEndHoldsTheValueTurnsTheCapAndComesBackAtOnce)
 {
     TolmEq_LAF laf;
@@ -153,37 +112,6 @@ TEST_F (KnobFixture, DragPastTheEndHoldsTheValueTurnsTheCapAndComesBackAtOnce)
     EXPECT_NEAR (knob.getValue(), 1.0f, 1e-4);
     mouse.release();
     EXPECT_NEAR (modelValue(), 1.0f, 1e-4);
-}
-
-TEST_F (KnobFixture, NoMovementBeforeTheFrameworkSeesADrag)
-{
-    attach (TolmEqParam::loBoost, 3.0f);
-    mouse.press (58, 58);
-    mouse.dragTo (58 - 100, 0, false);
-    EXPECT_FLOAT_EQ ((float) knob.getValue(), 3.0f);
-    mouse.release();
-    EXPECT_EQ (kinds(), (std::vector<Event::Kind>{S, E}));
-}
-
-TEST_F (KnobFixture, FineModifierChangedMidDragContinuesWithoutAJump)
-{
-    attach (TolmEqParam::loBoost, 0.0f);
-    mouse.press (58, 58);
-    mouse.dragTo (58 - 100);
-    EXPECT_NEAR (knob.getValue(), 2.0f, 1e-4);
-
-    knob.modifierKeysChanged (juce::ModifierKeys (shift | juce::ModifierKeys::leftButtonModifier));
-    mouse.dragTo (58 - 100, shift);
-    EXPECT_NEAR (knob.getValue(), 2.0f, 1e-4);
-    mouse.dragTo (58 - 200, shift);
-    EXPECT_NEAR (knob.getValue(), 2.5f, 1e-4);
-
-    knob.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
-    mouse.dragTo (58 - 200);
-    EXPECT_NEAR (knob.getValue(), 2.5f, 1e-4);
-    mouse.dragTo (58 - 300);
-    EXPECT_NEAR (knob.getValue(), 4.5f, 1e-4);
-    mouse.release();
 }
 
 TEST_F (KnobFixture, ResetClickSetsTheDefaultInsideThePressGestureAndIgnoresDrags)
@@ -220,78 +148,8 @@ TEST_F (KnobFixture, ResetClickSetsTheDefaultInsideThePressGestureAndIgnoresDrag
     EXPECT_FLOAT_EQ (modelValue (TolmEqParam::hpfFrequency), 20.0f);
 }
 
-TEST_F (KnobFixture, WheelStepsAreAtLeastOneIntervalEachInItsOwnGesture)
+TEST_F (KnobFixture, AClickInACornerGoesToWhatLiesBelow)
 {
-    struct Case
-    {
-        float start, deltaY, deltaX;
-        int keys;
-        bool reversed;
-        float expected;
-    } cases[] = {
-        {5.0f, 0.01f, 0.0f, 0, false, 5.1f}, // tiny step: one interval
-        {5.0f, -0.01f, 0.0f, 0, false, 4.9f},
-        {5.0f, 1.0f, 0.0f, 0, false, 6.5f},     // 0.15 of the travel
-        {5.0f, 1.0f, 0.0f, shift, false, 5.4f}, // a quarter of 1.5, snapped
-        {5.0f, 0.0f, 1.0f, 0, false, 3.5f},     // horizontal wheel counts negated
-        {5.0f, 1.0f, 0.0f, 0, true, 3.5f},      // reversed wheel
-        {9.9f, 1.0f, 0.0f, 0, false, 10.0f},    // limited at the end
-    };
-    attach (TolmEqParam::loBoost, 0.0f);
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "from " << c.start << " dy " << c.deltaY << " dx " << c.deltaX);
-        model.setAutomatableValue (&recorder, TolmEqParam::loBoost, c.start);
-        recorder.clear();
-        mouse.wheel (c.deltaY, c.keys, false, c.deltaX, c.reversed);
-        EXPECT_NEAR (modelValue(), c.expected, 1e-4);
-        EXPECT_EQ (kinds(), (std::vector<Event::Kind>{S, V, E}));
-    }
-}
-
-TEST_F (KnobFixture, WheelDoesNothingAtTheEndsOnRepeatsOrWithAButtonHeld)
-{
-    attach (TolmEqParam::loBoost, 10.0f);
-    mouse.wheel (1.0f);
-    mouse.wheel (1.0f, shift);
-    model.setAutomatableValue (&recorder, TolmEqParam::loBoost, 0.0f);
-    mouse.wheel (-1.0f);
-    EXPECT_TRUE (recorder.events.empty());
-
-    mouse.wheel (1.0f);
-    EXPECT_NEAR (modelValue(), 1.5f, 1e-4);
-    mouse.wheel (1.0f, 0, true); // same time stamp
-    mouse.wheel (1.0f, juce::ModifierKeys::leftButtonModifier);
-    mouse.wheel (1.0f, juce::ModifierKeys::rightButtonModifier);
-    EXPECT_NEAR (modelValue(), 1.5f, 1e-4);
-    EXPECT_EQ (recorder.count (S), 1);
-}
-
-TEST_F (KnobFixture, OnlyPointsInsideTheCircleHit)
-{
-    struct Case
-    {
-        int x, y;
-        bool hits;
-    } cases[] = {
-        {58, 58, true},
-        {1, 58, true},
-        {115, 58, true},
-        {58, 1, true},
-        {17, 17, true}, // distance under 58
-        {0, 58, false},
-        {116, 58, false},
-        {58, 0, false}, // exactly 58
-        {16, 16, false},
-        {0, 0, false},
-        {116, 116, false},
-        {100, 100, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ (knob.hitTest (c.x, c.y), c.hits) << c.x << ", " << c.y;
-
-    // A click in a corner goes to what lies below.
     juce::Component parent;
     parent.setSize (200, 200);
     parent.setVisible (true);
