@@ -1,5 +1,5 @@
-#include "core/TolmEqPluginInstance.h"
 #include "hardware/TolmEqHidBridge.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include <gtest/gtest.h>
