@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks the include order of the folders, builds everything and runs every test: a warning-free build with the plug-in formats, the
-# tests that load them as a host would and the benchmarks; then the tests again under
-# AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+# Checks the folders' include order, builds everything and runs every test: a warning-free build
+# with the plug-in formats, the tests that load them as a host would and the benchmarks; then the
+# tests again under AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded tests under
+# ThreadSanitizer.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
