@@ -2,8 +2,8 @@
 
 #include "controls/TolmEqRounding.h"
 #include "controls/ValueParser.h"
+#include "core/ScaleFactor.h"
 #include "core/TolmEqParameterIndices.h"
-#include "editor/EditorLayout.h"
 #include "resources/EmbeddedFonts.h"
 
 #include <cmath>
@@ -136,7 +136,7 @@ QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (juce::QvParamsManager& m)
         .setToggleState (true, juce::dontSendNotification);
 
     // The editor's rule for the stored scale, so the window can never be larger than it allows.
-    scale = EditorLayout::sanitiseScale (stored (TolmEqNaParam::scaleFactor));
+    scale = ScaleFactor::sanitise (stored (TolmEqNaParam::scaleFactor));
     setSize (T (720.0f * scale), T (200.0f * scale));
 }
 
@@ -227,7 +227,7 @@ void QV_FFT_SettingsComponent::paint (juce::Graphics& g)
 
 void QV_FFT_SettingsComponent::resized()
 {
-    const float s = EditorLayout::sanitiseScale (stored (TolmEqNaParam::scaleFactor));
+    const float s = ScaleFactor::sanitise (stored (TolmEqNaParam::scaleFactor));
     scale = s;
     const auto H = (float) getHeight();
 

@@ -1,6 +1,6 @@
 #include "BenchRatios.h"
 #include "analyser/QV_FFT_MultiProcessor.h"
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include <benchmark/benchmark.h>
 
 // The analyser's cost on the audio thread (both taps of a stereo 512-sample block) beside the

@@ -1,7 +1,7 @@
 #include "BenchRatios.h"
 #include "analyser/TolmeqFftAnalyserView.h"
 #include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 
 #include <benchmark/benchmark.h>
 

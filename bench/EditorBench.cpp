@@ -1,7 +1,7 @@
 #include "BenchRatios.h"
 #include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqPluginInstance.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "tests/support/RepaintRecorder.h"
 #include "tests/support/SyntheticMouse.h"
 

@@ -1,6 +1,6 @@
 #include "BenchRatios.h"
 #include "analyser/FilterSpectralPlot.h"
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 

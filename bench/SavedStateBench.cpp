@@ -1,5 +1,5 @@
 #include "BenchRatios.h"
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include <benchmark/benchmark.h>
 
 // A full state written and read, and the refusal of a hostile 7-byte blob that claims 2^31

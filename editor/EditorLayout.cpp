@@ -41,12 +41,6 @@ int sanitiseHeightChoice (const juce::var& value)
     return std::isfinite (d) ? (int) juce::jlimit (0.0, 2.0, d) : 0;
 }
 
-float sanitiseScale (const juce::var& value)
-{
-    const auto d = isNumber (value) ? (double) value : 1.0;
-    return std::isfinite (d) ? (float) juce::jlimit (0.5, 2.0, d) : 1.0f;
-}
-
 juce::Point<int> windowSize (float scale, float h)
 {
     return {nearestEven (scale * (float) referenceWidth), nearestEven (scale * h)};

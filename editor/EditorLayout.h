@@ -28,9 +28,6 @@ float baseHeight (int layoutIndex);
 /** A height choice from any stored value, clamped to 0 .. 2. */
 int sanitiseHeightChoice (const juce::var& value);
 
-/** "SCALE FACTOR" as the editor applies it: 0.5 .. 2.0, 1.0 for anything that is not a finite number. */
-float sanitiseScale (const juce::var& value);
-
 /** Window size at a scale for a base height; both sides rounded to nearest, halves to even. */
 juce::Point<int> windowSize (float scale, float baseHeight);
 

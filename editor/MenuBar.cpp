@@ -1,10 +1,9 @@
 #include "editor/MenuBar.h"
 
 #include "analyser/QV_FFT_SettingsWindow.h"
+#include "core/ScaleFactor.h"
 #include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqPluginInstance.h"
 #include "editor/DeviceComponent.h"
-#include "editor/EditorLayout.h"
 #include "editor/MenuBarIcons.h"
 #include "editor/SettingsWindow.h"
 
@@ -37,7 +36,7 @@ const char* const versionText = "1.0.0";
 #endif
 } // namespace
 
-MenuBar::MenuBar (Component& editorToUse, TolmEqPluginInstance& instanceToUse, QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
+MenuBar::MenuBar (Component& editorToUse, EditorContext& instanceToUse, QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
     : menuLookAndFeel (lookAndFeelToUse)
     , editor (editorToUse)
     , instance (instanceToUse)
@@ -91,7 +90,7 @@ MenuBar::MenuBar (Component& editorToUse, TolmEqPluginInstance& instanceToUse, Q
     for (auto index : {TolmEqNaParam::isConnected, TolmEqNaParam::canUndo, TolmEqNaParam::canRedo, TolmEqNaParam::canPaste})
         model.addNonAutomatableListener (this, index, false);
 
-    instance.addCommandListener (this);
+    instance.getCommandQueue().addCommandListener (this);
 
     // The instance holds its own count on the shared manager for as long as it lives.
     hardwareManager = instance.getHardwareManager();
@@ -112,7 +111,7 @@ MenuBar::~MenuBar()
     for (auto index : {TolmEqNaParam::isConnected, TolmEqNaParam::canUndo, TolmEqNaParam::canRedo, TolmEqNaParam::canPaste})
         model.removeNonAutomatableListener (this, index);
 
-    instance.removeCommandListener (this);
+    instance.getCommandQueue().removeCommandListener (this);
 
     if (hardwareManager != nullptr)
         hardwareManager->removeConnectionListListener (this);
@@ -128,7 +127,7 @@ MenuBar::~MenuBar()
 
 void MenuBar::post (const Identifier& command)
 {
-    instance.postCommand (std::make_unique<QvCommand> (command));
+    instance.getCommandQueue().postCommand (std::make_unique<QvCommand> (command));
 }
 
 //==============================================================================
@@ -280,7 +279,7 @@ int MenuBar::getParamIndexForChild (const Component* component) const
 //==============================================================================
 float MenuBar::readScale() const
 {
-    return EditorLayout::sanitiseScale (model.getNonAutomatableValue (TolmEqNaParam::scaleFactor));
+    return ScaleFactor::sanitise (model.getNonAutomatableValue (TolmEqNaParam::scaleFactor));
 }
 
 void MenuBar::closeSettingsWindows()

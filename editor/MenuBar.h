@@ -3,6 +3,7 @@
 #include "controls/TolmEq_LAF.h"
 #include "core/CommandManager.h"
 #include "core/QvParamsManager.h"
+#include "editor/EditorContext.h"
 #include "editor/MenuBarShapeButton.h"
 #include "editor/MenuBarTextButton.h"
 #include "editor/MenuBarUsbButton.h"
@@ -10,8 +11,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
-
-class TolmEqPluginInstance;
 
 /** The strip across the top of the editor: the settings menu, undo, redo, the snapshot buttons,
     copy, paste, reset and, at the right edge, the device button with its device selector. It
@@ -41,7 +40,7 @@ public:
     };
 
     /** `editor` is where the settings windows are centred. */
-    MenuBar (juce::Component& editor, TolmEqPluginInstance& instance, juce::QvParamsManager& model, TolmEq_LAF& menuLookAndFeel);
+    MenuBar (juce::Component& editor, EditorContext& instance, juce::QvParamsManager& model, TolmEq_LAF& menuLookAndFeel);
     ~MenuBar() override;
 
     void paint (juce::Graphics& g) override;
@@ -118,7 +117,7 @@ private:
 
     TolmEq_LAF& menuLookAndFeel;
     juce::Component& editor;
-    TolmEqPluginInstance& instance;
+    EditorContext& instance;
     juce::QvParamsManager& model;
     TolmEqHidManager* hardwareManager = nullptr;
 

@@ -1,7 +1,7 @@
 #include "editor/TolmEqAudioProcessorEditor.h"
 
+#include "core/ScaleFactor.h"
 #include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqPluginInstance.h"
 
 using namespace juce;
 
@@ -11,8 +11,8 @@ constexpr int hideCountdownTicks = 4;
 constexpr int hideCountdownIntervalMs = 100;
 } // namespace
 
-TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (TolmEqPluginInstance& instanceToUse, QvParamsManager& modelToUse)
-    : AudioProcessorEditor (instanceToUse)
+TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (EditorContext& instanceToUse, QvParamsManager& modelToUse)
+    : AudioProcessorEditor (instanceToUse.getProcessor())
     , instance (instanceToUse)
     , model (modelToUse)
     , snapshotPanel (modelToUse)
@@ -20,7 +20,7 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (TolmEqPluginInstance& in
     , analyserView (instanceToUse.getAnalysisEngine(), modelToUse)
     , menuBar (*this, instanceToUse, modelToUse, lookAndFeel)
 {
-    modifiers = dragModifiersFor (instance.wrapperType);
+    modifiers = dragModifiersFor (processor.wrapperType);
 
     snapshotPanel.onLayoutNeeded = [this]
     { updateLayout(); };
@@ -170,7 +170,7 @@ void TolmEqAudioProcessorEditor::nonAutomatableValueChanged (int index, var valu
     switch (index)
     {
         case TolmEqNaParam::scaleFactor:
-            scale = EditorLayout::sanitiseScale (value);
+            scale = ScaleFactor::sanitise (value);
             updateLayout();
             break;
 

@@ -3,6 +3,7 @@
 #include "analyser/TolmeqFftAnalyserView.h"
 #include "controls/TolmEq_LAF.h"
 #include "core/QvParamsManager.h"
+#include "editor/EditorContext.h"
 #include "editor/EditorLayout.h"
 #include "editor/MainView.h"
 #include "editor/MenuBar.h"
@@ -11,8 +12,6 @@
 #include "editor/SnapshotsView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-
-class TolmEqPluginInstance;
 
 /** The plug-in's editor window. Its size follows "SCALE FACTOR", the snapshot panel's open state,
     "ANALYSER ON/OFF" and "ANALYSER HEIGHT"; a size imposed by the host becomes a new scale.
@@ -24,7 +23,7 @@ class TolmEqAudioProcessorEditor : public juce::AudioProcessorEditor,
                                    public juce::Timer
 {
 public:
-    TolmEqAudioProcessorEditor (TolmEqPluginInstance& instance, juce::QvParamsManager& model);
+    TolmEqAudioProcessorEditor (EditorContext& instance, juce::QvParamsManager& model);
     ~TolmEqAudioProcessorEditor() override;
 
     void mouseEnter (const juce::MouseEvent& event) override;
@@ -79,7 +78,7 @@ private:
     void adoptHostSize();
     void setMouseOverEditor (bool isOver);
 
-    TolmEqPluginInstance& instance;
+    EditorContext& instance;
     juce::QvParamsManager& model;
     TolmEq_LAF lookAndFeel;
     float scale = 1.0f;

@@ -1,7 +1,6 @@
 #include "hardware/TolmEqHidBridge.h"
 #include "core/QvDawParameter.h"
 #include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqPluginInstance.h"
 
 using namespace juce;
 using namespace TolmEqHidCodes;
@@ -10,8 +9,8 @@ using namespace TolmEqHidCodes;
 static constexpr int applyOrder[] = {TolmEqParam::engage, TolmEqParam::loBoost, TolmEqParam::loCut, TolmEqParam::hiBoost, TolmEqParam::hiCut,
                                      TolmEqParam::hiBoostCurve, TolmEqParam::gain, TolmEqParam::loHz, TolmEqParam::hiBoostKHz, TolmEqParam::hiCutKHz};
 
-TolmEqHidBridge::TolmEqHidBridge (TolmEqPluginInstance* instanceToUse, QvParamsManager& managerToUse)
-    : instance (instanceToUse)
+TolmEqHidBridge::TolmEqHidBridge (Owner* ownerToUse, QvParamsManager& managerToUse)
+    : owner (ownerToUse)
     , manager (managerToUse)
 {
     for (int i = 0; i < TolmEqParam::count; ++i)
@@ -157,8 +156,8 @@ void TolmEqHidBridge::connectionChanged (bool isConnected)
     setState (ExchangeState::captureFirstReport);
     firstReportCaptured.store (false);
 
-    if (auto* owner = instance.load())
-        owner->markDisconnected();
+    if (auto* told = owner.load())
+        told->linkLost();
 }
 
 void TolmEqHidBridge::hold()

@@ -4,8 +4,6 @@
 #include "hardware/HidAutomatableParameter.h"
 #include "hardware/HidDevice.h"
 
-class TolmEqPluginInstance;
-
 /** The link of one plug-in instance to one unit. On the hardware thread it takes every input
     report and, by its exchange state, stores it, applies it to the parameters, answers it or
     lets it pass. When the unit connects the plug-in's values win: the first report is kept and
@@ -29,7 +27,15 @@ public:
         skipOneReport = 6
     };
 
-    TolmEqHidBridge (TolmEqPluginInstance* instance, juce::QvParamsManager& manager);
+    /** Told when the link to the unit is lost, on whichever thread noticed it. */
+    class Owner
+    {
+    public:
+        virtual ~Owner() = default;
+        virtual void linkLost() = 0;
+    };
+
+    TolmEqHidBridge (Owner* owner, juce::QvParamsManager& manager);
 
     /** Must not be attached to a unit any more (the manager's disconnect has returned). */
     ~TolmEqHidBridge() override;
@@ -54,8 +60,8 @@ public:
     juce::HidAutomatableParameter& getLink (int index) const { return *links.getUnchecked (index); }
     int getNumLinks() const noexcept { return links.size(); }
 
-    /** From now on a lost link is no longer reported to the instance (it is being replaced). */
-    void detachFromInstance() noexcept { instance.store (nullptr); }
+    /** From now on a lost link is no longer reported to the owner (it is being replaced). */
+    void detachFromOwner() noexcept { owner.store (nullptr); }
 
     /** Replaces the clock of every link (tests). */
     void setClock (const juce::HidAutomatableParameter::Clock& clock);
@@ -65,7 +71,7 @@ private:
     void moveOn (ExchangeState from, ExchangeState to);
     void setState (ExchangeState newState) { state.store ((juce::int32) newState); }
 
-    std::atomic<TolmEqPluginInstance*> instance;
+    std::atomic<Owner*> owner;
     juce::QvParamsManager& manager;
     juce::uint8 lastPayload[64]{};
     juce::uint8 firstPayload[64]{};

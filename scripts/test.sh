@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a warning-free build with the plug-in formats, the
-# tests that load them as a host would and the benchmarks; then the tests again under
-# AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded tests under ThreadSanitizer.
+# Checks the folders' include order, builds everything and runs every test: a warning-free build
+# with the plug-in formats, the tests that load them as a host would and the benchmarks; then the
+# tests again under AddressSanitizer with UndefinedBehaviorSanitizer, and the threaded tests under
+# ThreadSanitizer.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+echo "== Include order"
+"$root/scripts/check-includes.sh"
 
 "$root/scripts/install-deps.sh"
 mkdir -p "$root/build"

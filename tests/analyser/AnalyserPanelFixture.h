@@ -2,7 +2,7 @@
 
 #include "analyser/TolmeqFftAnalyserView.h"
 #include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include <gtest/gtest.h>
 
 // The analyser panel on a real plug-in instance. No worker runs: the analyser stays off, and the

@@ -1,6 +1,6 @@
 #include "analyser/QV_FFT_SettingsComponent.h"
 #include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include "support/SyntheticMouse.h"

@@ -1,5 +1,5 @@
 #include "analyser/TolmeqFftAnalyserView.h"
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include <gtest/gtest.h>
 #include <thread>
 

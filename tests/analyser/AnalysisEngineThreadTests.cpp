@@ -1,5 +1,5 @@
 #include "analyser/QV_FFT_MultiProcessor.h"
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
 

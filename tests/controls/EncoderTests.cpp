@@ -1,6 +1,6 @@
 #include "controls/TolmEq_Encoder.h"
 #include "controls/TolmEq_LAF.h"
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"

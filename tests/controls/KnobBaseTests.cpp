@@ -1,7 +1,7 @@
 #include "controls/TolmEq_LAF.h"
 #include "controls/TolmEq_Slider.h"
 #include "controls/ValueParser.h"
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include "support/SyntheticMouse.h"

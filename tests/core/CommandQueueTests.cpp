@@ -1,5 +1,4 @@
 #include "core/CommandManager.h"
-#include "core/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
 
@@ -84,22 +83,4 @@ TEST (CommandQueue, WaitingCommandsAreDroppedWithTheQueue)
     queue.reset();
     qvtest::pumpMessages();
     EXPECT_TRUE (log.empty()) << "a command was delivered after its queue was gone: " << log.front();
-}
-
-TEST (PluginInstanceCommands, ShowDeviceSelectorWithoutEditorIsHeldAndTheNewestWins)
-{
-    TolmEqPluginInstance instance;
-    instance.postCommand (make (QvCommands::showDeviceSelector));
-    instance.postCommand (make (QvCommands::showDeviceSelector));
-    instance.dispatchNextCommand();
-    const auto* first = instance.getPendingCommand();
-    ASSERT_NE (first, nullptr);
-    qvtest::pumpMessages();
-    ASSERT_NE (instance.getPendingCommand(), nullptr);
-    EXPECT_TRUE (instance.getPendingCommand()->is (QvCommands::showDeviceSelector));
-
-    // Anything else nobody takes is dropped without effect.
-    instance.postCommand (make (Identifier ("somethingElse")));
-    qvtest::pumpMessages();
-    EXPECT_TRUE (instance.getPendingCommand()->is (QvCommands::showDeviceSelector));
 }

@@ -1,5 +1,5 @@
 #include "core/QvDawParameter.h"
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "core/StateStreamValidator.h"
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
 

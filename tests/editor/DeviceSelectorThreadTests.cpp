@@ -1,9 +1,9 @@
 #include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqPluginInstance.h"
 #include "editor/DeviceComponent.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
 #include "hardware/SimulatedHidBackend.h"
 #include "hardware/TolmEqHidManager.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
 

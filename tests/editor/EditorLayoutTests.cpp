@@ -1,3 +1,4 @@
+#include "core/ScaleFactor.h"
 #include "editor/EditorLayout.h"
 #include <cmath>
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST (EditorLayout, StoredValuesAreBroughtIntoRange)
     };
     const ScaleCase scales[] = {{1.25, 1.25f}, {3.0, 2.0f}, {0.1, 0.5f}, {-2, 0.5f}, {nan, 1.0f}, {inf, 1.0f}, {-inf, 1.0f}, {var(), 1.0f}, {"1.5", 1.5f}, {(int64) 7, 2.0f}};
     for (auto& c : scales)
-        EXPECT_EQ (EditorLayout::sanitiseScale (c.value), c.scale) << c.value.toString();
+        EXPECT_EQ (ScaleFactor::sanitise (c.value), c.scale) << c.value.toString();
 
     struct ChoiceCase
     {

@@ -1,6 +1,6 @@
 #include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqPluginInstance.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"

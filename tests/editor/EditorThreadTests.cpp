@@ -1,6 +1,6 @@
 #include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqPluginInstance.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include <atomic>
 #include <gtest/gtest.h>

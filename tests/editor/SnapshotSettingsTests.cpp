@@ -1,6 +1,6 @@
 #include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqPluginInstance.h"
 #include "editor/SettingsWindow.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/RecordingListener.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "core/TolmEqPluginInstance.h"
 #include "hardware/HidAutomatableParameter.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/RecordingListener.h"
 #include <gtest/gtest.h>
 

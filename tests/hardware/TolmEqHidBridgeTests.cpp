@@ -1,7 +1,8 @@
-#include "core/TolmEqPluginInstance.h"
 #include "hardware/TolmEqHidBridge.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
+#include "support/StandaloneParamsModel.h"
 #include <gtest/gtest.h>
 
 using namespace juce;
@@ -208,4 +209,27 @@ TEST_F (BridgeFixture, ALostLinkStartsOverAndRestartsTheInstancesTimer)
     qvtest::pumpMessages();
     EXPECT_FALSE ((bool) model.getNonAutomatableValue (TolmEqNaParam::isConnected));
     EXPECT_TRUE (instance.isConnectionTimerRunning());
+}
+
+TEST (BridgeOwner, IsToldOfALostLinkOnlyAndNoLongerOnceDetached)
+{
+    struct RecordingOwner : TolmEqHidBridge::Owner
+    {
+        void linkLost() override { ++lost; }
+        int lost = 0;
+    } owner;
+    qvtest::StandaloneParamsModel params;
+    TolmEqHidBridge bridge (&owner, params.model);
+
+    bridge.connectionChanged (true);
+    EXPECT_EQ (owner.lost, 0);
+    bridge.connectionChanged (false);
+    EXPECT_EQ (owner.lost, 1);
+
+    bridge.detachFromOwner();
+    bridge.connectionChanged (false);
+    EXPECT_EQ (owner.lost, 1);
+
+    TolmEqHidBridge withoutOwner (nullptr, params.model);
+    withoutOwner.connectionChanged (false);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/QvDawParameter.h"
-#include "core/TolmEqPluginInstance.h"
 #include "hardware/SimulatedHidBackend.h"
 #include "hardware/TolmEqHidManager.h"
+#include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
 #include <map>

@@ -5,13 +5,17 @@
 #include "core/QV_OutputFilter.h"
 #include "core/QvPluginInstance.h"
 #include "core/TolmEqParamsManager.h"
+#include "editor/EditorContext.h"
 #include "hardware/TolmEqHidBridge.h"
 #include "hardware/TolmEqHidManager.h"
 
-/** One insert of the plug-in: owns the model, is the insert's command queue, filters the audio
-    and executes the commands that no other listener takes. */
+/** One insert of the plug-in, where its parts are put together: owns the model, the analyser
+    engine and the link to a unit, is the insert's command queue, filters the audio, creates the
+    editor and executes the commands that no other listener takes. */
 class TolmEqPluginInstance : public juce::QvPluginInstance,
                              public juce::CommandManager,
+                             public TolmEqHidBridge::Owner,
+                             public EditorContext,
                              private juce::Timer
 {
 public:
@@ -39,23 +43,25 @@ public:
     TolmEqParamsManager& getParamsManager() const { return *paramsManager; }
     const juce::QvCommand* getPendingCommand() const { return pendingCommand.get(); }
     QV_OutputFilter<float>& getOutputFilter() { return outputFilter; }
-    QV_FFT_MultiProcessor& getAnalysisEngine() { return analysisEngine; }
-    int getTapIn() const { return tapIn; }
-    int getTapOut() const { return tapOut; }
+    QV_FFT_MultiProcessor& getAnalysisEngine() override { return analysisEngine; }
+    int getTapIn() const override { return tapIn; }
+    int getTapOut() const override { return tapOut; }
+    juce::AudioProcessor& getProcessor() override { return *this; }
+    juce::CommandManager& getCommandQueue() override { return *this; }
 
     /** The connection attempt, once a second until the instance is linked to a unit: the
         remembered unit by its serial number, or the only free one. Message thread. */
     void timerCallback() override;
 
     /** The device selector's choice (message thread). */
-    void connectToDevice (juce::int64 serialNumber);
-    void disconnectFromDevice();
+    void connectToDevice (juce::int64 serialNumber) override;
+    void disconnectFromDevice() override;
 
     /** The bridge lost its link (any thread): IS CONNECTED false, and the timer tries again. */
-    void markDisconnected();
+    void linkLost() override;
 
-    TolmEqHidBridge* getBridge() const noexcept { return bridge.get(); }
-    TolmEqHidManager* getHardwareManager() const noexcept { return hardwareManager; }
+    TolmEqHidBridge* getBridge() const noexcept override { return bridge.get(); }
+    TolmEqHidManager* getHardwareManager() const noexcept override { return hardwareManager; }
     bool isConnectionTimerRunning() const noexcept { return isTimerRunning(); }
 
     static constexpr int connectionIntervalMs = 1000;

@@ -1,4 +1,4 @@
-#include "core/TolmEqPluginInstance.h"
+#include "plugin/TolmEqPluginInstance.h"
 
 #include "core/QV_QuitSignals.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
@@ -46,7 +46,7 @@ void TolmEqPluginInstance::releaseBridge()
     if (bridge == nullptr)
         return;
 
-    bridge->detachFromInstance();
+    bridge->detachFromOwner();
 
     if (hardwareManager != nullptr)
         hardwareManager->disconnect (bridge.get());
@@ -54,7 +54,7 @@ void TolmEqPluginInstance::releaseBridge()
     bridge.reset();
 }
 
-void TolmEqPluginInstance::markDisconnected()
+void TolmEqPluginInstance::linkLost()
 {
     connectionCarrier.setValue (false);
 

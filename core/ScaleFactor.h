@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace ScaleFactor
+{
+/** "SCALE FACTOR" as the editor and its windows apply it: 0.5 .. 2.0, 1.0 for anything that is
+    not a finite number. */
+float sanitise (const juce::var& value);
+} // namespace ScaleFactor
