@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ListenerArray.h"
 #include "hardware/HidBackend.h"
 #include <atomic>
 
@@ -100,7 +101,7 @@ private:
     std::unique_ptr<HidDeviceRecord> record;
     HidManager& owner;
     std::atomic<int32> state{closed};
-    Array<Listener*> listeners;
+    qvtolm::ListenerArray<Listener> listeners; // under the manager's lock
     std::atomic<int64> serialNumber{-1};
     bool ownerReleased = false;
 

@@ -90,7 +90,7 @@ void HidManager::deviceRemoved (const HidDeviceRecord& record)
             continue;
 
         d->notifyDisconnected();
-        d->listeners.clearQuick();
+        d->listeners.clear();
         // The owner may still hold it until its next reconciliation; it must neither offer nor
         // pick it meanwhile.
         d->forceState (HidDevice::closeRequested);

@@ -363,19 +363,16 @@ TolmEqHidManager::ConnectionListPtr TolmEqHidManager::getConnectionList() const
 
 void TolmEqHidManager::addConnectionListListener (ConnectionListListener* listener)
 {
-    if (listener != nullptr)
-        connectionListListeners.add (listener);
+    connectionListListeners.add (listener);
 }
 
 void TolmEqHidManager::removeConnectionListListener (ConnectionListListener* listener)
 {
-    connectionListListeners.removeAllInstancesOf (listener);
+    connectionListListeners.remove (listener);
 }
 
 void TolmEqHidManager::handleAsyncUpdate()
 {
-    // Looked up at every step: a listener may remove itself or another one.
-    for (int i = 0; i < connectionListListeners.size(); ++i)
-        if (auto* listener = connectionListListeners[i])
-            listener->connectionListChanged();
+    connectionListListeners.call ([] (ConnectionListListener& l)
+                                  { l.connectionListChanged(); });
 }

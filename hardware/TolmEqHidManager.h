@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ListenerArray.h"
 #include "hardware/HidManager.h"
 
 /** The one hardware manager of the process, shared and counted by the plug-in instances. It owns
@@ -99,7 +100,7 @@ private:
     bool attach (DeviceEntry& entry, juce::HidDevice::Listener* listener);
 
     juce::OwnedArray<DeviceEntry> entries;
-    juce::Array<ConnectionListListener*> connectionListListeners;
+    qvtolm::ListenerArray<ConnectionListListener> connectionListListeners;
     int referenceCount = 0; // under the holder's lock
     std::atomic<bool> shuttingDown{false};
 
