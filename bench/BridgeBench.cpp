@@ -6,6 +6,7 @@
 #include <vector>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace juce
 {

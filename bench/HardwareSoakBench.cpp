@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace juce;
+using namespace qvtolm;
 
 // Eight instances on four simulated units, both sides changing the same parameters at once,
 // with pauses to settle; then again with injected faults, and with replugs and a hot-plug storm.

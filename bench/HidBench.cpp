@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {

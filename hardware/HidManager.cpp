@@ -6,9 +6,9 @@ namespace juce
 // Reports read from one device per wake, so one chatty unit cannot starve the others.
 static constexpr int maxReportsPerWake = 32;
 
-HidManager::HidManager (const String& threadName, std::shared_ptr<HidBackend> backendToUse)
+HidManager::HidManager (const String& threadName, std::shared_ptr<qvtolm::HidBackend> backendToUse)
     : Thread (threadName)
-    , backend (backendToUse != nullptr ? std::move (backendToUse) : HidBackend::createDefault())
+    , backend (backendToUse != nullptr ? std::move (backendToUse) : qvtolm::HidBackend::createDefault())
 {
 }
 

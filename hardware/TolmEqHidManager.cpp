@@ -16,7 +16,7 @@ struct SingletonHolder
 SingletonHolder singletonHolder;
 } // namespace
 
-TolmEqHidManager::TolmEqHidManager (std::shared_ptr<HidBackend> backend)
+TolmEqHidManager::TolmEqHidManager (std::shared_ptr<qvtolm::HidBackend> backend)
     : HidManager ("RuvaloHidThread", std::move (backend))
 {
     onDeviceListChanged = [this]

@@ -52,7 +52,7 @@ public:
 
     /** A manager of its own, outside the process-wide holder (tests); without a backend the
         system's default is used. Starts the HID layer: present units are listed now. */
-    explicit TolmEqHidManager (std::shared_ptr<juce::HidBackend> backend = nullptr);
+    explicit TolmEqHidManager (std::shared_ptr<qvtolm::HidBackend> backend = nullptr);
 
     /** Stops the hardware thread first: its shutdown still calls this manager as a listener. */
     ~TolmEqHidManager() override;

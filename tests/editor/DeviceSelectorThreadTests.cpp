@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 TEST (HidDeviceTest, OwnersMayMakeOnlyTheRequestTransitions)
 {

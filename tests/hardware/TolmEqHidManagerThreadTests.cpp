@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {

@@ -11,6 +11,7 @@
 namespace qvtest
 {
 using namespace juce;
+using namespace qvtolm;
 
 constexpr int waitMs = 5000;
 
