@@ -1,5 +1,5 @@
 #include "core/TolmEqPluginInstance.h"
-#include "hardware/SimulatedHidBackend.h"
+#include "support/SimulatedHidBackend.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <thread>

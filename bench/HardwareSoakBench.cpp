@@ -1,6 +1,6 @@
 #include "core/QvDawParameter.h"
 #include "core/TolmEqPluginInstance.h"
-#include "hardware/SimulatedHidBackend.h"
+#include "support/SimulatedHidBackend.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>

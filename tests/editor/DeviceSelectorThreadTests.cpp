@@ -2,9 +2,9 @@
 #include "core/TolmEqPluginInstance.h"
 #include "editor/DeviceComponent.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
-#include "hardware/SimulatedHidBackend.h"
 #include "hardware/TolmEqHidManager.h"
 #include "support/MessagePump.h"
+#include "support/SimulatedHidBackend.h"
 #include <gtest/gtest.h>
 
 using namespace juce;

@@ -1,10 +1,10 @@
 #include "core/TolmEqParameterIndices.h"
 #include "core/TolmEqPluginInstance.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
-#include "hardware/SimulatedHidBackend.h"
 #include "hardware/TolmEqHidManager.h"
 #include "host/ScopedXvfb.h"
 #include "support/MessagePump.h"
+#include "support/SimulatedHidBackend.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 

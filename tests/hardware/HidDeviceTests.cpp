@@ -1,5 +1,5 @@
 #include "hardware/HidManager.h"
-#include "hardware/SimulatedHidBackend.h"
+#include "support/SimulatedHidBackend.h"
 #include <gtest/gtest.h>
 
 using namespace juce;

@@ -1,7 +1,7 @@
 #include "hardware/HidManager.h"
 #include "hardware/LinuxHidrawBackend.h"
-#include "hardware/SimulatedHidBackend.h"
 #include "support/MessagePump.h"
+#include "support/SimulatedHidBackend.h"
 #include <deque>
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "hardware/SimulatedHidBackend.h"
 #include "hardware/TolmEqHidManager.h"
 #include "support/MessagePump.h"
+#include "support/SimulatedHidBackend.h"
 #include <gtest/gtest.h>
 
 using namespace juce;

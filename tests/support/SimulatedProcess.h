@@ -2,9 +2,9 @@
 
 #include "core/QvDawParameter.h"
 #include "core/TolmEqPluginInstance.h"
-#include "hardware/SimulatedHidBackend.h"
 #include "hardware/TolmEqHidManager.h"
 #include "support/MessagePump.h"
+#include "support/SimulatedHidBackend.h"
 #include <gtest/gtest.h>
 #include <map>
 

@@ -1,4 +1,4 @@
-#include "hardware/SimulatedHidBackend.h"
+#include "support/SimulatedHidBackend.h"
 #include <algorithm>
 #include <chrono>
 
