@@ -24,6 +24,8 @@ CommandManager::~CommandManager()
 
 void CommandManager::postCommand (std::unique_ptr<QvCommand> command)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (command == nullptr)
         return;
 

@@ -47,6 +47,9 @@ void QvParamsManager::addNonAutomatableParameter (var initialValue)
 
 void QvParamsManager::setAutomatableValue (AutomatableParamListener* source, int index, float value)
 {
+    // The message thread, or a thread that holds it (a state restore, a teardown).
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (!isAutomatableIndex (index))
         return;
 
@@ -59,6 +62,8 @@ void QvParamsManager::setAutomatableValue (AutomatableParamListener* source, int
 
 void QvParamsManager::beginParameterGesture (AutomatableParamListener* source, int index)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (!isAutomatableIndex (index))
         return;
 
@@ -73,6 +78,8 @@ void QvParamsManager::beginParameterGesture (AutomatableParamListener* source, i
 
 void QvParamsManager::endParameterGesture (AutomatableParamListener* source, int index)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (!isAutomatableIndex (index))
         return;
 
@@ -91,6 +98,8 @@ void QvParamsManager::endParameterGesture (AutomatableParamListener* source, int
 
 void QvParamsManager::setNonAutomatableValue (NonAutomatableParamListener* source, int index, var value)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (!isNonAutomatableIndex (index))
         return;
 

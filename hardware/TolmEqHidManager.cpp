@@ -244,6 +244,8 @@ bool TolmEqHidManager::attach (DeviceEntry& entry, HidDevice::Listener* listener
 
 bool TolmEqHidManager::connectBySerial (int64 serialNumber, HidDevice::Listener* listener)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (listener == nullptr || serialNumber < 0)
         return false;
 
@@ -262,6 +264,8 @@ bool TolmEqHidManager::connectBySerial (int64 serialNumber, HidDevice::Listener*
 
 bool TolmEqHidManager::connectToOnlyFreeDevice (HidDevice::Listener* listener, int64& serialNumber)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (listener == nullptr)
         return false;
 
@@ -308,6 +312,8 @@ int TolmEqHidManager::countFreeDevices() const
 
 void TolmEqHidManager::disconnect (HidDevice::Listener* listener)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (listener == nullptr)
         return;
 
