@@ -2,6 +2,18 @@
 #include "support/AllocationCounter.h"
 #include <gtest/gtest.h>
 
+namespace
+{
+/** The allocations made on this thread by that many process calls. */
+int allocationsIn (int numBlocks, TolmEqPluginInstance& instance, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const qvtest::ScopedAllocationCounter counter;
+    for (int i = 0; i < numBlocks; ++i)
+        instance.processBlock (buffer, midi);
+    return counter.count();
+}
+} // namespace
+
 TEST (AudioThread, ProcessBlockAllocatesNothing)
 {
     TolmEqPluginInstance instance;
@@ -18,15 +30,7 @@ TEST (AudioThread, ProcessBlockAllocatesNothing)
         model.setAutomatableValue (nullptr, TolmEqParam::hpfEngage, engage);
         model.setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 120.0f); // forces a redesign in the block
 
-        int allocations = 0;
-        {
-            const qvtest::ScopedAllocationCounter counter;
-            for (int i = 0; i < 10; ++i)
-                instance.processBlock (buffer, midi);
-            allocations = counter.count();
-        }
-
-        EXPECT_EQ (allocations, 0) << "engaged " << engage;
+        EXPECT_EQ (allocationsIn (10, instance, buffer, midi), 0) << "engaged " << engage;
     }
 }
 
@@ -46,15 +50,7 @@ TEST (AudioThread, ResolutionSwitchInProcessBlockAllocatesNothing)
     {
         engine.setResolutionIndex (index);
 
-        int allocations = 0;
-        {
-            const qvtest::ScopedAllocationCounter counter;
-            for (int i = 0; i < 3; ++i)
-                instance.processBlock (buffer, midi);
-            allocations = counter.count();
-        }
-
-        EXPECT_EQ (allocations, 0) << "index " << index;
+        EXPECT_EQ (allocationsIn (3, instance, buffer, midi), 0) << "index " << index;
     }
     EXPECT_EQ (engine.getCurrentProcessor(), engine.getProcessorForOrder (12));
 }
