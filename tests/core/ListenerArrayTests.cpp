@@ -127,10 +127,8 @@ TEST_F (ListenerArrayFixture, NestedCallsEachReachEveryoneAndTheSourceIsLeftOut)
     log.clear();
     probes.callExcluding (&d, [] (Probe& p)
                           { p.hear(); });
-    EXPECT_EQ (log, "ab"
-                    "ad"
-                    "c")
-        << "the inner call, then the rest of the outer one";
+    // a and b of the outer call, the inner call (a, d), then the rest of the outer one.
+    EXPECT_EQ (log, "abadc");
 }
 
 TEST_F (ListenerArrayFixture, NewestFirstStopsAtTheFirstTakerAndSaysSo)
