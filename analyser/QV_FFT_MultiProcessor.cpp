@@ -174,6 +174,8 @@ void QV_FFT_MultiProcessor::syncWorkers()
 
 void QV_FFT_MultiProcessor::stopCurrent()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     // A switch that the timer has not yet carried out starts nothing afterwards.
     workersWanted.store (false);
     workersNeedSync.store (false);
@@ -186,6 +188,8 @@ void QV_FFT_MultiProcessor::stopCurrent()
 
 void QV_FFT_MultiProcessor::startCurrent()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     workersWanted.store (true);
     syncWorkers();
     superviseWhilePending();

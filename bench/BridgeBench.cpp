@@ -1,11 +1,12 @@
-#include "hardware/SimulatedHidBackend.h"
 #include "plugin/TolmEqPluginInstance.h"
+#include "support/SimulatedHidBackend.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <thread>
 #include <vector>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace juce
 {

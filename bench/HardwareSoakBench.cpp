@@ -1,6 +1,6 @@
 #include "core/QvDawParameter.h"
-#include "hardware/SimulatedHidBackend.h"
 #include "plugin/TolmEqPluginInstance.h"
+#include "support/SimulatedHidBackend.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace juce;
+using namespace qvtolm;
 
 // Eight instances on four simulated units, both sides changing the same parameters at once,
 // with pauses to settle; then again with injected faults, and with replugs and a hot-plug storm.

@@ -1,5 +1,5 @@
 #include "hardware/HidManager.h"
-#include "hardware/SimulatedHidBackend.h"
+#include "support/SimulatedHidBackend.h"
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -8,6 +8,7 @@
 #include <vector>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {

@@ -24,6 +24,8 @@ CommandManager::~CommandManager()
 
 void CommandManager::postCommand (std::unique_ptr<QvCommand> command)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (command == nullptr)
         return;
 
@@ -33,13 +35,12 @@ void CommandManager::postCommand (std::unique_ptr<QvCommand> command)
 
 void CommandManager::addCommandListener (CommandListener* listener)
 {
-    if (listener != nullptr)
-        listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void CommandManager::removeCommandListener (CommandListener* listener)
 {
-    listeners.removeFirstMatchingValue (listener);
+    listeners.remove (listener);
 }
 
 void CommandManager::dispatchNextCommand()
@@ -50,11 +51,8 @@ void CommandManager::dispatchNextCommand()
     auto command = std::move (queue.front());
     queue.pop_front();
 
-    bool handled = false;
-
-    for (int i = listeners.size(); --i >= 0 && !handled;)
-        if (auto* listener = listeners[i])
-            handled = listener->commandReceived (*command);
+    const auto handled = listeners.callNewestFirstUntil ([&] (CommandListener& l)
+                                                         { return l.commandReceived (*command); });
 
     if (!handled)
         handleCommand (std::move (command));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ListenerArray.h"
 #include <juce_events/juce_events.h>
 
 namespace juce
@@ -76,7 +77,7 @@ private:
     };
 
     CommandAsyncCallback callback{*this};
-    Array<CommandListener*> listeners;
+    qvtolm::ListenerArray<CommandListener> listeners;
     std::deque<std::unique_ptr<QvCommand>> queue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CommandManager)

@@ -47,20 +47,23 @@ void QvParamsManager::addNonAutomatableParameter (var initialValue)
 
 void QvParamsManager::setAutomatableValue (AutomatableParamListener* source, int index, float value)
 {
+    // The message thread, or a thread that holds it (a state restore, a teardown).
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (!isAutomatableIndex (index))
         return;
 
     auto* record = automatableRecords.getUnchecked (index);
     record->value = value;
 
-    // The list is looked up again at every step: a listener may add or remove another one.
-    for (int i = 0; i < record->listeners.size(); ++i)
-        if (auto* listener = record->listeners[i]; listener != source)
-            listener->parameterValueChanged (index, value);
+    record->listeners.callExcluding (source, [&] (AutomatableParamListener& l)
+                                     { l.parameterValueChanged (index, value); });
 }
 
 void QvParamsManager::beginParameterGesture (AutomatableParamListener* source, int index)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (!isAutomatableIndex (index))
         return;
 
@@ -69,13 +72,14 @@ void QvParamsManager::beginParameterGesture (AutomatableParamListener* source, i
     if (++record->gestureCount != 1)
         return;
 
-    for (int i = 0; i < record->listeners.size(); ++i)
-        if (auto* listener = record->listeners[i]; listener != source)
-            listener->parameterGestureChanged (index, true);
+    record->listeners.callExcluding (source, [&] (AutomatableParamListener& l)
+                                     { l.parameterGestureChanged (index, true); });
 }
 
 void QvParamsManager::endParameterGesture (AutomatableParamListener* source, int index)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (!isAutomatableIndex (index))
         return;
 
@@ -88,22 +92,22 @@ void QvParamsManager::endParameterGesture (AutomatableParamListener* source, int
     if (--record->gestureCount != 0)
         return;
 
-    for (int i = 0; i < record->listeners.size(); ++i)
-        if (auto* listener = record->listeners[i]; listener != source)
-            listener->parameterGestureChanged (index, false);
+    record->listeners.callExcluding (source, [&] (AutomatableParamListener& l)
+                                     { l.parameterGestureChanged (index, false); });
 }
 
 void QvParamsManager::setNonAutomatableValue (NonAutomatableParamListener* source, int index, var value)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (!isNonAutomatableIndex (index))
         return;
 
     auto* record = nonAutomatableRecords.getUnchecked (index);
     record->value = value;
 
-    for (int i = 0; i < record->listeners.size(); ++i)
-        if (auto* listener = record->listeners[i]; listener != source)
-            listener->nonAutomatableValueChanged (index, value);
+    record->listeners.callExcluding (source, [&] (NonAutomatableParamListener& l)
+                                     { l.nonAutomatableValueChanged (index, value); });
 }
 
 float QvParamsManager::getAutomatableValue (int index) const
@@ -132,7 +136,7 @@ void QvParamsManager::addAutomatableListener (AutomatableParamListener* listener
         return;
 
     auto* record = automatableRecords.getUnchecked (index);
-    record->listeners.addIfNotAlreadyThere (listener);
+    record->listeners.add (listener);
 
     if (!dontNotify)
         listener->parameterValueChanged (index, record->value);
@@ -141,7 +145,7 @@ void QvParamsManager::addAutomatableListener (AutomatableParamListener* listener
 void QvParamsManager::removeAutomatableListener (AutomatableParamListener* listener, int index)
 {
     if (isAutomatableIndex (index))
-        automatableRecords.getUnchecked (index)->listeners.removeAllInstancesOf (listener);
+        automatableRecords.getUnchecked (index)->listeners.remove (listener);
 }
 
 void QvParamsManager::addNonAutomatableListener (NonAutomatableParamListener* listener, int index, bool dontNotify)
@@ -150,7 +154,7 @@ void QvParamsManager::addNonAutomatableListener (NonAutomatableParamListener* li
         return;
 
     auto* record = nonAutomatableRecords.getUnchecked (index);
-    record->listeners.addIfNotAlreadyThere (listener);
+    record->listeners.add (listener);
 
     if (!dontNotify)
         listener->nonAutomatableValueChanged (index, record->value);
@@ -159,7 +163,7 @@ void QvParamsManager::addNonAutomatableListener (NonAutomatableParamListener* li
 void QvParamsManager::removeNonAutomatableListener (NonAutomatableParamListener* listener, int index)
 {
     if (isNonAutomatableIndex (index))
-        nonAutomatableRecords.getUnchecked (index)->listeners.removeAllInstancesOf (listener);
+        nonAutomatableRecords.getUnchecked (index)->listeners.remove (listener);
 }
 
 } // namespace juce

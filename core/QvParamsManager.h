@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ListenerArray.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace juce
@@ -30,7 +31,7 @@ public:
     struct AutomatableParameter
     {
         AudioProcessorParameter* hostParameter = nullptr;
-        Array<AutomatableParamListener*> listeners;
+        qvtolm::ListenerArray<AutomatableParamListener> listeners;
         QvParamsManager* manager = nullptr;
         int index = 0;
         float value = 0.0f;
@@ -40,7 +41,7 @@ public:
     struct NonAutomatableParameter
     {
         var value;
-        Array<NonAutomatableParamListener*> listeners;
+        qvtolm::ListenerArray<NonAutomatableParamListener> listeners;
     };
 
     explicit QvParamsManager (AudioProcessor* owner);

@@ -2,7 +2,9 @@
 #include "hardware/LinuxHidrawBackend.h"
 #include <mutex>
 
-namespace juce
+using namespace juce;
+
+namespace qvtolm
 {
 
 static std::mutex& factoryMutex()
@@ -35,4 +37,4 @@ void HidBackend::setDefaultFactory (std::function<std::shared_ptr<HidBackend>()>
     factory() = std::move (newFactory);
 }
 
-} // namespace juce
+} // namespace qvtolm

@@ -4,7 +4,7 @@
 #include <juce_core/juce_core.h>
 #include <memory>
 
-namespace juce
+namespace qvtolm
 {
 
 /** One present HID interface as the platform reports it. */
@@ -12,13 +12,13 @@ struct HidDeviceInfo
 {
     /** Identifies this appearance of the unit: a unit that is pulled out and plugged in again
         gets a new identity, even where the platform reuses its device node. */
-    String path;
+    juce::String path;
 
     /** Where the platform opens it (a device node); may equal the path. */
-    String node;
+    juce::String node;
 
     /** The serial number the platform reports, empty where it knows none. */
-    String platformSerial;
+    juce::String platformSerial;
 };
 
 /** An opened device. Made, used and destroyed on the hardware thread (or after it ended). */
@@ -35,10 +35,10 @@ public:
         without numbered reports). Returns its length, 0 when none is waiting, -1 when the device
         failed or is gone (reading should then stop). Never blocks. A report longer than the
         capacity is cut to the capacity. */
-    virtual int readReport (uint8* buffer, int capacity) = 0;
+    virtual int readReport (juce::uint8* buffer, int capacity) = 0;
 
     /** Sends one output report (report-id byte first); false when it could not be sent. */
-    virtual bool writeReport (const uint8* data, int length) = 0;
+    virtual bool writeReport (const juce::uint8* data, int length) = 0;
 
     /** Leaves the connection out of later waits (after a failed read). */
     virtual void stopReading() = 0;
@@ -52,7 +52,7 @@ public:
 
     /** The present devices with this vendor and product id, in enumeration order.
         Message thread. */
-    virtual Array<HidDeviceInfo> findDevices (uint16 vendorId, uint16 productId) = 0;
+    virtual juce::Array<HidDeviceInfo> findDevices (juce::uint16 vendorId, juce::uint16 productId) = 0;
 
     /** Sets the function called when the device list may have changed (on any thread);
         an empty function stops the calls. Message thread. */
@@ -80,4 +80,4 @@ public:
     static void setDefaultFactory (std::function<std::shared_ptr<HidBackend>()> factory);
 };
 
-} // namespace juce
+} // namespace qvtolm

@@ -48,17 +48,14 @@ bool HidDevice::changeState (State expected, State newState) noexcept
 
 void HidDevice::addListener (Listener* listener)
 {
-    if (listener == nullptr)
-        return;
-
     const ScopedLock sl (owner.getLock());
-    listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void HidDevice::removeListener (Listener* listener)
 {
     const ScopedLock sl (owner.getLock());
-    listeners.removeAllInstancesOf (listener);
+    listeners.remove (listener);
 }
 
 int HidDevice::getNumListeners() const
@@ -71,17 +68,7 @@ template <typename Call>
 void HidDevice::callListeners (Call&& call)
 {
     const ScopedLock sl (owner.getLock());
-
-    // Listeners may add or remove listeners from inside the call; always read the live list
-    // so that a removed listener is not called.
-    for (int i = 0; i < listeners.size(); ++i)
-    {
-        auto* listener = listeners.getUnchecked (i);
-        call (*listener);
-
-        const auto now = listeners.indexOf (listener);
-        i = now >= 0 ? now : i - 1;
-    }
+    listeners.call (call);
 }
 
 void HidDevice::notifyConnected()

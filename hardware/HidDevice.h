@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ListenerArray.h"
 #include "hardware/HidBackend.h"
 #include <atomic>
 
@@ -12,10 +13,10 @@ class HidManager;
     platform data, which are fixed when it is made. */
 struct HidDeviceRecord
 {
-    HidDeviceInfo info;
+    qvtolm::HidDeviceInfo info;
 
     /** Open while the device is open ("the handle"). */
-    std::unique_ptr<HidConnection> connection;
+    std::unique_ptr<qvtolm::HidConnection> connection;
 
     /** Report lengths with the report-id byte included; 0 until the first open. */
     int inputReportLength = 0;
@@ -75,7 +76,7 @@ public:
     int64 getSerialNumber() const noexcept { return serialNumber.load(); }
 
     const String& getPath() const noexcept { return record->getPath(); }
-    const HidDeviceInfo& getInfo() const noexcept { return record->info; }
+    const qvtolm::HidDeviceInfo& getInfo() const noexcept { return record->info; }
 
     /** Appends the listener unless present. Any thread; takes the manager's lock, so once
         removeListener has returned the listener is not called again. */
@@ -100,7 +101,7 @@ private:
     std::unique_ptr<HidDeviceRecord> record;
     HidManager& owner;
     std::atomic<int32> state{closed};
-    Array<Listener*> listeners;
+    qvtolm::ListenerArray<Listener> listeners; // under the manager's lock
     std::atomic<int64> serialNumber{-1};
     bool ownerReleased = false;
 

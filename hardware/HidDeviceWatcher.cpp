@@ -4,7 +4,7 @@
 namespace juce
 {
 
-HidDeviceWatcher::HidDeviceWatcher (HidWatcherContext& contextToUse, HidBackend& backendToUse)
+HidDeviceWatcher::HidDeviceWatcher (HidWatcherContext& contextToUse, qvtolm::HidBackend& backendToUse)
     : context (contextToUse)
     , backend (backendToUse)
 {

@@ -39,7 +39,7 @@ class HidDeviceWatcher : private MultiTimer, private AsyncUpdater
 {
 public:
     /** Subscribes to change notices and scans at once, so present units are added now. */
-    HidDeviceWatcher (HidWatcherContext& context, HidBackend& backend);
+    HidDeviceWatcher (HidWatcherContext& context, qvtolm::HidBackend& backend);
     ~HidDeviceWatcher() override;
 
     /** Compares the platform's list with the present paths and reports removals, then
@@ -65,7 +65,7 @@ private:
     void timerCallback (int timerId) override;
 
     HidWatcherContext& context;
-    HidBackend& backend;
+    qvtolm::HidBackend& backend;
     StringArray presentPaths;
     std::vector<std::unique_ptr<HidWriteSlot>> writeSlots;
 

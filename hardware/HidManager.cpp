@@ -6,9 +6,9 @@ namespace juce
 // Reports read from one device per wake, so one chatty unit cannot starve the others.
 static constexpr int maxReportsPerWake = 32;
 
-HidManager::HidManager (const String& threadName, std::shared_ptr<HidBackend> backendToUse)
+HidManager::HidManager (const String& threadName, std::shared_ptr<qvtolm::HidBackend> backendToUse)
     : Thread (threadName)
-    , backend (backendToUse != nullptr ? std::move (backendToUse) : HidBackend::createDefault())
+    , backend (backendToUse != nullptr ? std::move (backendToUse) : qvtolm::HidBackend::createDefault())
 {
 }
 
@@ -90,7 +90,7 @@ void HidManager::deviceRemoved (const HidDeviceRecord& record)
             continue;
 
         d->notifyDisconnected();
-        d->listeners.clearQuick();
+        d->listeners.clear();
         // The owner may still hold it until its next reconciliation; it must neither offer nor
         // pick it meanwhile.
         d->forceState (HidDevice::closeRequested);

@@ -26,7 +26,7 @@ public:
     static constexpr int listChangeDelayMs = 100;
 
     /** The thread is created, not started. Without a backend the system's default is used. */
-    explicit HidManager (const String& threadName = "RuvaloHidThread", std::shared_ptr<HidBackend> backend = nullptr);
+    explicit HidManager (const String& threadName = "RuvaloHidThread", std::shared_ptr<qvtolm::HidBackend> backend = nullptr);
 
     /** Stops the thread (see stopHardwareThread) and frees every device. */
     ~HidManager() override;
@@ -54,7 +54,7 @@ public:
     /** Devices taken out of the list that are not freed yet. */
     int getNumRetiredDevices() const;
 
-    HidBackend& getBackend() const noexcept { return *backend; }
+    qvtolm::HidBackend& getBackend() const noexcept { return *backend; }
 
     /** Called on the message thread 100 ms after the device list changed; a burst of changes
         is reported once. Devices removed before the call are freed after it, so the owner
@@ -78,7 +78,7 @@ private:
     void reportArrived (HidDevice& device, int length);
     void shutDownDevices();
 
-    std::shared_ptr<HidBackend> backend;
+    std::shared_ptr<qvtolm::HidBackend> backend;
     CriticalSection lock;
     std::unique_ptr<HidWatcherContext> context;
     OwnedArray<HidDevice> devices;

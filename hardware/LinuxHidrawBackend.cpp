@@ -14,7 +14,9 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace juce
+using namespace juce;
+
+namespace qvtolm
 {
 
 class LinuxHidrawBackend::Connection : public HidConnection
@@ -336,4 +338,4 @@ void LinuxHidrawBackend::wake()
     [[maybe_unused]] const auto n = ::write (wakeFd, &one, sizeof (one));
 }
 
-} // namespace juce
+} // namespace qvtolm

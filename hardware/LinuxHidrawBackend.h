@@ -8,7 +8,7 @@
 struct udev;
 struct udev_monitor;
 
-namespace juce
+namespace qvtolm
 {
 
 /** The Linux backend on the kernel's hidraw devices: discovery through udev (the vendor and
@@ -27,7 +27,7 @@ public:
     LinuxHidrawBackend();
     ~LinuxHidrawBackend() override;
 
-    Array<HidDeviceInfo> findDevices (uint16 vendorId, uint16 productId) override;
+    juce::Array<HidDeviceInfo> findDevices (juce::uint16 vendorId, juce::uint16 productId) override;
     void setDeviceChangeCallback (std::function<void()> callback) override;
     int getFallbackRescanIntervalMs() const override { return fallbackRescanIntervalMs; }
     std::unique_ptr<HidConnection> open (const HidDeviceInfo& device) override;
@@ -36,17 +36,17 @@ public:
 
     /** Wraps an open, non-blocking descriptor that delivers one report per read, as hidraw
         does; the connection closes it and takes part in wait(). */
-    std::unique_ptr<HidConnection> adoptDescriptor (int fd, const HidReportLengths& lengths);
+    std::unique_ptr<HidConnection> adoptDescriptor (int fd, const juce::HidReportLengths& lengths);
 
     /** Whether a udev HID_ID value ("bus:vendor:product" in hex) names this vendor and product. */
-    static bool hidIdMatches (const char* hidId, uint16 vendorId, uint16 productId);
+    static bool hidIdMatches (const char* hidId, juce::uint16 vendorId, juce::uint16 productId);
 
     /** Opens read-write, non-blocking, and takes an exclusive lock so that a second opener,
         in this process or another, is refused. -1 on failure. */
     static int openExclusive (const char* node);
 
     /** The lengths the device's descriptor declares, with the unit's where it says nothing. */
-    static HidReportLengths readReportLengths (int fd);
+    static juce::HidReportLengths readReportLengths (int fd);
 
 private:
     class Connection;
@@ -62,11 +62,11 @@ private:
     std::function<void()> changeCallback;
 
     int wakeFd = -1;
-    SpinLock pollLock;
+    juce::SpinLock pollLock;
     std::vector<int> pollDescriptors;
     std::vector<pollfd> pollScratch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LinuxHidrawBackend)
 };
 
-} // namespace juce
+} // namespace qvtolm

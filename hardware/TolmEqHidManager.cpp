@@ -16,7 +16,7 @@ struct SingletonHolder
 SingletonHolder singletonHolder;
 } // namespace
 
-TolmEqHidManager::TolmEqHidManager (std::shared_ptr<HidBackend> backend)
+TolmEqHidManager::TolmEqHidManager (std::shared_ptr<qvtolm::HidBackend> backend)
     : HidManager ("RuvaloHidThread", std::move (backend))
 {
     onDeviceListChanged = [this]
@@ -244,6 +244,8 @@ bool TolmEqHidManager::attach (DeviceEntry& entry, HidDevice::Listener* listener
 
 bool TolmEqHidManager::connectBySerial (int64 serialNumber, HidDevice::Listener* listener)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (listener == nullptr || serialNumber < 0)
         return false;
 
@@ -262,6 +264,8 @@ bool TolmEqHidManager::connectBySerial (int64 serialNumber, HidDevice::Listener*
 
 bool TolmEqHidManager::connectToOnlyFreeDevice (HidDevice::Listener* listener, int64& serialNumber)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (listener == nullptr)
         return false;
 
@@ -308,6 +312,8 @@ int TolmEqHidManager::countFreeDevices() const
 
 void TolmEqHidManager::disconnect (HidDevice::Listener* listener)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (listener == nullptr)
         return;
 
@@ -363,19 +369,16 @@ TolmEqHidManager::ConnectionListPtr TolmEqHidManager::getConnectionList() const
 
 void TolmEqHidManager::addConnectionListListener (ConnectionListListener* listener)
 {
-    if (listener != nullptr)
-        connectionListListeners.add (listener);
+    connectionListListeners.add (listener);
 }
 
 void TolmEqHidManager::removeConnectionListListener (ConnectionListListener* listener)
 {
-    connectionListListeners.removeAllInstancesOf (listener);
+    connectionListListeners.remove (listener);
 }
 
 void TolmEqHidManager::handleAsyncUpdate()
 {
-    // Looked up at every step: a listener may remove itself or another one.
-    for (int i = 0; i < connectionListListeners.size(); ++i)
-        if (auto* listener = connectionListListeners[i])
-            listener->connectionListChanged();
+    connectionListListeners.call ([] (ConnectionListListener& l)
+                                  { l.connectionListChanged(); });
 }

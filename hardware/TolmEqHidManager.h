@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ListenerArray.h"
 #include "hardware/HidManager.h"
 
 /** The one hardware manager of the process, shared and counted by the plug-in instances. It owns
@@ -51,7 +52,7 @@ public:
 
     /** A manager of its own, outside the process-wide holder (tests); without a backend the
         system's default is used. Starts the HID layer: present units are listed now. */
-    explicit TolmEqHidManager (std::shared_ptr<juce::HidBackend> backend = nullptr);
+    explicit TolmEqHidManager (std::shared_ptr<qvtolm::HidBackend> backend = nullptr);
 
     /** Stops the hardware thread first: its shutdown still calls this manager as a listener. */
     ~TolmEqHidManager() override;
@@ -99,7 +100,7 @@ private:
     bool attach (DeviceEntry& entry, juce::HidDevice::Listener* listener);
 
     juce::OwnedArray<DeviceEntry> entries;
-    juce::Array<ConnectionListListener*> connectionListListeners;
+    qvtolm::ListenerArray<ConnectionListListener> connectionListListeners;
     int referenceCount = 0; // under the holder's lock
     std::atomic<bool> shuttingDown{false};
 

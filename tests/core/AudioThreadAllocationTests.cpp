@@ -1,73 +1,18 @@
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/AllocationCounter.h"
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
 
-// Counts every allocation made on a thread while counting is switched on for it.
 namespace
 {
-thread_local bool countingHere = false;
-std::atomic<int> allocationCount{0};
-
-void* countedAllocation (std::size_t size)
+/** The allocations made on this thread by that many process calls. */
+int allocationsIn (int numBlocks, TolmEqPluginInstance& instance, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    if (countingHere)
-        ++allocationCount;
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
+    const qvtest::ScopedAllocationCounter counter;
+    for (int i = 0; i < numBlocks; ++i)
+        instance.processBlock (buffer, midi);
+    return counter.count();
 }
 } // namespace
-
-void* operator new (std::size_t size)
-{
-    return countedAllocation (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return countedAllocation (size);
-}
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countingHere ? (++allocationCount, std::malloc (size)) : std::malloc (size);
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    return countingHere ? (++allocationCount, std::malloc (size)) : std::malloc (size);
-}
-void qvtest::setCountingAllocations (bool shouldCount)
-{
-    countingHere = shouldCount;
-}
-
-int qvtest::getCountedAllocations()
-{
-    return allocationCount.load();
-}
-
-void qvtest::resetCountedAllocations()
-{
-    allocationCount = 0;
-}
-
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
 
 TEST (AudioThread, ProcessBlockAllocatesNothing)
 {
@@ -85,13 +30,7 @@ TEST (AudioThread, ProcessBlockAllocatesNothing)
         model.setAutomatableValue (nullptr, TolmEqParam::hpfEngage, engage);
         model.setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 120.0f); // forces a redesign in the block
 
-        allocationCount = 0;
-        countingHere = true;
-        for (int i = 0; i < 10; ++i)
-            instance.processBlock (buffer, midi);
-        countingHere = false;
-
-        EXPECT_EQ (allocationCount.load(), 0) << "engaged " << engage;
+        EXPECT_EQ (allocationsIn (10, instance, buffer, midi), 0) << "engaged " << engage;
     }
 }
 
@@ -111,13 +50,7 @@ TEST (AudioThread, ResolutionSwitchInProcessBlockAllocatesNothing)
     {
         engine.setResolutionIndex (index);
 
-        allocationCount = 0;
-        countingHere = true;
-        for (int i = 0; i < 3; ++i)
-            instance.processBlock (buffer, midi);
-        countingHere = false;
-
-        EXPECT_EQ (allocationCount.load(), 0) << "index " << index;
+        EXPECT_EQ (allocationsIn (3, instance, buffer, midi), 0) << "index " << index;
     }
     EXPECT_EQ (engine.getCurrentProcessor(), engine.getProcessorForOrder (12));
 }

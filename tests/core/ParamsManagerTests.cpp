@@ -1,6 +1,7 @@
 #include "core/QvParamsManager.h"
-#include "support/RecordingListener.h"
 #include "support/NullProcessor.h"
+#include "support/RecordingListener.h"
+#include <functional>
 #include <gtest/gtest.h>
 
 using qvtest::RecordingListener;
@@ -125,4 +126,86 @@ TEST_F (ModelFixture, AListenerMayRemoveAnotherDuringANotification)
 
     EXPECT_EQ (b.count (Event::valueChange), 0);
     EXPECT_EQ (c.count (Event::valueChange), 1);
+}
+
+TEST_F (ModelFixture, AListenerThatRemovesItselfOrAnEarlierOneLeavesTheNextOneNotified)
+{
+    // Removes the victim (possibly itself) when it hears a call of one kind.
+    struct Remover : RecordingListener
+    {
+        juce::QvParamsManager* model = nullptr;
+        RecordingListener* victim = nullptr;
+        Event::Kind removeOn = Event::valueChange;
+
+        void heard (Event::Kind kind, int index)
+        {
+            if (kind == removeOn)
+            {
+                model->removeAutomatableListener (victim, index);
+                model->removeNonAutomatableListener (victim, index);
+            }
+        }
+        void parameterValueChanged (int index, float value) override
+        {
+            RecordingListener::parameterValueChanged (index, value);
+            heard (Event::valueChange, index);
+        }
+        void parameterGestureChanged (int index, bool starting) override
+        {
+            RecordingListener::parameterGestureChanged (index, starting);
+            heard (starting ? Event::gestureStart : Event::gestureEnd, index);
+        }
+        void nonAutomatableValueChanged (int index, juce::var v) override
+        {
+            RecordingListener::nonAutomatableValueChanged (index, v);
+            heard (Event::nonAutomatable, index);
+        }
+    };
+
+    const std::pair<Event::Kind, std::function<void()>> notifications[] = {
+        {Event::valueChange, [this]
+         { model.setAutomatableValue (nullptr, 0, 1.0f); }},
+        {Event::gestureStart, [this]
+         { model.beginParameterGesture (nullptr, 0); }},
+        {Event::gestureEnd, [this]
+         {
+             model.beginParameterGesture (nullptr, 0);
+             model.endParameterGesture (nullptr, 0);
+         }},
+        {Event::nonAutomatable, [this]
+         { model.setNonAutomatableValue (nullptr, 0, true); }}};
+
+    for (const auto& [kind, notify] : notifications)
+    {
+        for (bool removesItself : {true, false})
+        {
+            RecordingListener first, next;
+            Remover remover;
+            remover.model = &model;
+            remover.victim = removesItself ? &remover : &first;
+            remover.removeOn = kind;
+            const std::initializer_list<RecordingListener*> all{&first, &remover, &next};
+
+            for (auto* l : all)
+            {
+                model.addAutomatableListener (l, 0, true);
+                model.addNonAutomatableListener (l, 0, true);
+            }
+
+            notify();
+
+            for (auto* l : all)
+                EXPECT_EQ (l->count (kind), 1) << "kind " << kind << (l == &next ? ", next" : l == &first ? ", first"
+                                                                                                          : ", remover")
+                                               << (removesItself ? ", removes itself" : ", removes the first");
+
+            for (auto* l : all)
+            {
+                model.removeAutomatableListener (l, 0);
+                model.removeNonAutomatableListener (l, 0);
+            }
+            while (model.getGestureDepth (0) > 0)
+                model.endParameterGesture (nullptr, 0);
+        }
+    }
 }

@@ -1,13 +1,14 @@
 #include "core/TolmEqParameterIndices.h"
 #include "editor/DeviceComponent.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
-#include "hardware/SimulatedHidBackend.h"
 #include "hardware/TolmEqHidManager.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
+#include "support/SimulatedHidBackend.h"
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {

@@ -1,14 +1,15 @@
 #include "core/TolmEqParameterIndices.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
-#include "hardware/SimulatedHidBackend.h"
 #include "hardware/TolmEqHidManager.h"
 #include "host/ScopedXvfb.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
+#include "support/SimulatedHidBackend.h"
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "support/SimulatedProcess.h"
 
 using namespace juce;
+using namespace qvtolm;
 
 using qvtest::SimulatedProcess;
 using qvtest::unitLoCut;

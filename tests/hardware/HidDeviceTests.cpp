@@ -1,8 +1,9 @@
 #include "hardware/HidManager.h"
-#include "hardware/SimulatedHidBackend.h"
+#include "support/SimulatedHidBackend.h"
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 TEST (HidDeviceTest, OwnersMayMakeOnlyTheRequestTransitions)
 {

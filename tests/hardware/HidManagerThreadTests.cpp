@@ -1,11 +1,12 @@
 #include "hardware/HidManager.h"
 #include "hardware/LinuxHidrawBackend.h"
-#include "hardware/SimulatedHidBackend.h"
 #include "support/MessagePump.h"
+#include "support/SimulatedHidBackend.h"
 #include <deque>
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {

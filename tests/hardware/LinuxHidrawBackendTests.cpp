@@ -7,6 +7,7 @@
 #include <vector>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {

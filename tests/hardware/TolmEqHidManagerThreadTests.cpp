@@ -1,9 +1,10 @@
-#include "hardware/SimulatedHidBackend.h"
 #include "hardware/TolmEqHidManager.h"
 #include "support/MessagePump.h"
+#include "support/SimulatedHidBackend.h"
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {
@@ -174,4 +175,40 @@ TEST_F (ManagerFixture, DeletingTheManagerStopsItsThreadAndTellsListenersNothing
     qvtest::pumpMessages (150);
     EXPECT_EQ (listener.calls, calls);
     EXPECT_EQ (sim->getNumOpenConnections(), 0);
+}
+
+TEST_F (ManagerFixture, AListenerThatRemovesItselfOrAnEarlierOneLeavesTheNextOneCalled)
+{
+    // Removes the victim (possibly itself) when it hears of a change.
+    struct Remover : CountingListListener
+    {
+        TolmEqHidManager* manager = nullptr;
+        TolmEqHidManager::ConnectionListListener* victim = nullptr;
+        void connectionListChanged() override
+        {
+            CountingListListener::connectionListChanged();
+            manager->removeConnectionListListener (victim);
+        }
+    };
+
+    for (bool removesItself : {true, false})
+    {
+        CountingListListener first, next;
+        Remover remover;
+        remover.manager = manager.get();
+        remover.victim = removesItself ? static_cast<TolmEqHidManager::ConnectionListListener*> (&remover) : &first;
+
+        manager->addConnectionListListener (&first);
+        manager->addConnectionListListener (&remover);
+        manager->addConnectionListListener (&next);
+        manager->handleAsyncUpdate();
+
+        EXPECT_EQ (first.calls, 1) << "removes itself " << removesItself;
+        EXPECT_EQ (remover.calls, 1) << "removes itself " << removesItself;
+        EXPECT_EQ (next.calls, 1) << "removes itself " << removesItself;
+
+        manager->removeConnectionListListener (&first);
+        manager->removeConnectionListListener (&remover);
+        manager->removeConnectionListListener (&next);
+    }
 }

@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
 #include "HostedFixture.h"
+#include "support/AllocationCounter.h"
 
 using namespace qvhost;
 
@@ -19,7 +19,7 @@ TEST_P (HostedAllocations, ProcessingAllocatesNothingWhileParametersMove)
     // The counter sees the module's own allocations: writing the state allocates in the module.
     {
         juce::MemoryBlock state;
-        const AllocationCounter counter;
+        const qvtest::ScopedAllocationCounter counter;
         plugin->getStateInformation (state);
         ASSERT_GT (counter.madeByThePlugin(), 0) << "the plug-in module does not call this executable's operator new";
     }
@@ -53,9 +53,9 @@ TEST_P (HostedAllocations, ProcessingAllocatesNothingWhileParametersMove)
         engage->setValue (i % 50 < 25 ? 1.0f : 0.0f);
 
         {
-            const AllocationCounter counter;
+            const qvtest::ScopedAllocationCounter counter;
             run (i);
-            processAllocations += counter.all();
+            processAllocations += counter.count();
             processModuleAllocations += counter.madeByThePlugin();
         }
 

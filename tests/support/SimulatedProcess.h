@@ -1,16 +1,17 @@
 #pragma once
 
 #include "core/QvDawParameter.h"
-#include "hardware/SimulatedHidBackend.h"
 #include "hardware/TolmEqHidManager.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
+#include "support/SimulatedHidBackend.h"
 #include <gtest/gtest.h>
 #include <map>
 
 namespace qvtest
 {
 using namespace juce;
+using namespace qvtolm;
 
 constexpr int waitMs = 5000;
 

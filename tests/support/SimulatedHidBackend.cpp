@@ -1,8 +1,10 @@
-#include "hardware/SimulatedHidBackend.h"
+#include "support/SimulatedHidBackend.h"
 #include <algorithm>
 #include <chrono>
 
-namespace juce
+using namespace juce;
+
+namespace qvtolm
 {
 
 static constexpr size_t maxQueuedReports = 256;
@@ -444,4 +446,4 @@ void SimulatedHidBackend::wake()
     inputSignal->signal();
 }
 
-} // namespace juce
+} // namespace qvtolm

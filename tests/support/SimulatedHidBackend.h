@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace juce
+namespace qvtolm
 {
 
 /** A stand-in for one unit, for tests and benchmarks. Its own thread sends input reports
@@ -27,10 +27,10 @@ public:
 
     struct Options
     {
-        String path;
-        uint32 serialNumber = 0;
-        uint16 vendorId = 0x04D8;
-        uint16 productId = 0xF060;
+        juce::String path;
+        juce::uint32 serialNumber = 0;
+        juce::uint16 vendorId = 0x04D8;
+        juce::uint16 productId = 0xF060;
         int reportIntervalMs = 5;
         int inputReportLength = 65;
         int outputReportLength = 65;
@@ -41,9 +41,9 @@ public:
         it (the report it answers; -1 when none was read yet). */
     struct Write
     {
-        std::vector<uint8> data;
-        int64 answeredReport = -1;
-        int64 receivedTicks = 0;
+        std::vector<juce::uint8> data;
+        juce::int64 answeredReport = -1;
+        juce::int64 receivedTicks = 0;
     };
 
     explicit SimulatedHidUnit (const Options& options);
@@ -53,8 +53,8 @@ public:
 
     /** The unit's own knob: the setting shows in the next reports. index 0..9 is payload byte
         11 + index. */
-    void turnKnob (int index, uint8 value);
-    uint8 getSetting (int index) const;
+    void turnKnob (int index, juce::uint8 value);
+    juce::uint8 getSetting (int index) const;
 
     /** Received settings show this long after they arrive. */
     void setEchoDelayMs (int milliseconds);
@@ -66,15 +66,15 @@ public:
     void setWrongPayloadLength (int length);
     /** The next report carries this value in payload byte 11 + index instead of the setting
         (a byte garbled on the way; the setting itself is kept). */
-    void garbleNextReport (int index, uint8 value);
+    void garbleNextReport (int index, juce::uint8 value);
     /** Stops sending reports while set. */
     void setSilent (bool shouldBeSilent);
     void setReportIntervalMs (int milliseconds);
 
     std::vector<Write> getWrites() const;
     int getNumWrites() const;
-    int64 getNumReportsSent() const;
-    int64 getNumReportsRead() const;
+    juce::int64 getNumReportsSent() const;
+    juce::int64 getNumReportsRead() const;
     bool isOpen() const;
     bool isPlugged() const;
     int getNumOpens() const;
@@ -86,24 +86,24 @@ private:
     bool tryOpen();
     void closeConnection();
     void unplug();
-    int popReport (uint8* buffer, int capacity);
-    bool receiveWrite (const uint8* data, int length);
-    void setInputSignal (std::shared_ptr<WaitableEvent> signal);
+    int popReport (juce::uint8* buffer, int capacity);
+    bool receiveWrite (const juce::uint8* data, int length);
+    void setInputSignal (std::shared_ptr<juce::WaitableEvent> signal);
     void threadLoop();
-    void applyDueEchoes (int64 nowTicks);
+    void applyDueEchoes (juce::int64 nowTicks);
 
     const Options options;
     mutable std::mutex mutex;
     std::condition_variable wakeUp;
-    std::shared_ptr<WaitableEvent> inputSignal;
+    std::shared_ptr<juce::WaitableEvent> inputSignal;
 
-    uint8 settings[numSettings]{};
-    std::deque<std::vector<uint8>> queue;
+    juce::uint8 settings[numSettings]{};
+    std::deque<std::vector<juce::uint8>> queue;
     std::vector<Write> writes;
     struct PendingEcho
     {
-        int64 dueTicks;
-        uint8 values[numSettings];
+        juce::int64 dueTicks;
+        juce::uint8 values[numSettings];
     };
     std::vector<PendingEcho> pendingEchoes;
 
@@ -112,16 +112,16 @@ private:
     int failOpens = 0;
     int wrongPayloadLength = 0;
     int garbledIndex = -1;
-    uint8 garbledValue = 0;
+    juce::uint8 garbledValue = 0;
     bool silent = false;
     int reportIntervalMs;
     bool plugged = true;
     bool open = false;
     bool stopping = false;
     int numOpens = 0;
-    int64 reportsSent = 0;
-    int64 reportsRead = 0;
-    int64 lastReadReport = -1;
+    juce::int64 reportsSent = 0;
+    juce::int64 reportsRead = 0;
+    juce::int64 lastReadReport = -1;
 
     std::thread thread;
 
@@ -141,12 +141,12 @@ public:
     std::shared_ptr<SimulatedHidUnit> plug (const SimulatedHidUnit::Options& options);
 
     /** Pulls the unit with this path out; its connection fails from now on. */
-    void pull (const String& path);
+    void pull (const juce::String& path);
 
-    std::shared_ptr<SimulatedHidUnit> getUnit (const String& path) const;
+    std::shared_ptr<SimulatedHidUnit> getUnit (const juce::String& path) const;
     int getNumOpenConnections() const;
 
-    Array<HidDeviceInfo> findDevices (uint16 vendorId, uint16 productId) override;
+    juce::Array<HidDeviceInfo> findDevices (juce::uint16 vendorId, juce::uint16 productId) override;
     void setDeviceChangeCallback (std::function<void()> callback) override;
     std::unique_ptr<HidConnection> open (const HidDeviceInfo& device) override;
     void wait (int timeoutMs) override;
@@ -158,9 +158,9 @@ private:
     mutable std::mutex mutex;
     std::vector<std::shared_ptr<SimulatedHidUnit>> units;
     std::function<void()> changeCallback;
-    std::shared_ptr<WaitableEvent> inputSignal;
+    std::shared_ptr<juce::WaitableEvent> inputSignal;
 
     JUCE_DECLARE_NON_COPYABLE (SimulatedHidBackend)
 };
 
-} // namespace juce
+} // namespace qvtolm

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -37,30 +37,26 @@ void* allocate (std::size_t size)
 }
 } // namespace
 
-namespace qvhost
+void qvtest::setCountingAllocations (bool shouldCount)
 {
-AllocationCounter::AllocationCounter()
-{
-    allocations = 0;
-    pluginAllocations = 0;
-    countingHere = true;
+    countingHere = shouldCount;
 }
 
-AllocationCounter::~AllocationCounter()
-{
-    countingHere = false;
-}
-
-int AllocationCounter::all() const
+int qvtest::getCountedAllocations()
 {
     return allocations.load();
 }
 
-int AllocationCounter::madeByThePlugin() const
+int qvtest::getCountedPluginAllocations()
 {
     return pluginAllocations.load();
 }
-} // namespace qvhost
+
+void qvtest::resetCountedAllocations()
+{
+    allocations = 0;
+    pluginAllocations = 0;
+}
 
 void* operator new (std::size_t size)
 {
