@@ -162,4 +162,11 @@ void QvParamsManager::removeNonAutomatableListener (NonAutomatableParamListener*
         nonAutomatableRecords.getUnchecked (index)->listeners.removeAllInstancesOf (listener);
 }
 
+void QvParamsManager::setAutomatableValueInGesture (AutomatableParamListener* source, int index, float value)
+{
+    beginParameterGesture (source, index);
+    setAutomatableValue (source, index, value);
+    endParameterGesture (source, index);
+}
+
 } // namespace juce
