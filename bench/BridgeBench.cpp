@@ -1,5 +1,6 @@
 #include "core/TolmEqPluginInstance.h"
 #include "hardware/SimulatedHidBackend.h"
+#include "support/MessagePump.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <thread>
@@ -28,7 +29,7 @@ double nowMs()
 
 void pump (int ms)
 {
-    MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    qvtest::pumpMessages (ms);
 }
 
 template <typename Condition>

@@ -1,6 +1,7 @@
 #include "core/QvDawParameter.h"
 #include "core/TolmEqPluginInstance.h"
 #include "hardware/SimulatedHidBackend.h"
+#include "support/MessagePump.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -174,7 +175,7 @@ public:
             sim->pull (unit->getOptions().path);
     }
 
-    void pump (int ms) { MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+    void pump (int ms) { qvtest::pumpMessages (ms); }
 
     /** The unit an instance is linked to, when the link runs. */
     std::shared_ptr<SimulatedHidUnit> linkedUnit (TolmEqPluginInstance& instance)

@@ -21,6 +21,21 @@ StringArray offOnTexts()
     return {"OFF", "ON"};
 }
 
+StringArray loHzTexts()
+{
+    return {"20", "30", "60", "100"};
+}
+
+StringArray hiBoostKHzTexts()
+{
+    return {"3", "4", "5", "6", "8", "10", "12", "16", "20", "28"};
+}
+
+StringArray hiCutKHzTexts()
+{
+    return {"5", "10", "20"};
+}
+
 StringArray snapshotTexts()
 {
     StringArray numbers;
@@ -50,18 +65,12 @@ constexpr AutomatableRow automatableRows[TolmEqParam::count] = {
     {"ENGAGE", Kind::boolean, 0.0f, 1.0f, 0.0f, 1.0, offOnTexts, Unit::engageBit},
     {"LO BOOST", Kind::continuous, 0.0f, 10.0f, continuousStep, 0.0, nullptr, Unit::tenths},
     {"LO CUT", Kind::continuous, 0.0f, 10.0f, continuousStep, 0.0, nullptr, Unit::tenths},
-    {"LO Hz", Kind::choice, 0.0f, 1.0f, 0.0f, 0.0, []
-     { return StringArray{"20", "30", "60", "100"}; },
-     Unit::choiceIndex},
+    {"LO Hz", Kind::choice, 0.0f, 1.0f, 0.0f, 0.0, loHzTexts, Unit::choiceIndex},
     {"HI BOOST CURVE", Kind::continuous, 0.0f, 10.0f, continuousStep, 0.0, nullptr, Unit::tenths},
     {"HI BOOST", Kind::continuous, 0.0f, 10.0f, continuousStep, 0.0, nullptr, Unit::tenths},
-    {"HI BOOST KHz", Kind::choice, 0.0f, 1.0f, 0.0f, 0.0, []
-     { return StringArray{"3", "4", "5", "6", "8", "10", "12", "16", "20", "28"}; },
-     Unit::choiceIndex},
+    {"HI BOOST KHz", Kind::choice, 0.0f, 1.0f, 0.0f, 0.0, hiBoostKHzTexts, Unit::choiceIndex},
     {"HI CUT", Kind::continuous, 0.0f, 10.0f, continuousStep, 0.0, nullptr, Unit::hiCutSteps},
-    {"HI CUT KHz", Kind::choice, 0.0f, 1.0f, 0.0f, 0.0, []
-     { return StringArray{"5", "10", "20"}; },
-     Unit::choiceIndex},
+    {"HI CUT KHz", Kind::choice, 0.0f, 1.0f, 0.0f, 0.0, hiCutKHzTexts, Unit::choiceIndex},
     {"GAIN", Kind::continuous, -8.0f, 8.0f, continuousStep, 0.0, nullptr, Unit::gainOffset},
     {"HPF FREQUENCY", Kind::continuous, 20.0f, 250.0f, continuousStep, 20.0, nullptr, Unit::none},
     {"HPF ENGAGE", Kind::boolean, 0.0f, 1.0f, 0.0f, 0.0, offOnTexts, Unit::none},
@@ -130,23 +139,23 @@ constexpr NonAutomatableRow nonAutomatableRows[TolmEqNaParam::count] = {
 class TerminatedStringInputStream : public MemoryInputStream
 {
 public:
-    TerminatedStringInputStream (const void* data, size_t size)
-        : MemoryInputStream (data, size, false)
-        , bytes (static_cast<const char*> (data))
+    TerminatedStringInputStream (const void* sourceData, size_t size)
+        : MemoryInputStream (sourceData, size, false)
+        , bytes (static_cast<const char*> (sourceData))
         , numBytes (size)
     {
     }
 
     String readString() override
     {
-        const auto position = (size_t) getPosition();
-        const auto* start = bytes + position;
-        const auto* end = static_cast<const char*> (std::memchr (start, 0, numBytes - position));
+        const auto offset = (size_t) getPosition();
+        const auto* start = bytes + offset;
+        const auto* end = static_cast<const char*> (std::memchr (start, 0, numBytes - offset));
 
         if (end == nullptr)
             return MemoryInputStream::readString();
 
-        setPosition ((int64) (position + (size_t) (end - start) + 1));
+        setPosition ((int64) (offset + (size_t) (end - start) + 1));
         return String (CharPointer_UTF8 (start), CharPointer_UTF8 (end));
     }
 
