@@ -1,6 +1,6 @@
 #include "core/QvParamsManager.h"
-#include "support/RecordingListener.h"
 #include "support/NullProcessor.h"
+#include "support/RecordingListener.h"
 #include <gtest/gtest.h>
 
 using qvtest::RecordingListener;
