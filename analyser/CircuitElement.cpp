@@ -51,7 +51,10 @@ void CircuitElement::makeLeaf (Kind leafKind, float value)
             numerator = {{0.0f, value}, 2};
             denominator = {{1.0f}, 1};
             break;
-        default:
+        case none:
+        case series:
+        case parallel:
+        case wyeBranch:
             jassertfalse;
             break;
     }
@@ -91,7 +94,10 @@ void CircuitElement::setElementValue (float value)
         case inductor:
             numerator.c[1] = value;
             break;
-        default:
+        case none:
+        case series:
+        case parallel:
+        case wyeBranch:
             return;
     }
 
@@ -116,9 +122,14 @@ int CircuitElement::inputsNeeded() const
             return 2;
         case wyeBranch:
             return 3;
-        default:
-            return 0;
+        case none:
+        case resistor:
+        case capacitor:
+        case inductor:
+            break;
     }
+
+    return 0;
 }
 
 void CircuitElement::evaluateFromInputs()
@@ -155,7 +166,10 @@ void CircuitElement::evaluateFromInputs()
             denominator = add (add (multiply (multiply (nA, dB), dW), multiply (multiply (dA, nB), dW)), multiply (multiply (dA, dB), nW));
             break;
         }
-        default:
+        case none:
+        case resistor:
+        case capacitor:
+        case inductor:
             break;
     }
 }

@@ -1,4 +1,5 @@
 #include "plugin/TolmEqPluginInstance.h"
+#include "support/MessagePump.h"
 #include "support/SimulatedHidBackend.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -29,7 +30,7 @@ double nowMs()
 
 void pump (int ms)
 {
-    MessageManager::getInstance()->runDispatchLoopUntil (ms);
+    qvtest::pumpMessages (ms);
 }
 
 template <typename Condition>

@@ -1,5 +1,6 @@
 #include "core/QvDawParameter.h"
 #include "plugin/TolmEqPluginInstance.h"
+#include "support/MessagePump.h"
 #include "support/SimulatedHidBackend.h"
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -175,7 +176,7 @@ public:
             sim->pull (unit->getOptions().path);
     }
 
-    void pump (int ms) { MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+    void pump (int ms) { qvtest::pumpMessages (ms); }
 
     /** The unit an instance is linked to, when the link runs. */
     std::shared_ptr<SimulatedHidUnit> linkedUnit (TolmEqPluginInstance& instance)

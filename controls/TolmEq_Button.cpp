@@ -199,9 +199,7 @@ void TolmEq_Button::partStateChanged (juce::Button* part)
     if (modelOn == on)
         return;
 
-    model->beginParameterGesture (this, parameterIndex);
-    model->setAutomatableValue (this, parameterIndex, on ? 1.0f : 0.0f);
-    model->endParameterGesture (this, parameterIndex);
+    model->setAutomatableValueInGesture (this, parameterIndex, on ? 1.0f : 0.0f);
 }
 
 void TolmEq_Button::parameterValueChanged (int index, float value)

@@ -10,19 +10,19 @@
 //==============================================================================
 juce::TextEditor* EncoderTextValue::createEditorComponent()
 {
-    auto* editor = new juce::TextEditor (getName());
-    editor->setLookAndFeel (&getLookAndFeel());
-    editor->applyFontToAllText (getLookAndFeel().getLabelFont (*this));
-    copyAllExplicitColoursTo (*editor);
+    auto* textEditor = new juce::TextEditor (getName());
+    textEditor->setLookAndFeel (&getLookAndFeel());
+    textEditor->applyFontToAllText (getLookAndFeel().getLabelFont (*this));
+    copyAllExplicitColoursTo (*textEditor);
 
-    editor->setColour (juce::TextEditor::backgroundColourId, TolmEqColours::transparent);
-    editor->setColour (juce::TextEditor::outlineColourId, TolmEqColours::transparent);
-    editor->setColour (juce::TextEditor::focusedOutlineColourId, TolmEqColours::transparent);
-    editor->setColour (juce::TextEditor::shadowColourId, TolmEqColours::transparent);
-    editor->setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
-    editor->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xffa9ccdb));
-    editor->setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000));
-    return editor;
+    textEditor->setColour (juce::TextEditor::backgroundColourId, TolmEqColours::transparent);
+    textEditor->setColour (juce::TextEditor::outlineColourId, TolmEqColours::transparent);
+    textEditor->setColour (juce::TextEditor::focusedOutlineColourId, TolmEqColours::transparent);
+    textEditor->setColour (juce::TextEditor::shadowColourId, TolmEqColours::transparent);
+    textEditor->setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
+    textEditor->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xffa9ccdb));
+    textEditor->setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000));
+    return textEditor;
 }
 
 //==============================================================================

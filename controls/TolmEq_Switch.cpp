@@ -48,9 +48,7 @@ void TolmEq_Switch::writePosition()
 {
     if (model == nullptr)
         return;
-    model->beginParameterGesture (this, parameterIndex);
-    model->setAutomatableValue (this, parameterIndex, (float) position.load());
-    model->endParameterGesture (this, parameterIndex);
+    model->setAutomatableValueInGesture (this, parameterIndex, (float) position.load());
 }
 
 void TolmEq_Switch::partStateChanged (juce::Button* part)

@@ -166,4 +166,11 @@ void QvParamsManager::removeNonAutomatableListener (NonAutomatableParamListener*
         nonAutomatableRecords.getUnchecked (index)->listeners.remove (listener);
 }
 
+void QvParamsManager::setAutomatableValueInGesture (AutomatableParamListener* source, int index, float value)
+{
+    beginParameterGesture (source, index);
+    setAutomatableValue (source, index, value);
+    endParameterGesture (source, index);
+}
+
 } // namespace juce

@@ -52,6 +52,9 @@ public:
     virtual void endParameterGesture (AutomatableParamListener* source, int index);
     virtual void setNonAutomatableValue (NonAutomatableParamListener* source, int index, var value);
 
+    /** One change as a gesture of its own: begin, set, end. */
+    void setAutomatableValueInGesture (AutomatableParamListener* source, int index, float value);
+
     void addAutomatableParameter (AudioProcessorParameter* hostParameter);
     void addNonAutomatableParameter (var initialValue);
 

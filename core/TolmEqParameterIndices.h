@@ -23,6 +23,20 @@ enum Index : int
 };
 } // namespace TolmEqParam
 
+/** How the unit carries an automatable parameter in its one-byte code. */
+namespace TolmEqUnitCoding
+{
+enum Coding : int
+{
+    none = 0,    // not carried by the unit
+    engageBit,   // a bit of its byte: 2 on, 0 off
+    tenths,      // a knob 0..10 in steps of 0.1 as 0..100
+    choiceIndex, // the choice's index
+    hiCutSteps,  // the HI CUT knob's own steps
+    gainOffset   // -8..8 dB in tenths, offset by 80
+};
+} // namespace TolmEqUnitCoding
+
 /** Non-automatable value indices (juce::var values, saved with the project). */
 namespace TolmEqNaParam
 {

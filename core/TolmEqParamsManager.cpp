@@ -14,85 +14,148 @@ enum class Kind
     snapshot
 };
 
-struct ParameterSpec
+using Texts = StringArray (*)();
+
+StringArray offOnTexts()
 {
-    const char* name;
-    Kind kind;
-};
+    return {"OFF", "ON"};
+}
 
-constexpr ParameterSpec parameterSpecs[TolmEqParam::count] = {
-    {"ENGAGE", Kind::boolean},
-    {"LO BOOST", Kind::continuous},
-    {"LO CUT", Kind::continuous},
-    {"LO Hz", Kind::choice},
-    {"HI BOOST CURVE", Kind::continuous},
-    {"HI BOOST", Kind::continuous},
-    {"HI BOOST KHz", Kind::choice},
-    {"HI CUT", Kind::continuous},
-    {"HI CUT KHz", Kind::choice},
-    {"GAIN", Kind::continuous},
-    {"HPF FREQUENCY", Kind::continuous},
-    {"HPF ENGAGE", Kind::boolean},
-    {"SNAPSHOT", Kind::snapshot},
-};
+StringArray loHzTexts()
+{
+    return {"20", "30", "60", "100"};
+}
 
-constexpr const char* nonAutomatableNames[TolmEqNaParam::count] = {
-    "IS CONNECTED",
-    "CONNECTED DEV SN",
-    "SHOULD BE CONNECTED",
-    "SCALE FACTOR",
-    "SNAPSHOT VISIBLE",
-    "CAN UNDO",
-    "CAN REDO",
-    "CAN PASTE",
-    "MOUSE OVER EDITOR",
-    "SNAPSHOT ENGAGE",
-    "SNAPSHOT LO BOOST",
-    "SNAPSHOT LO CUT",
-    "SNAPSHOT LO HZ",
-    "SNAPSHOT BANDWIDTH",
-    "SNAPSHOT HI BOOST",
-    "SNAPSHOT HI BOOST KHZ",
-    "SNAPSHOT HI CUT",
-    "SNAPSHOT HI CUT KHZ",
-    "SNAPSHOT GAIN",
-    "SNAPSHOT HPF FREQ",
-    "SNAPSHOT HPF ENGAGE",
-    "ANALYSER RESOLUTION",
-    "ANALYSER SPEED",
-    "ANALYSER SLOPE",
-    "ANALYSER ZOOM",
-    "ANALYSER FREEZE",
-    "ANALYSER ON/OFF",
-    "ANALYSER CHANNEL",
-    "ANALYSER HEIGHT",
-};
+StringArray hiBoostKHzTexts()
+{
+    return {"3", "4", "5", "6", "8", "10", "12", "16", "20", "28"};
+}
+
+StringArray hiCutKHzTexts()
+{
+    return {"5", "10", "20"};
+}
+
+StringArray snapshotTexts()
+{
+    StringArray numbers;
+    for (int i = 1; i <= 32; ++i)
+        numbers.add (String (i));
+    return numbers;
+}
 
 // The continuous ranges step by the float 0.1.
 constexpr float continuousStep = 0.1f;
+
+/** One automatable parameter: its host name and kind, its real-unit range (continuous only), its
+    default, the texts of its choices and how the unit carries it. */
+struct AutomatableRow
+{
+    const char* name;
+    Kind kind;
+    float start, end, interval;
+    double defaultValue;
+    Texts texts;
+    TolmEqUnitCoding::Coding unitCoding;
+};
+
+namespace Unit = TolmEqUnitCoding;
+
+constexpr AutomatableRow automatableRows[TolmEqParam::count] = {
+    {"ENGAGE", Kind::boolean, 0.0f, 1.0f, 0.0f, 1.0, offOnTexts, Unit::engageBit},
+    {"LO BOOST", Kind::continuous, 0.0f, 10.0f, continuousStep, 0.0, nullptr, Unit::tenths},
+    {"LO CUT", Kind::continuous, 0.0f, 10.0f, continuousStep, 0.0, nullptr, Unit::tenths},
+    {"LO Hz", Kind::choice, 0.0f, 1.0f, 0.0f, 0.0, loHzTexts, Unit::choiceIndex},
+    {"HI BOOST CURVE", Kind::continuous, 0.0f, 10.0f, continuousStep, 0.0, nullptr, Unit::tenths},
+    {"HI BOOST", Kind::continuous, 0.0f, 10.0f, continuousStep, 0.0, nullptr, Unit::tenths},
+    {"HI BOOST KHz", Kind::choice, 0.0f, 1.0f, 0.0f, 0.0, hiBoostKHzTexts, Unit::choiceIndex},
+    {"HI CUT", Kind::continuous, 0.0f, 10.0f, continuousStep, 0.0, nullptr, Unit::hiCutSteps},
+    {"HI CUT KHz", Kind::choice, 0.0f, 1.0f, 0.0f, 0.0, hiCutKHzTexts, Unit::choiceIndex},
+    {"GAIN", Kind::continuous, -8.0f, 8.0f, continuousStep, 0.0, nullptr, Unit::gainOffset},
+    {"HPF FREQUENCY", Kind::continuous, 20.0f, 250.0f, continuousStep, 20.0, nullptr, Unit::none},
+    {"HPF ENGAGE", Kind::boolean, 0.0f, 1.0f, 0.0f, 0.0, offOnTexts, Unit::none},
+    {"SNAPSHOT", Kind::snapshot, 0.0f, 1.0f, 0.0f, 0.0, snapshotTexts, Unit::none},
+};
+
+/** How a saved non-automatable value is brought back into what the controls can produce. */
+enum class Sanitise
+{
+    asFlag,
+    asSerial,
+    inRealRange,
+    inIntRange
+};
+
+/** One non-automatable value: its saved name, its default (whose type is the value's type) and,
+    for numbers, the range a saved value is clamped to. */
+struct NonAutomatableRow
+{
+    const char* name;
+    Sanitise sanitise;
+    double defaultValue;
+    double low, high;
+};
+
+constexpr NonAutomatableRow flagRow (const char* name, bool defaultOn)
+{
+    return {name, Sanitise::asFlag, defaultOn ? 1.0 : 0.0, 0.0, 1.0};
+}
+
+constexpr NonAutomatableRow nonAutomatableRows[TolmEqNaParam::count] = {
+    flagRow ("IS CONNECTED", false),
+    // Serial numbers are four unsigned bytes; -1 means "unread" and is never stored.
+    {"CONNECTED DEV SN", Sanitise::asSerial, 0.0, 0.0, 4294967295.0},
+    flagRow ("SHOULD BE CONNECTED", true),
+    {"SCALE FACTOR", Sanitise::inRealRange, 1.0, 0.5, 2.0},
+    flagRow ("SNAPSHOT VISIBLE", false),
+    flagRow ("CAN UNDO", false),
+    flagRow ("CAN REDO", false),
+    flagRow ("CAN PASTE", false),
+    flagRow ("MOUSE OVER EDITOR", false),
+    flagRow ("SNAPSHOT ENGAGE", true),
+    flagRow ("SNAPSHOT LO BOOST", true),
+    flagRow ("SNAPSHOT LO CUT", true),
+    flagRow ("SNAPSHOT LO HZ", true),
+    flagRow ("SNAPSHOT BANDWIDTH", true),
+    flagRow ("SNAPSHOT HI BOOST", true),
+    flagRow ("SNAPSHOT HI BOOST KHZ", true),
+    flagRow ("SNAPSHOT HI CUT", true),
+    flagRow ("SNAPSHOT HI CUT KHZ", true),
+    flagRow ("SNAPSHOT GAIN", true),
+    flagRow ("SNAPSHOT HPF FREQ", true),
+    flagRow ("SNAPSHOT HPF ENGAGE", true),
+    {"ANALYSER RESOLUTION", Sanitise::inIntRange, 8.0, 6.0, 10.0},
+    {"ANALYSER SPEED", Sanitise::inRealRange, 0.75, 0.0, 1.0},
+    {"ANALYSER SLOPE", Sanitise::inRealRange, 0.0, -6.0, 6.0},
+    {"ANALYSER ZOOM", Sanitise::inRealRange, -90.0, -120.0, -30.0},
+    flagRow ("ANALYSER FREEZE", false),
+    flagRow ("ANALYSER ON/OFF", false),
+    {"ANALYSER CHANNEL", Sanitise::inIntRange, 2.0, 0.0, 2.0},
+    {"ANALYSER HEIGHT", Sanitise::inIntRange, 0.0, 0.0, 2.0},
+};
 
 // JUCE's reader takes strings one byte at a time through a growing buffer, which dominates the
 // cost of a restore; the bytes were checked beforehand, so every string is terminated in bounds.
 class TerminatedStringInputStream : public MemoryInputStream
 {
 public:
-    TerminatedStringInputStream (const void* data, size_t size)
-        : MemoryInputStream (data, size, false)
-        , bytes (static_cast<const char*> (data))
+    TerminatedStringInputStream (const void* sourceData, size_t size)
+        : MemoryInputStream (sourceData, size, false)
+        , bytes (static_cast<const char*> (sourceData))
         , numBytes (size)
     {
     }
 
     String readString() override
     {
-        const auto position = (size_t) getPosition();
-        const auto* start = bytes + position;
-        const auto* end = static_cast<const char*> (std::memchr (start, 0, numBytes - position));
+        const auto offset = (size_t) getPosition();
+        const auto* start = bytes + offset;
+        const auto* end = static_cast<const char*> (std::memchr (start, 0, numBytes - offset));
 
         if (end == nullptr)
             return MemoryInputStream::readString();
 
-        setPosition ((int64) (position + (size_t) (end - start) + 1));
+        setPosition ((int64) (offset + (size_t) (end - start) + 1));
         return String (CharPointer_UTF8 (start), CharPointer_UTF8 (end));
     }
 
@@ -103,22 +166,22 @@ private:
 
 AudioProcessorParameter* createHostParameter (QvParamsManager* model, int index)
 {
-    const String name (parameterSpecs[index].name);
-    const auto defaultValue = TolmEqParamsManager::getParameterDefault (index);
+    const auto& row = automatableRows[index];
+    const String name (row.name);
 
-    switch (parameterSpecs[index].kind)
+    switch (row.kind)
     {
         case Kind::boolean:
-            return new QvDawParameterBool (model, index, name, defaultValue > 0.5, {});
+            return new QvDawParameterBool (model, index, name, row.defaultValue > 0.5, {});
         case Kind::choice:
-            return new QvDawParameterChoice (model, index, name, TolmEqParamsManager::getParameterChoices (index), (int) defaultValue, {});
+            return new QvDawParameterChoice (model, index, name, row.texts(), (int) row.defaultValue, {});
         case Kind::snapshot:
-            return new SnapshotParameter (model, index, name, TolmEqParamsManager::getParameterChoices (index), (int) defaultValue, {});
+            return new SnapshotParameter (model, index, name, row.texts(), (int) row.defaultValue, {});
         case Kind::continuous:
             break;
     }
 
-    return new QvDawParameter (model, index, name, TolmEqParamsManager::getParameterRange (index), (float) defaultValue, {});
+    return new QvDawParameter (model, index, name, TolmEqParamsManager::getParameterRange (index), (float) row.defaultValue, {});
 }
 } // namespace
 
@@ -218,11 +281,7 @@ bool TolmEqParamsManager::commandReceived (const QvCommand& command)
         if (snapshotStore.hasCopy())
         {
             for (int i = 0; i < TolmEqParam::numRecalled; ++i)
-            {
-                beginParameterGesture (nullptr, i);
-                setAutomatableValue (nullptr, i, snapshotStore.getCopiedValue (i));
-                endParameterGesture (nullptr, i);
-            }
+                setAutomatableValueInGesture (nullptr, i, snapshotStore.getCopiedValue (i));
         }
         return true;
     }
@@ -240,9 +299,7 @@ void TolmEqParamsManager::handleAsyncUpdate()
         if (!(bool) getNonAutomatableValue (TolmEqNaParam::recallFlagOf (i)))
             continue;
 
-        beginParameterGesture (nullptr, i);
-        setAutomatableValue (nullptr, i, snapshotStore.getValue (i, snapshot));
-        endParameterGesture (nullptr, i);
+        setAutomatableValueInGesture (nullptr, i, snapshotStore.getValue (i, snapshot));
     }
 }
 
@@ -303,16 +360,10 @@ void TolmEqParamsManager::readStateTree (const void* data, int size)
 
     const auto toRestore = SnapshotStore::snapshotIndexFor (snapshotStore.getValue (TolmEqParam::snapshot, 0));
 
-    beginParameterGesture (nullptr, TolmEqParam::snapshot);
-    setAutomatableValue (nullptr, TolmEqParam::snapshot, snapshotStore.getValue (TolmEqParam::snapshot, toRestore));
-    endParameterGesture (nullptr, TolmEqParam::snapshot);
+    setAutomatableValueInGesture (nullptr, TolmEqParam::snapshot, snapshotStore.getValue (TolmEqParam::snapshot, toRestore));
 
     for (int i = 0; i < TolmEqParam::numRecalled; ++i)
-    {
-        beginParameterGesture (nullptr, i);
-        setAutomatableValue (nullptr, i, snapshotStore.getValue (i, toRestore));
-        endParameterGesture (nullptr, i);
-    }
+        setAutomatableValueInGesture (nullptr, i, snapshotStore.getValue (i, toRestore));
 
     // The recall queued by setting SNAPSHOT would only repeat these values, and when it ran after
     // a host change that had not reached the model yet it would take that change back.
@@ -371,178 +422,93 @@ float TolmEqParamsManager::sanitiseAutomatable (int index, double value) const
 
 var TolmEqParamsManager::sanitiseNonAutomatable (int index, const var& value, const var& fallback)
 {
-    using namespace TolmEqNaParam;
-
-    const auto defaultValue = getNonAutomatableDefault (index);
     const bool readable = value.isBool() || value.isInt() || value.isInt64() || value.isDouble();
 
     if (!readable)
         return fallback;
 
-    if (defaultValue.isBool())
-        return (bool) value;
+    if (!isPositiveAndBelow (index, (int) TolmEqNaParam::count))
+        return value;
 
-    auto clampInt = [&value] (int64 low, int64 high) -> var
-    {
-        const auto d = (double) value;
-        if (!std::isfinite (d))
-            return var();
-        return (int) jlimit ((double) low, (double) high, d);
-    };
+    const auto& row = nonAutomatableRows[index];
+    const auto d = (double) value;
 
-    auto clampDouble = [&value, &defaultValue] (double low, double high) -> var
+    switch (row.sanitise)
     {
-        const auto d = (double) value;
-        return std::isfinite (d) ? jlimit (low, high, d) : (double) defaultValue;
-    };
-
-    switch (index)
-    {
-        case connectedDevSn:
-        {
-            // Serial numbers are four unsigned bytes; -1 means "unread" and is never stored.
-            const auto d = (double) value;
-            return (int64) (std::isfinite (d) ? jlimit (0.0, 4294967295.0, d) : 0.0);
-        }
-        case scaleFactor:
-            return clampDouble (0.5, 2.0);
-        case analyserResolution:
-        {
-            auto v = clampInt (6, 10);
-            return v.isVoid() ? defaultValue : v;
-        }
-        case analyserSpeed:
-            return clampDouble (0.0, 1.0);
-        case analyserSlope:
-            return clampDouble (-6.0, 6.0);
-        case analyserZoom:
-            return clampDouble (-120.0, -30.0);
-        case analyserChannel:
-        case analyserHeight:
-        {
-            auto v = clampInt (0, 2);
-            return v.isVoid() ? defaultValue : v;
-        }
-        default:
-            return value;
+        case Sanitise::asFlag:
+            return (bool) value;
+        case Sanitise::asSerial:
+            return (int64) (std::isfinite (d) ? jlimit (row.low, row.high, d) : 0.0);
+        case Sanitise::inRealRange:
+            return std::isfinite (d) ? jlimit (row.low, row.high, d) : row.defaultValue;
+        case Sanitise::inIntRange:
+            return std::isfinite (d) ? var ((int) jlimit (row.low, row.high, d)) : getNonAutomatableDefault (index);
     }
+
+    return value;
 }
 
 void TolmEqParamsManager::resetToDefaults()
 {
     for (int i = 0; i < TolmEqParam::numRecalled; ++i)
-    {
-        beginParameterGesture (nullptr, i);
-        setAutomatableValue (nullptr, i, (float) getParameterDefault (i));
-        endParameterGesture (nullptr, i);
-    }
+        setAutomatableValueInGesture (nullptr, i, (float) getParameterDefault (i));
 }
 
 String TolmEqParamsManager::getParameterName (int index)
 {
-    return isPositiveAndBelow (index, (int) TolmEqParam::count) ? String (parameterSpecs[index].name) : String();
+    return isPositiveAndBelow (index, (int) TolmEqParam::count) ? String (automatableRows[index].name) : String();
 }
 
 StringArray TolmEqParamsManager::getParameterChoices (int index)
 {
-    switch (index)
-    {
-        case TolmEqParam::engage:
-        case TolmEqParam::hpfEngage:
-            return {"OFF", "ON"};
-        case TolmEqParam::loHz:
-            return {"20", "30", "60", "100"};
-        case TolmEqParam::hiBoostKHz:
-            return {"3", "4", "5", "6", "8", "10", "12", "16", "20", "28"};
-        case TolmEqParam::hiCutKHz:
-            return {"5", "10", "20"};
-        case TolmEqParam::snapshot:
-        {
-            StringArray numbers;
-            for (int i = 1; i <= 32; ++i)
-                numbers.add (String (i));
-            return numbers;
-        }
-        default:
-            return {"CHOICE 1", "CHOICE 2"};
-    }
+    if (isPositiveAndBelow (index, (int) TolmEqParam::count) && automatableRows[index].texts != nullptr)
+        return automatableRows[index].texts();
+
+    return {"CHOICE 1", "CHOICE 2"};
 }
 
 NormalisableRange<float> TolmEqParamsManager::getParameterRange (int index)
 {
-    switch (index)
-    {
-        case TolmEqParam::loBoost:
-        case TolmEqParam::loCut:
-        case TolmEqParam::hiBoostCurve:
-        case TolmEqParam::hiBoost:
-        case TolmEqParam::hiCut:
-            return {0.0f, 10.0f, continuousStep, 1.0f};
-        case TolmEqParam::gain:
-            return {-8.0f, 8.0f, continuousStep, 1.0f};
-        case TolmEqParam::hpfFrequency:
-            return {20.0f, 250.0f, continuousStep, 1.0f};
-        default:
-            return {0.0f, 1.0f, 0.0f, 1.0f};
-    }
+    if (!isPositiveAndBelow (index, (int) TolmEqParam::count))
+        return {0.0f, 1.0f, 0.0f, 1.0f};
+
+    const auto& row = automatableRows[index];
+    return {row.start, row.end, row.interval, 1.0f};
 }
 
 double TolmEqParamsManager::getParameterDefault (int index)
 {
-    switch (index)
-    {
-        case TolmEqParam::engage:
-            return 1.0;
-        case TolmEqParam::hpfFrequency:
-            return 20.0;
-        default:
-            return 0.0;
-    }
+    return isPositiveAndBelow (index, (int) TolmEqParam::count) ? automatableRows[index].defaultValue : 0.0;
+}
+
+TolmEqUnitCoding::Coding TolmEqParamsManager::getUnitCoding (int index)
+{
+    return isPositiveAndBelow (index, (int) TolmEqParam::count) ? automatableRows[index].unitCoding : TolmEqUnitCoding::none;
 }
 
 String TolmEqParamsManager::getNonAutomatableName (int index)
 {
-    return isPositiveAndBelow (index, (int) TolmEqNaParam::count) ? String (nonAutomatableNames[index]) : String();
+    return isPositiveAndBelow (index, (int) TolmEqNaParam::count) ? String (nonAutomatableRows[index].name) : String();
 }
 
 var TolmEqParamsManager::getNonAutomatableDefault (int index)
 {
-    using namespace TolmEqNaParam;
+    if (!isPositiveAndBelow (index, (int) TolmEqNaParam::count))
+        return -1;
 
-    if (index >= firstRecallFlag && index <= lastRecallFlag)
-        return true;
+    const auto& row = nonAutomatableRows[index];
 
-    switch (index)
+    switch (row.sanitise)
     {
-        case isConnected:
-            return false;
-        case connectedDevSn:
-            return (int64) 0;
-        case shouldBeConnected:
-            return true;
-        case scaleFactor:
-            return 1.0;
-        case snapshotVisible:
-        case canUndo:
-        case canRedo:
-        case canPaste:
-        case mouseOverEditor:
-        case analyserFreeze:
-        case analyserOnOff:
-            return false;
-        case analyserResolution:
-            return 8;
-        case analyserSpeed:
-            return 0.75;
-        case analyserSlope:
-            return 0.0;
-        case analyserZoom:
-            return -90.0;
-        case analyserChannel:
-            return 2;
-        case analyserHeight:
-            return 0;
-        default:
-            return -1;
+        case Sanitise::asFlag:
+            return row.defaultValue != 0.0;
+        case Sanitise::asSerial:
+            return (int64) row.defaultValue;
+        case Sanitise::inIntRange:
+            return (int) row.defaultValue;
+        case Sanitise::inRealRange:
+            break;
     }
+
+    return row.defaultValue;
 }

@@ -47,6 +47,7 @@ public:
     static juce::StringArray getParameterChoices (int index);
     static juce::NormalisableRange<float> getParameterRange (int index);
     static double getParameterDefault (int index);
+    static TolmEqUnitCoding::Coding getUnitCoding (int index);
     static juce::String getNonAutomatableName (int index);
     static juce::var getNonAutomatableDefault (int index);
 

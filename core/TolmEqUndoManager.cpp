@@ -78,9 +78,7 @@ bool TolmEqUndoManager::apply (const State& state)
     {
         if (target[(size_t) i] == manager->getAutomatableValue (i))
             return false;
-        manager->beginParameterGesture (nullptr, i);
-        manager->setAutomatableValue (nullptr, i, target[(size_t) i]);
-        manager->endParameterGesture (nullptr, i);
+        manager->setAutomatableValueInGesture (nullptr, i, target[(size_t) i]);
         return true;
     };
 

@@ -262,9 +262,7 @@ void MenuBar::stepSnapshot (int delta)
     showSnapshotNumber();
 
     // At a limit the same snapshot is set again, inside a gesture like any other step.
-    model.beginParameterGesture (this, TolmEqParam::snapshot);
-    model.setAutomatableValue (this, TolmEqParam::snapshot, (float) snapshotIndex);
-    model.endParameterGesture (this, TolmEqParam::snapshot);
+    model.setAutomatableValueInGesture (this, TolmEqParam::snapshot, (float) snapshotIndex);
 }
 
 int MenuBar::getParamIndexForChild (const Component* component) const

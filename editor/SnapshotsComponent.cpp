@@ -25,9 +25,7 @@ SnapshotsComponent::SnapshotsComponent (QvParamsManager& modelToUse)
         // No source: the panel itself, the menu bar and the host parameter all follow.
         number.onClick = [this, i]
         {
-            model.beginParameterGesture (nullptr, TolmEqParam::snapshot);
-            model.setAutomatableValue (nullptr, TolmEqParam::snapshot, (float) i);
-            model.endParameterGesture (nullptr, TolmEqParam::snapshot);
+            model.setAutomatableValueInGesture (nullptr, TolmEqParam::snapshot, (float) i);
         };
     }
 

@@ -6,8 +6,8 @@ namespace juce
 // Reports read from one device per wake, so one chatty unit cannot starve the others.
 static constexpr int maxReportsPerWake = 32;
 
-HidManager::HidManager (const String& threadName, std::shared_ptr<qvtolm::HidBackend> backendToUse)
-    : Thread (threadName)
+HidManager::HidManager (const String& nameOfThread, std::shared_ptr<qvtolm::HidBackend> backendToUse)
+    : Thread (nameOfThread)
     , backend (backendToUse != nullptr ? std::move (backendToUse) : qvtolm::HidBackend::createDefault())
 {
 }

@@ -1,5 +1,5 @@
 #include "hardware/HidValueCodes.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/TolmEqParamsManager.h"
 #include <cmath>
 #include <iterator>
 
@@ -82,71 +82,31 @@ void writeEngage (juce::uint8* payload, int code)
     payload[engageByte] = (juce::uint8) ((payload[engageByte] & 0xFD) | (code & 0xFF));
 }
 
-void writeLoBoost (juce::uint8* payload, int code)
-{
-    writeByte (payload, loBoostByte, code);
-}
-void writeLoCut (juce::uint8* payload, int code)
-{
-    writeByte (payload, loCutByte, code);
-}
-void writeLoHz (juce::uint8* payload, int code)
-{
-    writeByte (payload, loHzByte, code);
-}
-void writeHiBoostCurve (juce::uint8* payload, int code)
-{
-    writeByte (payload, hiBoostCurveByte, code);
-}
-void writeHiBoost (juce::uint8* payload, int code)
-{
-    writeByte (payload, hiBoostByte, code);
-}
-void writeHiBoostKhz (juce::uint8* payload, int code)
-{
-    writeByte (payload, hiBoostKhzByte, code);
-}
-void writeHiCut (juce::uint8* payload, int code)
-{
-    writeByte (payload, hiCutByte, code);
-}
-void writeHiCutKhz (juce::uint8* payload, int code)
-{
-    writeByte (payload, hiCutKhzByte, code);
-}
-void writeGain (juce::uint8* payload, int code)
-{
-    writeByte (payload, gainByte, code);
-}
 void writeNothing (juce::uint8*, int) {}
 
 IndexCodec getCodec (int index)
 {
-    switch (index)
+    const auto byte = payloadByteOf (index);
+    const ReportWriter writeAtByte = [byte] (juce::uint8* payload, int code)
+    { writeByte (payload, byte, code); };
+
+    switch (TolmEqParamsManager::getUnitCoding (index))
     {
-        case TolmEqParam::engage:
-            return {engageFromHid, engageToHid, writeEngage, engageByte};
-        case TolmEqParam::loBoost:
-            return {knobFromHid, knobToHid, writeLoBoost, loBoostByte};
-        case TolmEqParam::loCut:
-            return {knobFromHid, knobToHid, writeLoCut, loCutByte};
-        case TolmEqParam::loHz:
-            return {choiceFromHid, choiceToHid, writeLoHz, loHzByte};
-        case TolmEqParam::hiBoostCurve:
-            return {knobFromHid, knobToHid, writeHiBoostCurve, hiBoostCurveByte};
-        case TolmEqParam::hiBoost:
-            return {knobFromHid, knobToHid, writeHiBoost, hiBoostByte};
-        case TolmEqParam::hiBoostKHz:
-            return {choiceFromHid, choiceToHid, writeHiBoostKhz, hiBoostKhzByte};
-        case TolmEqParam::hiCut:
-            return {hiCutFromHid, hiCutToHid, writeHiCut, hiCutByte};
-        case TolmEqParam::hiCutKHz:
-            return {choiceFromHid, choiceToHid, writeHiCutKhz, hiCutKhzByte};
-        case TolmEqParam::gain:
-            return {gainFromHid, gainToHid, writeGain, gainByte};
-        default:
-            return {unmappedFromHid, unmappedToHid, writeNothing, payloadByteOf (index)};
+        case TolmEqUnitCoding::engageBit:
+            return {engageFromHid, engageToHid, writeEngage, byte};
+        case TolmEqUnitCoding::tenths:
+            return {knobFromHid, knobToHid, writeAtByte, byte};
+        case TolmEqUnitCoding::choiceIndex:
+            return {choiceFromHid, choiceToHid, writeAtByte, byte};
+        case TolmEqUnitCoding::hiCutSteps:
+            return {hiCutFromHid, hiCutToHid, writeAtByte, byte};
+        case TolmEqUnitCoding::gainOffset:
+            return {gainFromHid, gainToHid, writeAtByte, byte};
+        case TolmEqUnitCoding::none:
+            break;
     }
+
+    return {unmappedFromHid, unmappedToHid, writeNothing, byte};
 }
 
 int payloadByteOf (int index)

@@ -53,15 +53,6 @@ int unmappedToHid (float value);
 float unmappedFromHid (int code);
 
 void writeEngage (juce::uint8* payload, int code);
-void writeLoBoost (juce::uint8* payload, int code);
-void writeLoCut (juce::uint8* payload, int code);
-void writeLoHz (juce::uint8* payload, int code);
-void writeHiBoostCurve (juce::uint8* payload, int code);
-void writeHiBoost (juce::uint8* payload, int code);
-void writeHiBoostKhz (juce::uint8* payload, int code);
-void writeHiCut (juce::uint8* payload, int code);
-void writeHiCutKhz (juce::uint8* payload, int code);
-void writeGain (juce::uint8* payload, int code);
 void writeNothing (juce::uint8* payload, int code);
 
 /** The three functions of one automatable index, and where its code sits in the payload

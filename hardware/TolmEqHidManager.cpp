@@ -16,8 +16,8 @@ struct SingletonHolder
 SingletonHolder singletonHolder;
 } // namespace
 
-TolmEqHidManager::TolmEqHidManager (std::shared_ptr<qvtolm::HidBackend> backend)
-    : HidManager ("RuvaloHidThread", std::move (backend))
+TolmEqHidManager::TolmEqHidManager (std::shared_ptr<qvtolm::HidBackend> backendToUse)
+    : HidManager ("RuvaloHidThread", std::move (backendToUse))
 {
     onDeviceListChanged = [this]
     { deviceListChanged(); };

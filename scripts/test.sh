@@ -12,6 +12,9 @@ echo "== Include order"
 "$root/scripts/install-deps.sh"
 mkdir -p "$root/build"
 
+echo "== Formatting"
+"$root/scripts/check-format.sh"
+
 sanitizer_build() {
     local name="$1" sanitizers="$2"
     configure_and_build "$name" qvtolm_all_tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQVTOLM_WERROR=ON \

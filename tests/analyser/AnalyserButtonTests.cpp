@@ -1,6 +1,7 @@
 #include "analyser/QV_FFT_Button.h"
 #include "analyser/QV_FFT_MainButton.h"
 #include "support/ImageProbe.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST (AnalyserTextButton, TextAndBoxFollowTheStateWithTheirOwnOrderOfPrecedence)
     // Clicking toggles it.
     freeze.setToggleState (false, juce::dontSendNotification);
     freeze.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    qvtest::pumpMessages (20);
     EXPECT_TRUE (freeze.getToggleState());
 }
 

@@ -113,9 +113,15 @@ struct PlotFixture : testing::Test
                 return e.getDenominator().c[1];
             case CircuitElement::inductor:
                 return e.getNumerator().c[1];
-            default:
-                return e.getNumerator().c[0];
+            case CircuitElement::none:
+            case CircuitElement::resistor:
+            case CircuitElement::series:
+            case CircuitElement::parallel:
+            case CircuitElement::wyeBranch:
+                break;
         }
+
+        return e.getNumerator().c[0];
     }
 
     qvtest::StandaloneParamsModel host;

@@ -21,11 +21,11 @@ TEST_F (PlotThreadFixture, SizeAndRateFromAnotherThreadApplyOnTheMessageThread)
     model.setAutomatableValue (nullptr, TolmEqParam::hiBoost, 10.0f);
     const double before = plot->getMagnitudeDb (100);
 
-    std::thread host ([this]
-                      {
+    std::thread other ([this]
+                       {
                           plot->setSampleRate (96000.0);
                           plot->setNumPoints (1024); });
-    host.join();
+    other.join();
 
     // Until the message thread takes them over, the reader keeps the old table.
     EXPECT_EQ (plot->getNumPoints(), 4096);
@@ -45,8 +45,8 @@ TEST_F (PlotThreadFixture, SizeAndRateFromAnotherThreadApplyOnTheMessageThread)
 TEST_F (PlotThreadFixture, ReadingWhileAnotherThreadKeepsResizing)
 {
     std::atomic<bool> done{false};
-    std::thread host ([this, &done]
-                      {
+    std::thread other ([this, &done]
+                       {
                           for (int i = 0; i < 200; ++i)
                           {
                               plot->setSampleRate ((i & 1) != 0 ? 48000.0 : 44100.0);
@@ -63,7 +63,7 @@ TEST_F (PlotThreadFixture, ReadingWhileAnotherThreadKeepsResizing)
             sum += plot->getMagnitudeDb (bin);
         qvtest::pumpMessages (1);
     }
-    host.join();
+    other.join();
 
     ASSERT_TRUE (qvtest::pumpUntil ([this]
                                     { return plot->getNumPoints() == 8192 && plot->getSampleRate() == 48000.0; }));

@@ -6,8 +6,8 @@
 #include "support/RecordingListener.h"
 #include "support/SyntheticMouse.h"
 
-#include <cmath>
 #include "support/NullProcessor.h"
+#include <cmath>
 #include <gtest/gtest.h>
 
 using qvtest::RecordingListener;

@@ -91,6 +91,31 @@ TEST_F (ModelFixture, NestedGesturesReachOthersOnceAndUnbalancedEndsAreIgnored)
     EXPECT_EQ (c.count (Event::gestureStart), 1);
 }
 
+TEST_F (ModelFixture, AChangeInAGestureOfItsOwnReachesOthersAsStartValueEnd)
+{
+    model.addAutomatableListener (&a, 1, true);
+    model.addAutomatableListener (&b, 1, true);
+
+    model.setAutomatableValueInGesture (&a, 1, 0.25f);
+
+    EXPECT_TRUE (a.events.empty());
+    ASSERT_EQ (b.events.size(), 3u);
+    EXPECT_EQ (b.events[0].kind, Event::gestureStart);
+    EXPECT_EQ (b.events[1].kind, Event::valueChange);
+    EXPECT_FLOAT_EQ (b.events[1].value, 0.25f);
+    EXPECT_EQ (b.events[2].kind, Event::gestureEnd);
+    EXPECT_EQ (model.getGestureDepth (1), 0);
+
+    // Inside a gesture that is already open, it neither ends that gesture nor starts another.
+    model.beginParameterGesture (nullptr, 1);
+    b.clear();
+    model.setAutomatableValueInGesture (nullptr, 1, 0.5f);
+    EXPECT_EQ (model.getGestureDepth (1), 1);
+    EXPECT_EQ (b.count (Event::gestureStart), 0);
+    EXPECT_EQ (b.count (Event::gestureEnd), 0);
+    EXPECT_EQ (b.count (Event::valueChange, 1), 1);
+}
+
 TEST_F (ModelFixture, IndicesOutsideTheTableAreIgnored)
 {
     model.addAutomatableListener (&a, 0, true);

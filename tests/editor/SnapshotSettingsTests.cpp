@@ -1,6 +1,7 @@
 #include "core/TolmEqParameterIndices.h"
 #include "editor/SettingsWindow.h"
 #include "plugin/TolmEqPluginInstance.h"
+#include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 
 #include <gtest/gtest.h>
@@ -189,7 +190,7 @@ TEST_F (SnapshotSettingsTest, EveryWayOfClosingDeletesTheWindowAndOnlyAcceptWrit
         c.close (*window);
         // Button clicks arrive as messages.
         for (int i = 0; i < 100 && window != nullptr; ++i)
-            MessageManager::getInstance()->runDispatchLoopUntil (5);
+            qvtest::pumpMessages (5);
 
         EXPECT_EQ (window, nullptr);
         EXPECT_EQ (flagWrites(), c.writes ? SettingsComponent::numToggles : 0);

@@ -1,10 +1,28 @@
 #include "support/MessagePump.h"
 
+namespace juce
+{
+// The product is built without modal loops, so MessageManager::runDispatchLoopUntil does not
+// exist there; this is the platform's single-message dispatch that loop is made of.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace qvtest
 {
 void pumpMessages (int milliseconds)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    jassert (juce::MessageManager::getInstance()->isThisTheMessageThread());
+
+    const auto end = juce::Time::currentTimeMillis() + milliseconds;
+
+    for (;;)
+    {
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+
+        if (juce::Time::currentTimeMillis() >= end)
+            break;
+    }
 }
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
@@ -16,7 +34,7 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
         if (juce::Time::getMillisecondCounter() > end)
             return condition();
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+        pumpMessages (2);
     }
 
     return true;
