@@ -1,4 +1,5 @@
 #include "analyser/QV_FFT_MultiProcessor.h"
+#include "core/ThreadRules.h"
 
 #include "analyser/QV_FFT_Analyser.h"
 
@@ -174,7 +175,7 @@ void QV_FFT_MultiProcessor::syncWorkers()
 
 void QV_FFT_MultiProcessor::stopCurrent()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
     // A switch that the timer has not yet carried out starts nothing afterwards.
     workersWanted.store (false);
@@ -188,7 +189,7 @@ void QV_FFT_MultiProcessor::stopCurrent()
 
 void QV_FFT_MultiProcessor::startCurrent()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
     workersWanted.store (true);
     syncWorkers();

@@ -1,4 +1,5 @@
 #include "core/CommandManager.h"
+#include "core/ThreadRules.h"
 
 namespace juce
 {
@@ -24,7 +25,7 @@ CommandManager::~CommandManager()
 
 void CommandManager::postCommand (std::unique_ptr<QvCommand> command)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
     if (command == nullptr)
         return;

@@ -1,5 +1,6 @@
 #include "core/QvParamsManager.h"
 #include "core/QvDawParameter.h"
+#include "core/ThreadRules.h"
 
 namespace juce
 {
@@ -48,7 +49,7 @@ void QvParamsManager::addNonAutomatableParameter (var initialValue)
 void QvParamsManager::setAutomatableValue (AutomatableParamListener* source, int index, float value)
 {
     // The message thread, or a thread that holds it (a state restore, a teardown).
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
     if (!isAutomatableIndex (index))
         return;
@@ -62,7 +63,7 @@ void QvParamsManager::setAutomatableValue (AutomatableParamListener* source, int
 
 void QvParamsManager::beginParameterGesture (AutomatableParamListener* source, int index)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
     if (!isAutomatableIndex (index))
         return;
@@ -78,7 +79,7 @@ void QvParamsManager::beginParameterGesture (AutomatableParamListener* source, i
 
 void QvParamsManager::endParameterGesture (AutomatableParamListener* source, int index)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
     if (!isAutomatableIndex (index))
         return;
@@ -98,7 +99,7 @@ void QvParamsManager::endParameterGesture (AutomatableParamListener* source, int
 
 void QvParamsManager::setNonAutomatableValue (NonAutomatableParamListener* source, int index, var value)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
     if (!isNonAutomatableIndex (index))
         return;

@@ -1,4 +1,5 @@
 #include "hardware/TolmEqHidManager.h"
+#include "core/ThreadRules.h"
 #include "hardware/HidValueCodes.h"
 
 using namespace juce;
@@ -244,7 +245,7 @@ bool TolmEqHidManager::attach (DeviceEntry& entry, HidDevice::Listener* listener
 
 bool TolmEqHidManager::connectBySerial (int64 serialNumber, HidDevice::Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
     if (listener == nullptr || serialNumber < 0)
         return false;
@@ -264,7 +265,7 @@ bool TolmEqHidManager::connectBySerial (int64 serialNumber, HidDevice::Listener*
 
 bool TolmEqHidManager::connectToOnlyFreeDevice (HidDevice::Listener* listener, int64& serialNumber)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
     if (listener == nullptr)
         return false;
@@ -312,7 +313,7 @@ int TolmEqHidManager::countFreeDevices() const
 
 void TolmEqHidManager::disconnect (HidDevice::Listener* listener)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
     if (listener == nullptr)
         return;
