@@ -1,7 +1,5 @@
 #include "controls/TolmEq_FilterSlider_LAF.h"
 
-#include "controls/TolmEqRounding.h"
-
 #include <cmath>
 
 namespace
@@ -9,12 +7,6 @@ namespace
 constexpr float rotaryStart = 3.7699113f;
 constexpr float rotaryEnd = 8.796459f;
 constexpr int capKnob = 0;
-
-void drawIfValid (juce::Graphics& g, const juce::Image& image, const juce::AffineTransform& transform)
-{
-    if (image.isValid())
-        g.drawImageTransformed (image, transform, false);
-}
 
 juce::PathStrokeType arcStroke (float width)
 {
@@ -54,19 +46,10 @@ void TolmEq_FilterSlider_LAF::drawRotarySlider (juce::Graphics& g, int, int, int
     std::vector<float> key{capAngle, pos, rotaryStartAngle, rotaryEndAngle, enabled ? 1.0f : 0.0f, arcRadius, arcWidth, p};
 
     // Composed at the pixel size the knob lands on, from the layers at that scale.
-    if (!picture.isFor (madeOf, key) || picture.image.getWidth() != layers.base.getWidth())
+    if (restartKnobPicture (picture, layers, std::move (madeOf), std::move (key), capAngle, p))
     {
-        picture.image = juce::Image (juce::Image::ARGB, layers.base.getWidth(), layers.base.getHeight(), true);
-        picture.layers = std::move (madeOf);
-        picture.key = std::move (key);
-
         juce::Graphics pg (picture.image);
         const float c = knobCentre * p;
-        const float r = capRadius * p;
-        pg.drawImageAt (layers.base, 0, 0);
-        drawIfValid (pg, layers.texture, juce::AffineTransform::translation (-r, -r).rotated (capAngle).translated (c, c));
-        const auto t = (float) TolmEqRounding::truncate (knobCentre - capRadius) * p;
-        drawIfValid (pg, layers.reflections, juce::AffineTransform::translation (t, t));
 
         if (arcWidth > 0.0f && arcRadius > 0.0f)
         {

@@ -371,6 +371,26 @@ const TolmEq_LAF::ScreenLayers& TolmEq_LAF::knobLayersAt (float pixelScale)
     return screenLayers;
 }
 
+bool TolmEq_LAF::restartKnobPicture (Picture& picture, const ScreenLayers& layers, std::vector<juce::Image> madeOf,
+                                     std::vector<float> key, float capAngle, float p) const
+{
+    if (picture.isFor (madeOf, key) && picture.image.getWidth() == layers.base.getWidth())
+        return false;
+
+    picture.image = juce::Image (juce::Image::ARGB, layers.base.getWidth(), layers.base.getHeight(), true);
+    picture.layers = std::move (madeOf);
+    picture.key = std::move (key);
+
+    juce::Graphics pg (picture.image);
+    const float c = knobCentre * p;
+    const float r = capRadius * p;
+    pg.drawImageAt (layers.base, 0, 0);
+    drawIfValid (pg, layers.texture, juce::AffineTransform::translation (-r, -r).rotated (capAngle).translated (c, c));
+    const auto t = (float) TolmEqRounding::truncate (knobCentre - capRadius) * p;
+    drawIfValid (pg, layers.reflections, juce::AffineTransform::translation (t, t));
+    return true;
+}
+
 void TolmEq_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
                                    float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
@@ -391,20 +411,10 @@ void TolmEq_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float 
 
     // The body, shadow and rim lie under the turning texture, the fixed reflections and the light,
     // all placed as at the knob's own size and scaled to the pixels it covers.
-    if (!picture.isFor (madeOf, key) || picture.image.getWidth() != layers.base.getWidth())
+    if (restartKnobPicture (picture, layers, std::move (madeOf), std::move (key), capAngle, p))
     {
-        picture.image = juce::Image (juce::Image::ARGB, layers.base.getWidth(), layers.base.getHeight(), true);
-        picture.layers = std::move (madeOf);
-        picture.key = std::move (key);
-
         juce::Graphics pg (picture.image);
         const float c = knobCentre * p;
-        const float r = capRadius * p;
-        pg.drawImageAt (layers.base, 0, 0);
-        drawIfValid (pg, layers.texture, juce::AffineTransform::translation (-r, -r).rotated (capAngle).translated (c, c));
-        const auto t = (float) TolmEqRounding::truncate (knobCentre - capRadius) * p;
-        drawIfValid (pg, layers.reflections, juce::AffineTransform::translation (t, t));
-
         const float P = scale * 23.4f * p;
         const float R = (scale * 9.36f + capRadius) * p;
         drawIfValid (pg, layers.light, juce::AffineTransform::translation (-P / 2.0f, -P / 2.0f - R).rotated (angle).translated (c, c));

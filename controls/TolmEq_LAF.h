@@ -133,6 +133,11 @@ protected:
         juce::Image base, texture, reflections, light;
     };
     const ScreenLayers& knobLayersAt (float pixelScale);
+    // Starts a knob's picture over when what it is made of changed: an image at the layers' size
+    // holding the base, the cap texture turned to `capAngle` and the fixed reflections. False when
+    // the picture still holds; the caller then adds its own moving layers.
+    bool restartKnobPicture (Picture& picture, const ScreenLayers& layers, std::vector<juce::Image> madeOf,
+                             std::vector<float> key, float capAngle, float pixelScale) const;
 
     const KnobProportions knobProportions;
     float scale = 1.0f;
