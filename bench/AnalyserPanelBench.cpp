@@ -2,6 +2,7 @@
 #include "analyser/TolmeqFftAnalyserView.h"
 #include "core/TolmEqParameterIndices.h"
 #include "plugin/TolmEqPluginInstance.h"
+#include "support/PinkFilter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,10 +47,7 @@ struct Panel
         for (int s = 0; s < block.getNumSamples(); ++s)
         {
             const auto white = random.nextFloat() * 2.0f - 1.0f;
-            b0 = 0.99765f * b0 + white * 0.0990460f;
-            b1 = 0.96300f * b1 + white * 0.2965164f;
-            b2 = 0.57000f * b2 + white * 1.0526913f;
-            const auto pink = (b0 + b1 + b2 + white * 0.1848f) * 0.1f;
+            const auto pink = pinkFilter.process (white) * 0.1f;
             block.setSample (0, s, pink);
             block.setSample (1, s, pink);
         }
@@ -70,7 +68,7 @@ struct Panel
     juce::AudioBuffer<float> block{2, 512};
     juce::MidiBuffer midi;
     juce::Random random{5};
-    float b0 = 0, b1 = 0, b2 = 0;
+    qvtest::PinkFilter pinkFilter;
 };
 
 void BM_AnalyserTick8192 (benchmark::State& state)

@@ -3,6 +3,7 @@
 #include "analyser/TolmeqFftAnalyserView.h"
 #include "core/TolmEqParameterIndices.h"
 #include "plugin/TolmEqPluginInstance.h"
+#include "support/PinkFilter.h"
 #include <gtest/gtest.h>
 
 // The analyser panel on a real plug-in instance. No worker runs: the analyser stays off, and the
@@ -92,13 +93,7 @@ struct Noise
         {
             auto white = random.nextFloat() * 2.0f - 1.0f;
             if (pink)
-            {
-                // Paul Kellet's economy filter: close to -3 dB per octave over the audio band.
-                b0 = 0.99765f * b0 + white * 0.0990460f;
-                b1 = 0.96300f * b1 + white * 0.2965164f;
-                b2 = 0.57000f * b2 + white * 1.0526913f;
-                white = (b0 + b1 + b2 + white * 0.1848f) * 0.25f;
-            }
+                white = pinkFilter.process (white) * 0.25f;
             for (int ch = 0; ch < block.getNumChannels(); ++ch)
                 block.setSample (ch, i, amplitude * white);
         }
@@ -107,6 +102,6 @@ struct Noise
     float amplitude;
     bool pink;
     Random random{7};
-    float b0 = 0, b1 = 0, b2 = 0;
+    qvtest::PinkFilter pinkFilter;
 };
 } // namespace analysertest

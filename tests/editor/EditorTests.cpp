@@ -3,6 +3,7 @@
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
+#include "support/PinkFilter.h"
 #include "support/RecordingListener.h"
 #include <gtest/gtest.h>
 #include <set>
@@ -478,7 +479,7 @@ TEST_F (EditorTest, WritesPicturesOfTheEditorShowingPinkNoiseThroughABoostedEqua
         // The test steps the analysis itself, so the worker must not take the audio too.
         engine.stopCurrent();
         Random random (3);
-        float b0 = 0, b1 = 0, b2 = 0;
+        qvtest::PinkFilter pinkFilter;
         AudioBuffer<float> block (2, 512);
         MidiBuffer midi;
         for (int i = 0; i < 400; ++i)
@@ -486,10 +487,7 @@ TEST_F (EditorTest, WritesPicturesOfTheEditorShowingPinkNoiseThroughABoostedEqua
             for (int s = 0; s < block.getNumSamples(); ++s)
             {
                 const auto white = random.nextFloat() * 2.0f - 1.0f;
-                b0 = 0.99765f * b0 + white * 0.0990460f;
-                b1 = 0.96300f * b1 + white * 0.2965164f;
-                b2 = 0.57000f * b2 + white * 1.0526913f;
-                const auto pink = (b0 + b1 + b2 + white * 0.1848f) * 0.1f;
+                const auto pink = pinkFilter.process (white) * 0.1f;
                 block.setSample (0, s, pink);
                 block.setSample (1, s, pink);
             }
