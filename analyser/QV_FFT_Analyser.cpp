@@ -151,6 +151,11 @@ void QV_FFT_Analyser::resetSpectraAndSmoothing()
     for (auto& spectrum : spectra)
         spectrum.clear();
 
+    resetSmoothing();
+}
+
+void QV_FFT_Analyser::resetSmoothing()
+{
     for (auto& tap : taps)
         std::fill (tap.smoothing.begin(), tap.smoothing.end(), baseHeight + 2.0f);
 }
@@ -204,9 +209,7 @@ void QV_FFT_Analyser::setEnabled (const bool& shouldBeOn)
     if (engine.takePendingPrepare())
         prepare ((float) engine.getSampleRate());
 
-    for (auto& tap : taps)
-        std::fill (tap.smoothing.begin(), tap.smoothing.end(), baseHeight + 2.0f);
-
+    resetSmoothing();
     engine.startCurrent();
     startTimer (refreshIntervalMs);
 }

@@ -130,6 +130,7 @@ private:
     };
 
     void resetSpectraAndSmoothing();
+    void resetSmoothing();
     void adoptSpectrumSize (int fftSize, double rate);
     void rebuildBinTables();
     void rebuildGainTables();

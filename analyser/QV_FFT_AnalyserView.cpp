@@ -83,14 +83,17 @@ void QV_FFT_AnalyserView::resized()
 
 void QV_FFT_AnalyserView::setColour (const int& which, const Colour& colour)
 {
+    // The cached labels are drawn in the grid colour only.
     if (which == 0)
+    {
         backgroundColour = colour;
+        repaint();
+    }
     else if (which == 1)
+    {
         grid.gridColour = colour;
-    else
-        return;
-
-    invalidateLayers();
+        invalidateLayers();
+    }
 }
 
 void QV_FFT_AnalyserView::setLineColour (const int& tap, const Colour& colour)
@@ -115,7 +118,7 @@ void QV_FFT_AnalyserView::setEdgeFadeFlags (const bool& bottom, const bool& top,
     edgeFade.left = left;
     edgeFade.right = right;
     fadeOnly = shouldFadeOnly;
-    invalidateLayers();
+    repaint();
 }
 
 void QV_FFT_AnalyserView::setEdgeFadeDepth (const int& depth)
@@ -127,7 +130,7 @@ void QV_FFT_AnalyserView::setEdgeFadeDepth (const int& depth)
     edgeFade.areaWidth = getWidth();
     edgeFade.areaHeight = getHeight();
     displayMode = fadeOnly ? 1 : 2;
-    invalidateLayers();
+    repaint();
 }
 
 void QV_FFT_AnalyserView::setDisplayMode (int mode)
@@ -136,7 +139,7 @@ void QV_FFT_AnalyserView::setDisplayMode (int mode)
         return;
 
     displayMode = mode;
-    invalidateLayers();
+    repaint();
 }
 
 void QV_FFT_AnalyserView::setChannel (const int& selector)
@@ -257,7 +260,7 @@ void QV_FFT_AnalyserView::renderLayers()
     labelRuns.clear();
 
     const auto w = getWidth(), h = getHeight();
-    if (w <= 0 || h <= 0 || displayMode < 0 || displayMode > 2)
+    if (w <= 0 || h <= 0)
         return;
 
     Image labels (Image::ARGB, w, h, true);
@@ -286,14 +289,14 @@ void QV_FFT_AnalyserView::paint (Graphics& g)
 {
     analyser.resumeIfSuspended();
 
-    if (!layersValid)
-        renderLayers();
-
     // Not fillAll, which saves and restores the context and so allocates.
     g.setColour (backgroundColour);
     g.fillRect (getLocalBounds());
     if (displayMode < 0 || displayMode > 2)
         return;
+
+    if (!layersValid)
+        renderLayers();
 
     drawGridLines (g);
     if (displayMode != 2)

@@ -61,7 +61,7 @@ struct EdgeFade
 
 /** Shows the analyser: background, level and frequency grid with labels, the curves and an
     optional fade along the edges. The labels are cached, rebuilt only when the size, zoom or
-    colours change; everything a paint draws is a colour fill of rectangles. Message thread only. */
+    grid colour change; everything a paint draws is a colour fill of rectangles. Message thread only. */
 class QV_FFT_AnalyserView : public juce::Component
 {
 public:
@@ -121,7 +121,7 @@ private:
     int displayMode = 0;
 
     // The labels, cached as runs of equal pixels taken from an image rendered when the size, zoom
-    // or colours change: painting them is colour fills only, as is everything else in a paint,
+    // or grid colour change: painting them is colour fills only, as is everything else in a paint,
     // so a paint never allocates (the renderer allocates for every image it draws).
     struct PixelRun
     {

@@ -18,8 +18,6 @@ constexpr int followedSettings[] = {
     TolmEqNaParam::analyserSlope,
     TolmEqNaParam::analyserZoom,
     TolmEqNaParam::analyserChannel,
-    TolmEqNaParam::scaleFactor,
-    TolmEqNaParam::analyserHeight,
 };
 
 bool isNumber (const var& value)
