@@ -13,7 +13,7 @@ using namespace juce;
 
 namespace
 {
-const Colour deviceOnColour{0xff0092ff};
+const Colour deviceOnColour{DeviceComponent::mineColour};
 const Colour devicePopupBackground{0xff303030};
 const Colour devicePopupButtonFace{0xff1e1e1e};
 
