@@ -13,12 +13,10 @@ using namespace juce;
 
 namespace
 {
-const Colour deviceOnColour{0xff0092ff};
+const Colour deviceOnColour{DeviceComponent::mineColour};
 const Colour devicePopupBackground{0xff303030};
 const Colour devicePopupButtonFace{0xff1e1e1e};
 
-constexpr int snapshotSettingsWidth = 600;
-constexpr int snapshotSettingsHeight = 300;
 constexpr int analyserSettingsWidth = 720;
 constexpr int analyserSettingsHeight = 200;
 
@@ -119,10 +117,7 @@ MenuBar::~MenuBar()
     closeSettingsWindows();
 
     if (devicePopup != nullptr)
-    {
-        PopupMenu::dismissAllActiveMenus();
-        devicePopup->clear();
-    }
+        closeDeviceSelector();
 }
 
 void MenuBar::post (const Identifier& command)
@@ -352,7 +347,7 @@ void MenuBar::settingsMenuItemChosen (int itemId)
                 const auto s = readScale();
                 auto* window = new SettingsWindow (model);
                 snapshotSettingsWindow = window;
-                centreOnEditor (*window, roundToInt ((float) snapshotSettingsWidth * s), roundToInt ((float) snapshotSettingsHeight * s));
+                centreOnEditor (*window, roundToInt ((float) SettingsWindow::baseWidth * s), roundToInt ((float) SettingsWindow::baseHeight * s));
             }
             break;
 
@@ -405,8 +400,7 @@ void MenuBar::openDeviceSelector()
 
     if (devicePopup != nullptr)
     {
-        PopupMenu::dismissAllActiveMenus();
-        devicePopup->clear();
+        closeDeviceSelector();
     }
     else
     {

@@ -35,15 +35,10 @@ void MenuBarUsbButton::setBlinking (bool shouldBlink)
 
 Colour MenuBarUsbButton::getUsbColour() const
 {
-    auto colour = normalColour;
+    if (getToggleState() && isEnabled())
+        return onColour.interpolatedWith (normalColour, blendPhase);
 
-    if (getToggleState())
-        colour = onColour.interpolatedWith (normalColour, blendPhase);
-
-    if (!isEnabled())
-        colour = disabledColour;
-
-    return colour;
+    return getContentColour();
 }
 
 void MenuBarUsbButton::paintButton (Graphics& g, bool, bool isDown)
@@ -59,6 +54,6 @@ void MenuBarUsbButton::resized()
 void MenuBarUsbButton::timerCallback()
 {
     blendPhase = (float) blinkCounter;
-    blinkCounter = blinkCounter + 1 > 1 ? 0 : blinkCounter + 1;
+    blinkCounter = 1 - blinkCounter;
     repaint();
 }
