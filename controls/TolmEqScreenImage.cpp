@@ -221,9 +221,11 @@ void Cache::paint (juce::Graphics& g, int width, int height, const juce::Image& 
         return;
 
     const auto scale = pixelScaleOf (g);
-    if (!isCurrent (scale, source) || image.getWidth() != pixelsFor ((float) width, scale) || image.getHeight() != pixelsFor ((float) height, scale))
+    const int w = pixelsFor ((float) width, scale);
+    const int h = pixelsFor ((float) height, scale);
+    if (!isCurrent (scale, source) || image.getWidth() != w || image.getHeight() != h)
     {
-        image = juce::Image (juce::Image::ARGB, pixelsFor ((float) width, scale), pixelsFor ((float) height, scale), true);
+        image = juce::Image (juce::Image::ARGB, w, h, true);
         madeAtScale = scale;
         madeFrom = source;
         juce::Graphics ig (image);
@@ -234,7 +236,7 @@ void Cache::paint (juce::Graphics& g, int width, int height, const juce::Image& 
     blit (g, image, scale);
 }
 
-void Cache::paintImage (juce::Graphics& g, const juce::Image& source)
+void Cache::paintImage (juce::Graphics& g, const juce::Image& source, juce::Image::PixelFormat format)
 {
     if (source.isNull())
         return;
@@ -242,7 +244,7 @@ void Cache::paintImage (juce::Graphics& g, const juce::Image& source)
     const auto scale = pixelScaleOf (g);
     if (!isCurrent (scale, source))
     {
-        image = resized (source, scale);
+        image = resized (source, scale, format);
         madeAtScale = scale;
         madeFrom = source;
     }

@@ -30,9 +30,13 @@ public:
     // `source` is what the picture is made of (any image whose change should redraw it).
     void paint (juce::Graphics& g, int width, int height, const juce::Image& source,
                 const std::function<void (juce::Graphics&)>& draw);
-    // The source image itself, resized to the graphics' scale.
-    void paintImage (juce::Graphics& g, const juce::Image& source);
-    void invalidate() { image = {}; }
+    // The source image itself, resized to the graphics' scale, in `format` (ARGB or RGB).
+    void paintImage (juce::Graphics& g, const juce::Image& source, juce::Image::PixelFormat format = juce::Image::ARGB);
+    void invalidate()
+    {
+        image = {};
+        madeFrom = {};
+    }
     const juce::Image& getImage() const { return image; }
 
 private:
