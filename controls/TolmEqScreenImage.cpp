@@ -215,7 +215,7 @@ bool Cache::isCurrent (float scale, const juce::Image& source) const
 }
 
 void Cache::paint (juce::Graphics& g, int width, int height, const juce::Image& source,
-                   const std::function<void (juce::Graphics&)>& draw)
+                   const std::function<void (juce::Graphics&)>& draw, float opacity)
 {
     if (width < 1 || height < 1)
         return;
@@ -233,7 +233,7 @@ void Cache::paint (juce::Graphics& g, int width, int height, const juce::Image& 
             ig.addTransform (juce::AffineTransform::scale (scale));
         draw (ig);
     }
-    blit (g, image, scale);
+    blit (g, image, scale, opacity);
 }
 
 void Cache::paintImage (juce::Graphics& g, const juce::Image& source, juce::Image::PixelFormat format)
@@ -259,43 +259,30 @@ ComponentCache::ComponentCache (juce::Component& ownerToUse)
 
 void ComponentCache::paint (juce::Graphics& g)
 {
-    const auto scale = pixelScaleOf (g);
-    const int w = pixelsFor ((float) owner.getWidth(), scale);
-    const int h = pixelsFor ((float) owner.getHeight(), scale);
-    if (owner.getWidth() < 1 || owner.getHeight() < 1)
-        return;
-
-    if (!valid || madeAtScale != scale || image.getWidth() != w || image.getHeight() != h)
+    const auto draw = [this] (juce::Graphics& ig)
     {
-        image = juce::Image (juce::Image::ARGB, w, h, true);
-        juce::Graphics ig (image);
-        if (!isUnit (scale))
-            ig.addTransform (juce::AffineTransform::scale (scale));
         owner.paintEntireComponent (ig, true);
-        madeAtScale = scale;
-        valid = true;
         ++renders;
-    }
+    };
     // The picture is made without the component's alpha, which applies as it is drawn.
-    blit (g, image, scale, owner.getAlpha());
+    cache.paint (g, owner.getWidth(), owner.getHeight(), {}, draw, owner.getAlpha());
 }
 
 bool ComponentCache::invalidateAll()
 {
-    valid = false;
+    cache.invalidate();
     return true;
 }
 
 bool ComponentCache::invalidate (const juce::Rectangle<int>&)
 {
-    valid = false;
+    cache.invalidate();
     return true;
 }
 
 void ComponentCache::releaseResources()
 {
-    image = {};
-    valid = false;
+    cache.invalidate();
 }
 
 void cacheOnScreen (juce::Component& component)
