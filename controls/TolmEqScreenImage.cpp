@@ -215,15 +215,17 @@ bool Cache::isCurrent (float scale, const juce::Image& source) const
 }
 
 void Cache::paint (juce::Graphics& g, int width, int height, const juce::Image& source,
-                   const std::function<void (juce::Graphics&)>& draw)
+                   const std::function<void (juce::Graphics&)>& draw, float opacity)
 {
     if (width < 1 || height < 1)
         return;
 
     const auto scale = pixelScaleOf (g);
-    if (!isCurrent (scale, source) || image.getWidth() != pixelsFor ((float) width, scale) || image.getHeight() != pixelsFor ((float) height, scale))
+    const int w = pixelsFor ((float) width, scale);
+    const int h = pixelsFor ((float) height, scale);
+    if (!isCurrent (scale, source) || image.getWidth() != w || image.getHeight() != h)
     {
-        image = juce::Image (juce::Image::ARGB, pixelsFor ((float) width, scale), pixelsFor ((float) height, scale), true);
+        image = juce::Image (juce::Image::ARGB, w, h, true);
         madeAtScale = scale;
         madeFrom = source;
         juce::Graphics ig (image);
@@ -231,10 +233,10 @@ void Cache::paint (juce::Graphics& g, int width, int height, const juce::Image& 
             ig.addTransform (juce::AffineTransform::scale (scale));
         draw (ig);
     }
-    blit (g, image, scale);
+    blit (g, image, scale, opacity);
 }
 
-void Cache::paintImage (juce::Graphics& g, const juce::Image& source)
+void Cache::paintImage (juce::Graphics& g, const juce::Image& source, juce::Image::PixelFormat format)
 {
     if (source.isNull())
         return;
@@ -242,7 +244,7 @@ void Cache::paintImage (juce::Graphics& g, const juce::Image& source)
     const auto scale = pixelScaleOf (g);
     if (!isCurrent (scale, source))
     {
-        image = resized (source, scale);
+        image = resized (source, scale, format);
         madeAtScale = scale;
         madeFrom = source;
     }
@@ -257,43 +259,30 @@ ComponentCache::ComponentCache (juce::Component& ownerToUse)
 
 void ComponentCache::paint (juce::Graphics& g)
 {
-    const auto scale = pixelScaleOf (g);
-    const int w = pixelsFor ((float) owner.getWidth(), scale);
-    const int h = pixelsFor ((float) owner.getHeight(), scale);
-    if (owner.getWidth() < 1 || owner.getHeight() < 1)
-        return;
-
-    if (!valid || madeAtScale != scale || image.getWidth() != w || image.getHeight() != h)
+    const auto draw = [this] (juce::Graphics& ig)
     {
-        image = juce::Image (juce::Image::ARGB, w, h, true);
-        juce::Graphics ig (image);
-        if (!isUnit (scale))
-            ig.addTransform (juce::AffineTransform::scale (scale));
         owner.paintEntireComponent (ig, true);
-        madeAtScale = scale;
-        valid = true;
         ++renders;
-    }
+    };
     // The picture is made without the component's alpha, which applies as it is drawn.
-    blit (g, image, scale, owner.getAlpha());
+    cache.paint (g, owner.getWidth(), owner.getHeight(), {}, draw, owner.getAlpha());
 }
 
 bool ComponentCache::invalidateAll()
 {
-    valid = false;
+    cache.invalidate();
     return true;
 }
 
 bool ComponentCache::invalidate (const juce::Rectangle<int>&)
 {
-    valid = false;
+    cache.invalidate();
     return true;
 }
 
 void ComponentCache::releaseResources()
 {
-    image = {};
-    valid = false;
+    cache.invalidate();
 }
 
 void cacheOnScreen (juce::Component& component)

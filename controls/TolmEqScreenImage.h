@@ -29,10 +29,14 @@ class Cache
 public:
     // `source` is what the picture is made of (any image whose change should redraw it).
     void paint (juce::Graphics& g, int width, int height, const juce::Image& source,
-                const std::function<void (juce::Graphics&)>& draw);
-    // The source image itself, resized to the graphics' scale.
-    void paintImage (juce::Graphics& g, const juce::Image& source);
-    void invalidate() { image = {}; }
+                const std::function<void (juce::Graphics&)>& draw, float opacity = 1.0f);
+    // The source image itself, resized to the graphics' scale, in `format` (ARGB or RGB).
+    void paintImage (juce::Graphics& g, const juce::Image& source, juce::Image::PixelFormat format = juce::Image::ARGB);
+    void invalidate()
+    {
+        image = {};
+        madeFrom = {};
+    }
     const juce::Image& getImage() const { return image; }
 
 private:
@@ -58,9 +62,7 @@ public:
 
 private:
     juce::Component& owner;
-    juce::Image image;
-    float madeAtScale = 0.0f;
-    bool valid = false;
+    Cache cache;
     int renders = 0;
 };
 

@@ -145,17 +145,10 @@ void MainView::paint (Graphics& g)
     if (backgroundImage.isNull())
         return;
 
-    const auto pixelScale = TolmEqScreenImage::pixelScaleOf (g);
-    if (screenBackground.isNull() || screenBackgroundScale != pixelScale)
-    {
-        // The opaque copy at the background's own size is made once; other scales start from it.
-        if (opaqueBackground.isNull())
-            opaqueBackground = backgroundImage.convertedToFormat (Image::RGB);
-        screenBackground = TolmEqScreenImage::resized (opaqueBackground, pixelScale, Image::RGB);
-        screenBackgroundScale = pixelScale;
-    }
-
-    TolmEqScreenImage::blit (g, screenBackground, pixelScale);
+    // The opaque copy at the background's own size is made once; other scales start from it.
+    if (opaqueBackground.isNull())
+        opaqueBackground = backgroundImage.convertedToFormat (Image::RGB);
+    screenBackground.paintImage (g, opaqueBackground, Image::RGB);
 }
 
 void MainView::resized()
@@ -171,7 +164,7 @@ void MainView::resized()
 
     backgroundImage = {};
     opaqueBackground = {};
-    screenBackground = {};
+    screenBackground.invalidate();
     backgroundImage = renderBackground (getWidth(), getHeight());
 
     for (int i = 0; i < numEncoders; ++i)

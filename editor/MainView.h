@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/QV_Logo.h"
+#include "controls/TolmEqScreenImage.h"
 #include "controls/TolmEq_DigitalHpfPanel.h"
 #include "controls/TolmEq_Encoder.h"
 #include "controls/TolmEq_LAF.h"
@@ -61,9 +62,8 @@ private:
     TolmEq_Encoder encoders[numEncoders];
     TolmEq_DigitalHpfPanel hpfPanel;
     juce::Image backgroundImage;
-    juce::Image opaqueBackground; // the background without its alpha channel
-    juce::Image screenBackground; // the background at the pixel size of the last paint
-    float screenBackgroundScale = 0.0f;
+    juce::Image opaqueBackground;              // the background without its alpha channel
+    TolmEqScreenImage::Cache screenBackground; // the opaque background at the pixel size of the last paint
     QV_Logo makerLogo;
     TolmEq_Logo productLogo;
 
