@@ -86,7 +86,7 @@ void QvDawParameter::handleAsyncUpdate()
 {
     // Snapped as the text is: the model, the unit and the host's display agree on one value.
     if (auto* model = manager.load())
-        model->setAutomatableValue (this, index, range.snapToLegalValue (range.convertFrom0to1 (value.load())));
+        model->setAutomatableValue (this, index, snappedRealValue (value.load()));
 }
 
 void QvDawParameter::parameterValueChanged (int, float realValue)

@@ -38,8 +38,6 @@ HidAutomatableParameter::~HidAutomatableParameter()
 void HidAutomatableParameter::setValueRange (const NormalisableRange<float>& range)
 {
     valueRange = range;
-    rangeStart = range.start;
-    rangeEnd = range.end;
     hasValueRange = true;
 }
 
@@ -61,12 +59,11 @@ bool HidAutomatableParameter::isSettingCode (int code) const
         return true;
 
     const auto value = fromHid (code);
-    return std::isfinite (value) && value >= rangeStart && value <= rangeEnd;
+    return std::isfinite (value) && value >= valueRange.start && value <= valueRange.end;
 }
 
 void HidAutomatableParameter::queueCode (int code)
 {
-    pendingCode.exchange (code);
     outgoingCode.exchange (code);
 
     // Counted after it is queued: a unit code taken before this count saw the queue as it was

@@ -74,7 +74,6 @@ public:
 
     int getIndex() const noexcept { return index; }
     int getUnitCode() const noexcept { return unitCode.load(); }
-    int getPendingCode() const noexcept { return pendingCode.load(); }
     int getAwaitedCode() const noexcept { return awaitedCode.load(); }
     bool isSendPending() const noexcept { return outgoingCode.load() != TolmEqHidCodes::noCode; }
     bool isGestureOpen() const noexcept { return gestureOpen; }
@@ -95,14 +94,12 @@ private:
 
     std::atomic<int32> unitCode{TolmEqHidCodes::noCode};
     std::atomic<int64> receivedCode{packReceived (TolmEqHidCodes::noCode, 0)};
-    std::atomic<int32> pendingCode{TolmEqHidCodes::noCode};  // the newest code queued
     std::atomic<int32> outgoingCode{TolmEqHidCodes::noCode}; // queued and not yet written
     std::atomic<int32> awaitedCode{TolmEqHidCodes::noCode};
     std::atomic<uint32> queuedChanges{0}; // written on the message thread only
 
     NormalisableRange<float> valueRange;
     bool hasValueRange = false; // set before the link is attached to a unit
-    float rangeStart = 0.0f, rangeEnd = 0.0f;
 
     // No parameter takes NaN, so the first change is always seen as a change.
     float lastValue = std::numeric_limits<float>::quiet_NaN();
