@@ -42,11 +42,11 @@ void TolmEq_FilterSlider_LAF::drawRotarySlider (juce::Graphics& g, int, int, int
     // With no body and no light, the base is the shadow under the rim.
     const auto& layers = knobLayersAt (p);
     auto& picture = knobPicture (capKnob);
-    std::vector<juce::Image> madeOf{layers.base, layers.texture, layers.reflections};
-    std::vector<float> key{capAngle, pos, rotaryStartAngle, rotaryEndAngle, enabled ? 1.0f : 0.0f, arcRadius, arcWidth, p};
+    const PictureLayers madeOf{layers.base, layers.texture, layers.reflections};
+    const PictureKey key{capAngle, pos, rotaryStartAngle, rotaryEndAngle, enabled ? 1.0f : 0.0f, arcRadius, arcWidth, p};
 
     // Composed at the pixel size the knob lands on, from the layers at that scale.
-    if (restartKnobPicture (picture, layers, std::move (madeOf), std::move (key), capAngle, p))
+    if (restartKnobPicture (picture, layers, madeOf, key, capAngle, p))
     {
         juce::Graphics pg (picture.image);
         const float c = knobCentre * p;

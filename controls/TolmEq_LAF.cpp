@@ -318,22 +318,6 @@ float TolmEq_LAF::getPointerAngle (float sliderPos, float rotaryStartAngle, floa
     return rotaryStartAngle + (float) getPointerStep (sliderPos) * 0.0625f * (rotaryEndAngle - rotaryStartAngle);
 }
 
-void TolmEq_LAF::paintPicture (juce::Graphics& g, Picture& picture, int size, std::vector<juce::Image> layers,
-                               std::vector<float> key, const std::function<void (juce::Graphics&)>& compose)
-{
-    if (size < 1)
-        return;
-    if (!picture.isFor (layers, key) || picture.image.getWidth() != size)
-    {
-        picture.image = juce::Image (juce::Image::ARGB, size, size, true);
-        picture.layers = std::move (layers);
-        picture.key = std::move (key);
-        juce::Graphics pg (picture.image);
-        compose (pg);
-    }
-    picture.screen.paintImage (g, picture.image);
-}
-
 TolmEq_LAF::Picture& TolmEq_LAF::knobPicture (int knob)
 {
     while ((int) knobPictures.size() <= knob)
@@ -343,11 +327,11 @@ TolmEq_LAF::Picture& TolmEq_LAF::knobPicture (int knob)
 
 const juce::Image& TolmEq_LAF::knobBase()
 {
-    std::vector<juce::Image> layers{bodyImage, shadowImage, capRimImage};
+    const PictureLayers layers{bodyImage, shadowImage, capRimImage};
     if (!knobBasePicture.isFor (layers, {}) || knobBasePicture.image.getWidth() != knobWidth)
     {
         knobBasePicture.image = juce::Image (juce::Image::ARGB, juce::jmax (1, knobWidth), juce::jmax (1, knobWidth), true);
-        knobBasePicture.layers = std::move (layers);
+        knobBasePicture.layers = layers;
         juce::Graphics g (knobBasePicture.image);
         drawIfValid (g, bodyImage, {});
         drawIfValid (g, shadowImage, {});
@@ -358,28 +342,28 @@ const juce::Image& TolmEq_LAF::knobBase()
 
 const TolmEq_LAF::ScreenLayers& TolmEq_LAF::knobLayersAt (float pixelScale)
 {
-    std::vector<juce::Image> from{knobBase(), capTextureImage, reflectionsImage, pointerLightImage};
+    const PictureLayers from{knobBase(), capTextureImage, reflectionsImage, pointerLightImage};
     if (screenLayers.scale != pixelScale || screenLayers.from != from)
     {
         screenLayers.base = TolmEqScreenImage::resized (from[0], pixelScale);
         screenLayers.texture = TolmEqScreenImage::resized (from[1], pixelScale);
         screenLayers.reflections = TolmEqScreenImage::resized (from[2], pixelScale);
         screenLayers.light = TolmEqScreenImage::resized (from[3], pixelScale);
-        screenLayers.from = std::move (from);
+        screenLayers.from = from;
         screenLayers.scale = pixelScale;
     }
     return screenLayers;
 }
 
-bool TolmEq_LAF::restartKnobPicture (Picture& picture, const ScreenLayers& layers, std::vector<juce::Image> madeOf,
-                                     std::vector<float> key, float capAngle, float p) const
+bool TolmEq_LAF::restartKnobPicture (Picture& picture, const ScreenLayers& layers, const PictureLayers& madeOf,
+                                     const PictureKey& key, float capAngle, float p) const
 {
     if (picture.isFor (madeOf, key) && picture.image.getWidth() == layers.base.getWidth())
         return false;
 
     picture.image = juce::Image (juce::Image::ARGB, layers.base.getWidth(), layers.base.getHeight(), true);
-    picture.layers = std::move (madeOf);
-    picture.key = std::move (key);
+    picture.layers = madeOf;
+    picture.key = key;
 
     juce::Graphics pg (picture.image);
     const float c = knobCentre * p;
@@ -406,12 +390,12 @@ void TolmEq_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float 
     const float p = TolmEqScreenImage::pixelScaleOf (g);
     const auto& layers = knobLayersAt (p);
     auto& picture = knobPicture (knob);
-    std::vector<juce::Image> madeOf{layers.base, layers.texture, layers.reflections, layers.light};
-    std::vector<float> key{capAngle, angle, p};
+    const PictureLayers madeOf{layers.base, layers.texture, layers.reflections, layers.light};
+    const PictureKey key{capAngle, angle, p};
 
     // The body, shadow and rim lie under the turning texture, the fixed reflections and the light,
     // all placed as at the knob's own size and scaled to the pixels it covers.
-    if (restartKnobPicture (picture, layers, std::move (madeOf), std::move (key), capAngle, p))
+    if (restartKnobPicture (picture, layers, madeOf, key, capAngle, p))
     {
         juce::Graphics pg (picture.image);
         const float c = knobCentre * p;

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -104,21 +105,40 @@ protected:
     static juce::Image replaceImage (juce::Image& old, int width, int height);
     void drawButtonPart (juce::Graphics& g, bool isButtonDown);
 
+    // What a composed picture is made of: its source images and the values it was drawn with.
+    // Fixed sizes, so checking a cached picture on every paint allocates nothing.
+    using PictureLayers = std::array<juce::Image, 4>;
+    using PictureKey = std::array<float, 8>;
+
     // One composed picture: what it was made of, and the picture at its own size and on screen.
     struct Picture
     {
-        std::vector<juce::Image> layers;
-        std::vector<float> key;
+        PictureLayers layers;
+        PictureKey key{};
         juce::Image image;
         TolmEqScreenImage::Cache screen;
 
-        bool isFor (const std::vector<juce::Image>& l, const std::vector<float>& k) const { return image.isValid() && layers == l && key == k; }
+        bool isFor (const PictureLayers& l, const PictureKey& k) const { return image.isValid() && layers == l && key == k; }
     };
 
     // Paints `picture` at `size` x `size`, composing it through `compose` first when its layers
     // or its key changed.
-    static void paintPicture (juce::Graphics& g, Picture& picture, int size, std::vector<juce::Image> layers,
-                              std::vector<float> key, const std::function<void (juce::Graphics&)>& compose);
+    template <typename Compose>
+    static void paintPicture (juce::Graphics& g, Picture& picture, int size, const PictureLayers& layers,
+                              const PictureKey& key, Compose&& compose)
+    {
+        if (size < 1)
+            return;
+        if (!picture.isFor (layers, key) || picture.image.getWidth() != size)
+        {
+            picture.image = juce::Image (juce::Image::ARGB, size, size, true);
+            picture.layers = layers;
+            picture.key = key;
+            juce::Graphics pg (picture.image);
+            compose (pg);
+        }
+        picture.screen.paintImage (g, picture.image);
+    }
     // The picture slot of a registered knob.
     Picture& knobPicture (int knob);
     // Body, shadow and rim, which never turn, composed once per size.
@@ -129,15 +149,15 @@ protected:
     struct ScreenLayers
     {
         float scale = 0.0f;
-        std::vector<juce::Image> from;
+        PictureLayers from;
         juce::Image base, texture, reflections, light;
     };
     const ScreenLayers& knobLayersAt (float pixelScale);
     // Starts a knob's picture over when what it is made of changed: an image at the layers' size
     // holding the base, the cap texture turned to `capAngle` and the fixed reflections. False when
     // the picture still holds; the caller then adds its own moving layers.
-    bool restartKnobPicture (Picture& picture, const ScreenLayers& layers, std::vector<juce::Image> madeOf,
-                             std::vector<float> key, float capAngle, float pixelScale) const;
+    bool restartKnobPicture (Picture& picture, const ScreenLayers& layers, const PictureLayers& madeOf,
+                             const PictureKey& key, float capAngle, float pixelScale) const;
 
     const KnobProportions knobProportions;
     float scale = 1.0f;
