@@ -15,6 +15,18 @@ SettingsWindowBase::~SettingsWindowBase()
     clearContentComponent();
 }
 
+void SettingsWindowBase::showCentredAround (juce::Component& around, int width, int height)
+{
+    // JUCE keeps the window inside the monitor it finds there; with no display at all (a
+    // headless session) it would have none to look at, so the window is only centred.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        centreAroundComponent (&around, width, height);
+    else
+        setBounds (juce::Rectangle<int> (width, height).withCentre (around.getScreenBounds().getCentre()));
+
+    setVisible (true);
+}
+
 void SettingsWindowBase::closeButtonPressed()
 {
     delete this;

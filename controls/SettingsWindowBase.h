@@ -16,6 +16,9 @@ public:
     void closeButtonPressed() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
+    /** Sizes the window, centres it on `around` and shows it. */
+    void showCentredAround (juce::Component& around, int width, int height);
+
 protected:
     SettingsWindowBase (const juce::String& title, std::unique_ptr<juce::Component> content);
 

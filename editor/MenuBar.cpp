@@ -347,7 +347,7 @@ void MenuBar::settingsMenuItemChosen (int itemId)
                 const auto s = readScale();
                 auto* window = new SettingsWindow (model);
                 snapshotSettingsWindow = window;
-                centreOnEditor (*window, roundToInt ((float) SettingsWindow::baseWidth * s), roundToInt ((float) SettingsWindow::baseHeight * s));
+                window->showCentredAround (editor, roundToInt ((float) SettingsWindow::baseWidth * s), roundToInt ((float) SettingsWindow::baseHeight * s));
             }
             break;
 
@@ -362,7 +362,7 @@ void MenuBar::settingsMenuItemChosen (int itemId)
                     knob->fineModifier = fineModifier;
                 }
                 analyserSettingsWindow = window;
-                centreOnEditor (*window, roundToInt ((float) analyserSettingsWidth * s), roundToInt ((float) analyserSettingsHeight * s));
+                window->showCentredAround (editor, roundToInt ((float) analyserSettingsWidth * s), roundToInt ((float) analyserSettingsHeight * s));
             }
             break;
 
@@ -376,18 +376,6 @@ void MenuBar::settingsMenuItemChosen (int itemId)
         default:
             break;
     }
-}
-
-void MenuBar::centreOnEditor (DocumentWindow& window, int width, int height)
-{
-    // JUCE keeps a window inside the monitor it finds there; a headless session has none, so
-    // the window is only centred.
-    if (canShowMenus())
-        window.centreAroundComponent (&editor, width, height);
-    else
-        window.setBounds (Rectangle<int> (width, height).withCentre (editor.getScreenBounds().getCentre()));
-
-    window.setVisible (true);
 }
 
 //==============================================================================

@@ -106,7 +106,6 @@ private:
     void showSnapshotNumber();
     void applyBlinkRule();
     void closeDeviceSelector();
-    void centreOnEditor (juce::DocumentWindow& window, int width, int height);
     float readScale() const;
 
     juce::Colour gradientTop{0xff43464d};
