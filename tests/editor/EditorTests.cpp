@@ -460,7 +460,7 @@ TEST_F (EditorTest, WritesPicturesOfTheWholeEditor)
     }
 }
 
-TEST_F (EditorTest, WritesPicturesOfTheEditorShowingPinkNoiseThroughABoostedEqualiser)
+TEST_F (EditorTest, WritesPicturesOfTheEditorShowingPinkNoiseThroughABoostedEqualiserWithTheSnapshotPanelOpen)
 {
     instance.setPlayConfigDetails (2, 2, 48000.0, 512);
     instance.prepareToPlay (48000.0, 512);
@@ -468,6 +468,7 @@ TEST_F (EditorTest, WritesPicturesOfTheEditorShowingPinkNoiseThroughABoostedEqua
         model.setAutomatableValue (nullptr, index, value);
     set (TolmEqNaParam::analyserOnOff, true);
     set (TolmEqNaParam::analyserHeight, 1);
+    set (TolmEqNaParam::snapshotVisible, true);
 
     for (auto scale : {1.0, 2.0})
     {

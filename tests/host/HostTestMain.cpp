@@ -37,6 +37,13 @@ public:
 
     bool isInPlace() const { return !directory.empty(); }
 
+    /** Installs an LV2 bundle into this home's ~/.lv2, where JUCE's LV2 hosting finds it. */
+    bool installLv2Bundle (const juce::File& bundle) const
+    {
+        const auto lv2 = juce::File (directory).getChildFile (".lv2");
+        return bundle.isDirectory() && lv2.createDirectory() && bundle.copyDirectoryTo (lv2.getChildFile (bundle.getFileName()));
+    }
+
 private:
     std::string directory;
 };
@@ -52,6 +59,22 @@ int main (int argc, char** argv)
     {
         std::fprintf (stderr, "no private home directory could be made; the tests would load installed bundles\n");
         return 1;
+    }
+
+    // --lv2-bundle-in-home=<bundle> puts another plug-in where the LV2 hosting finds it.
+    const juce::String bundleOption ("--lv2-bundle-in-home=");
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String argument (argv[i]);
+        if (!argument.startsWith (bundleOption))
+            continue;
+
+        const juce::File bundle (argument.fromFirstOccurrenceOf (bundleOption, false, false));
+        if (!home.installLv2Bundle (bundle))
+        {
+            std::fprintf (stderr, "could not install %s into the private home\n", bundle.getFullPathName().toRawUTF8());
+            return 1;
+        }
     }
 
     // Tests that open hosted editors need an X server; without a display one is started here,

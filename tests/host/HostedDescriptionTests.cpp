@@ -50,8 +50,9 @@ struct HostedParameters : HostedPluginTest
 
 TEST_P (HostedDescription, ScanFindsAnEffectNamedQvTolm)
 {
-    const auto description = findPlugin (format());
-    ASSERT_NE (description, nullptr);
+    juce::String error;
+    const auto description = findPlugin (format(), error);
+    ASSERT_NE (description, nullptr) << error;
 
     EXPECT_EQ (description->name, "QV TOLM");
     EXPECT_FALSE (description->isInstrument);

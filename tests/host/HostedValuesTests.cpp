@@ -88,6 +88,20 @@ const std::map<juce::String, float> changedValues = {
     {"HPF FREQUENCY", 80.0f / 230.0f},
     {"HPF ENGAGE", 1.0f},
 };
+
+// The instance's parameters of changedValues with their values; a missing one fails the test.
+std::vector<std::pair<juce::AudioProcessorParameter*, float>> changedParameters (const juce::AudioPluginInstance& instance)
+{
+    std::vector<std::pair<juce::AudioProcessorParameter*, float>> result;
+    for (const auto& [name, value] : changedValues)
+    {
+        if (auto* parameter = findParameter (instance, name))
+            result.emplace_back (parameter, value);
+        else
+            ADD_FAILURE() << "no hosted parameter named " << name;
+    }
+    return result;
+}
 } // namespace
 
 TEST_P (HostedValues, TheOneProgramHasAName)
@@ -110,10 +124,13 @@ TEST_P (HostedValues, TheHostLearnsEveryValueAfterInstantiationAndAfterARestore)
     // A second instance takes other values, and its state is restored into the first.
     auto other = makeInstance();
     ASSERT_NE (other, nullptr);
+    const auto changed = changedParameters (*plugin);
+    const auto otherChanged = changedParameters (*other);
+    ASSERT_FALSE (HasFailure());
     other->enableAllBuses();
     other->prepareToPlay (sampleRate, blockSize);
-    for (const auto& [name, value] : changedValues)
-        findParameter (*other, name)->setValue (value);
+    for (const auto& [parameter, value] : otherChanged)
+        parameter->setValue (value);
 
     // The values reach the other plug-in's model on its own message thread.
     juce::MemoryBlock state;
@@ -126,16 +143,16 @@ TEST_P (HostedValues, TheHostLearnsEveryValueAfterInstantiationAndAfterARestore)
         reports.reported.clear();
         runBlocks (*plugin, 2);
 
-        for (const auto& [name, value] : changedValues)
-            if (std::abs (findParameter (*plugin, name)->getValue() - value) > 1.0e-4f)
+        for (const auto& [parameter, value] : changed)
+            if (std::abs (parameter->getValue() - value) > 1.0e-4f)
                 return false;
         return true;
     };
     EXPECT_TRUE (repeatUntil (stateHoldsTheValues));
     EXPECT_TRUE (reports.allReported()) << "never reported after the restore: " << reports.missing();
 
-    for (const auto& [name, value] : changedValues)
-        EXPECT_NEAR (findParameter (*plugin, name)->getValue(), value, 1.0e-4f) << name;
+    for (const auto& [parameter, value] : changed)
+        EXPECT_NEAR (parameter->getValue(), value, 1.0e-4f) << parameter->getName (100).toStdString();
 
     other->releaseResources();
     plugin->releaseResources();

@@ -44,12 +44,20 @@ juce::File bundleOf (Format format)
     return juce::File (format == Format::vst3 ? QVTOLM_VST3_BUNDLE : QVTOLM_LV2_BUNDLE);
 }
 
-std::unique_ptr<juce::PluginDescription> findPlugin (Format format)
+juce::String identityOf (Format format)
+{
+    return format == Format::vst3 ? bundleOf (format).getFullPathName() : juce::String (QVTOLM_LV2_URI);
+}
+
+std::unique_ptr<juce::PluginDescription> findPlugin (Format format, juce::String& error)
 {
     auto* pluginFormat = formatFor (format);
 
     if (pluginFormat == nullptr)
+    {
+        error = "this host has no " + juce::String (formatName (format)) + " format";
         return {};
+    }
 
     juce::KnownPluginList list;
     const juce::FileSearchPath searchPath (bundleOf (format).getParentDirectory().getFullPathName());
@@ -60,10 +68,23 @@ std::unique_ptr<juce::PluginDescription> findPlugin (Format format)
     {
     }
 
+    // The LV2 scan lists every plug-in of the system's folders too, in no order of ours.
+    const auto wanted = identityOf (format);
+    juce::StringArray others;
     for (const auto& type : list.getTypes())
-        if (type.pluginFormatName == pluginFormat->getName())
+    {
+        if (type.pluginFormatName != pluginFormat->getName())
+            continue;
+
+        const auto matches = format == Format::vst3 ? juce::File (type.fileOrIdentifier) == juce::File (wanted)
+                                                    : type.fileOrIdentifier == wanted;
+        if (matches)
             return std::make_unique<juce::PluginDescription> (type);
 
+        others.add (type.name + " (" + type.fileOrIdentifier + ")");
+    }
+
+    error = "the scan found no plug-in " + wanted + "; it found " + (others.isEmpty() ? juce::String ("nothing") : others.joinIntoString (", "));
     return {};
 }
 
@@ -74,15 +95,15 @@ std::unique_ptr<juce::AudioPluginInstance> createInstance (Format format, double
     auto& description = foundPlugins[format];
 
     if (description == nullptr)
-        description = findPlugin (format);
+        description = findPlugin (format, error);
 
     if (description == nullptr)
-    {
-        error = "the scan found no plug-in in " + bundleOf (format).getFullPathName();
         return {};
-    }
 
-    return formats().createPluginInstance (*description, sampleRate, blockSize, error);
+    auto instance = formats().createPluginInstance (*description, sampleRate, blockSize, error);
+    if (instance == nullptr && error.isEmpty())
+        error = "the host could not create " + identityOf (format);
+    return instance;
 }
 
 juce::AudioProcessorParameter* findParameter (const juce::AudioPluginInstance& instance, const juce::String& name)

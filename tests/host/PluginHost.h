@@ -18,9 +18,12 @@ std::string formatName (Format format);
 /** The built bundle of a format, as the build put it. */
 juce::File bundleOf (Format format);
 
-/** Scans the bundle's folder with the format's own scanner, as a host's plug-in manager does, and
-    returns what it found (nothing when the scan finds no plug-in). */
-std::unique_ptr<juce::PluginDescription> findPlugin (Format format);
+/** What identifies the built plug-in among all a scan finds: the LV2 URI, or the VST3 bundle's path. */
+juce::String identityOf (Format format);
+
+/** Scans with the format's own scanner, as a host's plug-in manager does, and returns the built
+    plug-in among what it found; null (and why in error) when the scan did not find it. */
+std::unique_ptr<juce::PluginDescription> findPlugin (Format format, juce::String& error);
 
 /** A fresh instance of the built plug-in, loaded through JUCE's hosting of that format; null when
     loading fails (the error message is written to error). */
