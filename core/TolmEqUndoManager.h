@@ -37,6 +37,8 @@ public:
     void setClock (Clock newClock);
 
 private:
+    /** Opens a step when no gesture is open and the quiet time has passed; notes the edge. */
+    void edge();
     bool apply (const State& state);
     void publish();
 

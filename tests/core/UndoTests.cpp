@@ -1,3 +1,4 @@
+#include "core/QvDawParameter.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -154,6 +155,43 @@ TEST_F (UndoFixture, UndoAndRedoAcrossASnapshotSwitchKeepBothRowsAndTheRedoTail)
     EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), -5.0f);
     EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 3.0f) << "row 0 must survive the redo";
     EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
+}
+
+TEST_F (UndoFixture, AHostSnapshotSwitchIsOneStepWhoseUndoLeavesEveryRowAsItWas)
+{
+    auto& store = model.getSnapshotStore();
+    now += 1000;
+    drag (TolmEqParam::gain, 1.0f);              // row 0 holds GAIN 1
+    store.setValue (TolmEqParam::gain, 5, 3.0f); // row 5 holds GAIN 3
+    const auto statesBefore = undo.getNumStates();
+
+    // Host automation: no gesture, the value arrives through the host parameter.
+    auto& snapshot = *dynamic_cast<juce::QvDawParameter*> (instance.getParameters()[TolmEqParam::snapshot]);
+    snapshot.setValueNotifyingHost (snapshot.getRange().convertTo0to1 (5.0f));
+    qvtest::pumpMessages (10);
+    ASSERT_EQ (store.getCurrentSnapshot(), 5);
+    ASSERT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
+    EXPECT_EQ (undo.getNumStates(), statesBefore + 1) << "the switch and its recall form one step";
+    now += 1000;
+
+    command (juce::QvCommands::undo);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 0.0f);
+    EXPECT_EQ (store.getCurrentSnapshot(), 0);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 1.0f);
+    EXPECT_EQ (store.getValue (TolmEqParam::gain, 5), 3.0f) << "row 5 must not take row 0's values";
+    EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 1.0f);
+    EXPECT_EQ (snapshot.getValue(), 0.0f) << "the host hears the undo";
+
+    command (juce::QvCommands::redo);
+    EXPECT_EQ (store.getCurrentSnapshot(), 5);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
+    EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 1.0f);
+
+    // A host value equal to the current SNAPSHOT switches nothing and opens no step.
+    now += 1000;
+    const auto statesNow = undo.getNumStates();
+    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 5.0f);
+    EXPECT_EQ (undo.getNumStates(), statesNow);
 }
 
 TEST_F (UndoFixture, PasteBeforeCopyDoesNothingAndAfterCopyRestoresAllButSnapshot)
