@@ -194,6 +194,87 @@ TEST_F (UndoFixture, AHostSnapshotSwitchIsOneStepWhoseUndoLeavesEveryRowAsItWas)
     EXPECT_EQ (undo.getNumStates(), statesNow);
 }
 
+namespace
+{
+juce::MemoryBlock stateOf (TolmEqPluginInstance& instance)
+{
+    juce::MemoryBlock block;
+    instance.getStateInformation (block);
+    return block;
+}
+
+void restore (TolmEqPluginInstance& instance, const juce::MemoryBlock& state)
+{
+    instance.setStateInformation (state.getData(), (int) state.getSize());
+    qvtest::pumpMessages (10);
+}
+} // namespace
+
+TEST_F (UndoFixture, ARestoreSoonAfterConstructionOpensNoStepAndALaterOneOpensOne)
+{
+    TolmEqPluginInstance other;
+    auto& otherModel = other.getParamsManager();
+    otherModel.setAutomatableValue (nullptr, TolmEqParam::gain, 2.0f);
+    otherModel.setAutomatableValue (nullptr, TolmEqParam::loCut, 4.0f);
+    const auto first = stateOf (other);
+    otherModel.getSnapshotStore().setValue (TolmEqParam::gain, 3, -6.0f);
+    otherModel.setAutomatableValue (nullptr, TolmEqParam::snapshot, 3.0f);
+    qvtest::pumpMessages (10);
+    const auto second = stateOf (other);
+
+    // Within the quiet time of the construction: the restored values land in the only state.
+    now += 400;
+    restore (instance, first);
+    EXPECT_EQ (undo.getNumStates(), 1);
+    EXPECT_EQ (undo.getState (0)[TolmEqParam::gain], 2.0f);
+    EXPECT_EQ (undo.getState (0)[TolmEqParam::loCut], 4.0f);
+    EXPECT_FALSE (flag (TolmEqNaParam::canUndo));
+
+    // Later: one step, and one undo returns to the values from before this restore.
+    now += 600;
+    restore (instance, second);
+    ASSERT_EQ (model.getAutomatableValue (TolmEqParam::gain), -6.0f);
+    EXPECT_EQ (undo.getNumStates(), 2);
+    EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
+    now += 1000;
+
+    command (juce::QvCommands::undo);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 0.0f);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 2.0f);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::loCut), 4.0f);
+    EXPECT_FALSE (flag (TolmEqNaParam::canUndo));
+    EXPECT_TRUE (flag (TolmEqNaParam::canRedo));
+}
+
+TEST_F (UndoFixture, AfterARestartUndoAndRedoShowTheHistoryThisInstanceHolds)
+{
+    // A session saved with both buttons lit.
+    now += 1000;
+    drag (TolmEqParam::gain, 1.0f);
+    drag (TolmEqParam::gain, 2.0f);
+    command (juce::QvCommands::undo);
+    ASSERT_TRUE (flag (TolmEqNaParam::canUndo));
+    ASSERT_TRUE (flag (TolmEqNaParam::canRedo));
+    const auto saved = stateOf (instance);
+
+    // The restart: a new instance restores it at once, which opens no step.
+    TolmEqPluginInstance restarted;
+    auto& restartedModel = restarted.getParamsManager();
+    restartedModel.getUndoManager().setClock ([this]
+                                              { return now; });
+    restore (restarted, saved);
+    EXPECT_EQ (restartedModel.getAutomatableValue (TolmEqParam::gain), 1.0f);
+    EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (TolmEqNaParam::canUndo));
+    EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (TolmEqNaParam::canRedo));
+
+    // Restored into an instance with a history, the buttons keep showing that history.
+    now += 1000;
+    drag (TolmEqParam::loCut, 3.0f); // drops the redo tail
+    restore (instance, saved);
+    EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
+    EXPECT_FALSE (flag (TolmEqNaParam::canRedo));
+}
+
 TEST_F (UndoFixture, PasteBeforeCopyDoesNothingAndAfterCopyRestoresAllButSnapshot)
 {
     command (juce::QvCommands::paste);
