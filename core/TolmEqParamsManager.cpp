@@ -216,9 +216,7 @@ TolmEqParamsManager::TolmEqParamsManager (AudioProcessor* ownerToUse)
     }
 
     for (int n = 0; n < TolmEqNaParam::count; ++n)
-    {
         addNonAutomatableParameter (getNonAutomatableDefault (n));
-    }
 }
 
 TolmEqParamsManager::~TolmEqParamsManager()
@@ -290,6 +288,10 @@ void TolmEqParamsManager::handleAsyncUpdate()
 {
     // The recall of the snapshot that is current now, for every parameter whose flag is set.
     const auto snapshot = snapshotStore.getCurrentSnapshot();
+
+    // Even when the message thread ran late: a step of its own would keep the new SNAPSHOT with
+    // the old row's values, and its undo would write them into the new row.
+    undoManager.joinCurrentStep();
 
     for (int i = 0; i < TolmEqParam::numRecalled; ++i)
     {
@@ -368,6 +370,7 @@ void TolmEqParamsManager::readStateTree (const void* data, int size)
     // The recall queued by setting SNAPSHOT would only repeat these values, and when it ran after
     // a host change that had not reached the model yet it would take that change back.
     cancelPendingUpdate();
+
     // Set here, not a message-loop turn later: the caller holds the message thread, and a host
     // that saves or a connection attempt that runs right after the restore must see them.
     for (int id = 0; id < TolmEqNaParam::count; ++id)

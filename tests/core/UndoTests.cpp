@@ -157,41 +157,70 @@ TEST_F (UndoFixture, UndoAndRedoAcrossASnapshotSwitchKeepBothRowsAndTheRedoTail)
     EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
 }
 
-TEST_F (UndoFixture, AHostSnapshotSwitchIsOneStepWhoseUndoLeavesEveryRowAsItWas)
+TEST (UndoOfASnapshotSwitch, ReturnsSnapshotAndValuesAndLeavesEveryRowAsItWas)
 {
-    auto& store = model.getSnapshotStore();
-    now += 1000;
-    drag (TolmEqParam::gain, 1.0f);              // row 0 holds GAIN 1
-    store.setValue (TolmEqParam::gain, 5, 3.0f); // row 5 holds GAIN 3
-    const auto statesBefore = undo.getNumStates();
+    enum class Switch
+    {
+        hostAutomation, // through the host parameter, without a gesture
+        hostValueLateRecall,
+        gestureLateRecall // as the snapshot panel does, its recall delayed past the quiet time
+    };
 
-    // Host automation: no gesture, the value arrives through the host parameter.
-    auto& snapshot = *dynamic_cast<juce::QvDawParameter*> (instance.getParameters()[TolmEqParam::snapshot]);
-    snapshot.setValueNotifyingHost (snapshot.getRange().convertTo0to1 (5.0f));
-    qvtest::pumpMessages (10);
-    ASSERT_EQ (store.getCurrentSnapshot(), 5);
-    ASSERT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
-    EXPECT_EQ (undo.getNumStates(), statesBefore + 1) << "the switch and its recall form one step";
-    now += 1000;
+    for (auto how : {Switch::hostAutomation, Switch::hostValueLateRecall, Switch::gestureLateRecall})
+    {
+        SCOPED_TRACE ((int) how);
+        juce::uint32 now = 100000;
+        TolmEqPluginInstance instance;
+        auto& model = instance.getParamsManager();
+        auto& undo = model.getUndoManager();
+        auto& store = model.getSnapshotStore();
+        auto& snapshot = *dynamic_cast<juce::QvDawParameter*> (instance.getParameters()[TolmEqParam::snapshot]);
+        undo.setClock ([&now]
+                       { return now; });
 
-    command (juce::QvCommands::undo);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 0.0f);
-    EXPECT_EQ (store.getCurrentSnapshot(), 0);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 1.0f);
-    EXPECT_EQ (store.getValue (TolmEqParam::gain, 5), 3.0f) << "row 5 must not take row 0's values";
-    EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 1.0f);
-    EXPECT_EQ (snapshot.getValue(), 0.0f) << "the host hears the undo";
+        now += 1000;
+        model.setAutomatableValueInGesture (nullptr, TolmEqParam::gain, 1.0f); // row 0 holds GAIN 1
+        store.setValue (TolmEqParam::gain, 5, 3.0f);                           // row 5 holds GAIN 3
+        now += 1000;
+        const auto statesBefore = undo.getNumStates();
 
-    command (juce::QvCommands::redo);
-    EXPECT_EQ (store.getCurrentSnapshot(), 5);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
-    EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 1.0f);
+        if (how == Switch::hostAutomation)
+            snapshot.setValueNotifyingHost (snapshot.getRange().convertTo0to1 (5.0f));
+        else if (how == Switch::hostValueLateRecall)
+            model.setAutomatableValue (&snapshot, TolmEqParam::snapshot, 5.0f);
+        else
+            model.setAutomatableValueInGesture (nullptr, TolmEqParam::snapshot, 5.0f);
 
-    // A host value equal to the current SNAPSHOT switches nothing and opens no step.
-    now += 1000;
-    const auto statesNow = undo.getNumStates();
-    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 5.0f);
-    EXPECT_EQ (undo.getNumStates(), statesNow);
+        if (how != Switch::hostAutomation)
+            now += 1000;
+        qvtest::pumpMessages (10);
+        ASSERT_EQ (store.getCurrentSnapshot(), 5);
+        ASSERT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
+        EXPECT_EQ (undo.getNumStates(), statesBefore + 1) << "the switch and its recall form one step";
+        now += 1000;
+
+        EXPECT_TRUE (model.commandReceived (juce::QvCommand (juce::QvCommands::undo)));
+        qvtest::pumpMessages (5);
+        EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 0.0f);
+        EXPECT_EQ (store.getCurrentSnapshot(), 0);
+        EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 1.0f);
+        EXPECT_EQ (store.getValue (TolmEqParam::gain, 5), 3.0f) << "row 5 must not take row 0's values";
+        EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 1.0f);
+        EXPECT_EQ (snapshot.getValue(), 0.0f) << "the host hears the undo";
+
+        EXPECT_TRUE (model.commandReceived (juce::QvCommand (juce::QvCommands::redo)));
+        qvtest::pumpMessages (5);
+        EXPECT_EQ (store.getCurrentSnapshot(), 5);
+        EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
+        EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 1.0f);
+
+        // A host value equal to the current SNAPSHOT switches nothing and opens no step.
+        now += 1000;
+        const auto statesNow = undo.getNumStates();
+        model.setAutomatableValue (&snapshot, TolmEqParam::snapshot, 5.0f);
+        qvtest::pumpMessages (5);
+        EXPECT_EQ (undo.getNumStates(), statesNow);
+    }
 }
 
 namespace
