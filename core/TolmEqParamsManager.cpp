@@ -216,10 +216,7 @@ TolmEqParamsManager::TolmEqParamsManager (AudioProcessor* ownerToUse)
     }
 
     for (int n = 0; n < TolmEqNaParam::count; ++n)
-    {
         addNonAutomatableParameter (getNonAutomatableDefault (n));
-        carriers.add (new AsyncNaParam (this, n));
-    }
 }
 
 TolmEqParamsManager::~TolmEqParamsManager()
@@ -228,8 +225,6 @@ TolmEqParamsManager::~TolmEqParamsManager()
 
     for (int i = 0; i < TolmEqParam::count; ++i)
         removeAutomatableListener (&undoManager, i);
-
-    carriers.clear();
 }
 
 void TolmEqParamsManager::setAutomatableValue (AutomatableParamListener* source, int index, float value)
@@ -294,6 +289,10 @@ void TolmEqParamsManager::handleAsyncUpdate()
     // The recall of the snapshot that is current now, for every parameter whose flag is set.
     const auto snapshot = snapshotStore.getCurrentSnapshot();
 
+    // Even when the message thread ran late: a step of its own would keep the new SNAPSHOT with
+    // the old row's values, and its undo would write them into the new row.
+    undoManager.joinCurrentStep();
+
     for (int i = 0; i < TolmEqParam::numRecalled; ++i)
     {
         if (!(bool) getNonAutomatableValue (TolmEqNaParam::recallFlagOf (i)))
@@ -349,13 +348,16 @@ void TolmEqParamsManager::readStateTree (const void* data, int size)
     if (!root.isValid() || root.getType() != stateType)
         return;
 
+    // Held until the snapshots are applied: the settings arrive after the reader's own gestures.
+    std::array<var, TolmEqNaParam::count> settings;
+
     for (const auto& child : root)
     {
         if (child.hasType (StateIds::snapshot))
             applySnapshotParam (child);
         else if (child.hasType (StateIds::settings))
             for (const auto& setting : child)
-                applySettingsParam (setting);
+                readSettingsParam (setting, settings);
     }
 
     const auto toRestore = SnapshotStore::snapshotIndexFor (snapshotStore.getValue (TolmEqParam::snapshot, 0));
@@ -368,6 +370,12 @@ void TolmEqParamsManager::readStateTree (const void* data, int size)
     // The recall queued by setting SNAPSHOT would only repeat these values, and when it ran after
     // a host change that had not reached the model yet it would take that change back.
     cancelPendingUpdate();
+
+    // Set here, not a message-loop turn later: the caller holds the message thread, and a host
+    // that saves or a connection attempt that runs right after the restore must see them.
+    for (int id = 0; id < TolmEqNaParam::count; ++id)
+        if (!settings[(size_t) id].isVoid())
+            setNonAutomatableValue (nullptr, id, settings[(size_t) id]);
 }
 
 void TolmEqParamsManager::applySnapshotParam (const ValueTree& snapshot)
@@ -389,15 +397,16 @@ void TolmEqParamsManager::applySnapshotParam (const ValueTree& snapshot)
     }
 }
 
-void TolmEqParamsManager::applySettingsParam (const ValueTree& setting)
+void TolmEqParamsManager::readSettingsParam (const ValueTree& setting, std::array<var, TolmEqNaParam::count>& settings) const
 {
     if (!setting.hasProperty (StateIds::paramId))
         return;
 
     const int id = setting.getProperty (StateIds::paramId);
 
-    // IS CONNECTED describes this process's link, never a saved one.
-    if (id < TolmEqNaParam::connectedDevSn || id >= TolmEqNaParam::count)
+    // IS CONNECTED describes this process's link, never a saved one; CAN UNDO and CAN REDO
+    // describe this instance's history, which is not saved.
+    if (id < TolmEqNaParam::connectedDevSn || id >= TolmEqNaParam::count || id == TolmEqNaParam::canUndo || id == TolmEqNaParam::canRedo)
         return;
 
     // A unit this instance has already chosen wins over the saved one.
@@ -406,7 +415,7 @@ void TolmEqParamsManager::applySettingsParam (const ValueTree& setting)
 
     const auto current = getNonAutomatableValue (id);
     const auto v = setting.hasProperty (StateIds::value) ? setting.getProperty (StateIds::value) : current;
-    carriers[id]->setValue (sanitiseNonAutomatable (id, v, current));
+    settings[(size_t) id] = sanitiseNonAutomatable (id, v, current);
 }
 
 float TolmEqParamsManager::sanitiseAutomatable (int index, double value) const

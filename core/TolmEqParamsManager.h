@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/AsyncNaParam.h"
 #include "core/CommandManager.h"
 #include "core/QvParamsManager.h"
 #include "core/SnapshotStore.h"
 #include "core/TolmEqParameterIndices.h"
 #include "core/TolmEqUndoManager.h"
+#include <array>
 
 /** The product's parameter model: the 13 automatable parameters and 29 non-automatable values
     of the equaliser, their host parameters, the snapshots, the undo history, copy and paste,
@@ -33,8 +33,8 @@ public:
     juce::ValueTree writeStateTree() const;
 
     /** Reads JUCE's binary value-tree form and applies it. Bytes that are not a well-formed tree of
-        ours are refused whole and change nothing. Runs on the host's thread; the non-automatable
-        values reach the message thread through the carriers. */
+        ours are refused whole and change nothing. Runs on the host's thread with the message
+        thread held; everything restored is in the model when it returns. */
     void readStateTree (const void* data, int size);
 
     static const juce::Identifier stateType;
@@ -58,12 +58,11 @@ public:
 
 private:
     void applySnapshotParam (const juce::ValueTree& snapshot);
-    void applySettingsParam (const juce::ValueTree& setting);
+    void readSettingsParam (const juce::ValueTree& setting, std::array<juce::var, TolmEqNaParam::count>& settings) const;
 
     juce::AudioProcessor* owner;
     TolmEqUndoManager undoManager{this};
     SnapshotStore snapshotStore{this};
-    juce::OwnedArray<AsyncNaParam> carriers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqParamsManager)
 };

@@ -18,8 +18,19 @@ void TolmEqUndoManager::setClock (Clock newClock)
 
 void TolmEqUndoManager::parameterValueChanged (int index, float value)
 {
-    if (juce::isPositiveAndBelow (index, (int) TolmEqParam::count))
-        states[(size_t) current][(size_t) index] = value;
+    if (!juce::isPositiveAndBelow (index, (int) TolmEqParam::count))
+        return;
+
+    // A snapshot switch without a gesture (host automation) is an edge of its own: the state
+    // before it must keep the old SNAPSHOT, or its undo would write this row's values into the
+    // newly selected one. The recall's gestures that follow join the step opened here.
+    if (index == TolmEqParam::snapshot && !recalling && depth == 0 && value != states[(size_t) current][(size_t) index])
+    {
+        edge();
+        publish();
+    }
+
+    states[(size_t) current][(size_t) index] = value;
 }
 
 void TolmEqUndoManager::parameterGestureChanged (int, bool starting)
@@ -27,6 +38,13 @@ void TolmEqUndoManager::parameterGestureChanged (int, bool starting)
     if (recalling)
         return;
 
+    edge();
+    depth = juce::jmax (0, depth + (starting ? 1 : -1));
+    publish();
+}
+
+void TolmEqUndoManager::edge()
+{
     const auto now = clock();
 
     if (depth == 0 && now - lastEdge > (juce::uint32) quietInterval)
@@ -43,8 +61,6 @@ void TolmEqUndoManager::parameterGestureChanged (int, bool starting)
     }
 
     lastEdge = now;
-    depth = juce::jmax (0, depth + (starting ? 1 : -1));
-    publish();
 }
 
 bool TolmEqUndoManager::undo()

@@ -33,10 +33,16 @@ public:
     int getCurrentState() const { return current; }
     const State& getState (int i) const { return states[(size_t) i]; }
 
+    /** The next gesture belongs to the current step, however long ago the last edge was: a
+        snapshot's recall joins the step of the switch that started it. */
+    void joinCurrentStep() { lastEdge = clock(); }
+
     /** Tests drive the quiet time with their own clock. */
     void setClock (Clock newClock);
 
 private:
+    /** Opens a step when no gesture is open and the quiet time has passed; notes the edge. */
+    void edge();
     bool apply (const State& state);
     void publish();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analyser/QV_FFT_MultiProcessor.h"
+#include "core/AsyncNaParam.h"
 #include "core/CommandManager.h"
 #include "core/QV_OutputFilter.h"
 #include "core/QvPluginInstance.h"

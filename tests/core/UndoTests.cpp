@@ -1,3 +1,4 @@
+#include "core/QvDawParameter.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -154,6 +155,153 @@ TEST_F (UndoFixture, UndoAndRedoAcrossASnapshotSwitchKeepBothRowsAndTheRedoTail)
     EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), -5.0f);
     EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 3.0f) << "row 0 must survive the redo";
     EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
+}
+
+TEST (UndoOfASnapshotSwitch, ReturnsSnapshotAndValuesAndLeavesEveryRowAsItWas)
+{
+    enum class Switch
+    {
+        hostAutomation, // through the host parameter, without a gesture
+        hostValueLateRecall,
+        gestureLateRecall // as the snapshot panel does, its recall delayed past the quiet time
+    };
+
+    for (auto how : {Switch::hostAutomation, Switch::hostValueLateRecall, Switch::gestureLateRecall})
+    {
+        SCOPED_TRACE ((int) how);
+        juce::uint32 now = 100000;
+        TolmEqPluginInstance instance;
+        auto& model = instance.getParamsManager();
+        auto& undo = model.getUndoManager();
+        auto& store = model.getSnapshotStore();
+        auto& snapshot = *dynamic_cast<juce::QvDawParameter*> (instance.getParameters()[TolmEqParam::snapshot]);
+        undo.setClock ([&now]
+                       { return now; });
+
+        now += 1000;
+        model.setAutomatableValueInGesture (nullptr, TolmEqParam::gain, 1.0f); // row 0 holds GAIN 1
+        store.setValue (TolmEqParam::gain, 5, 3.0f);                           // row 5 holds GAIN 3
+        now += 1000;
+        const auto statesBefore = undo.getNumStates();
+
+        if (how == Switch::hostAutomation)
+            snapshot.setValueNotifyingHost (snapshot.getRange().convertTo0to1 (5.0f));
+        else if (how == Switch::hostValueLateRecall)
+            model.setAutomatableValue (&snapshot, TolmEqParam::snapshot, 5.0f);
+        else
+            model.setAutomatableValueInGesture (nullptr, TolmEqParam::snapshot, 5.0f);
+
+        if (how != Switch::hostAutomation)
+            now += 1000;
+        qvtest::pumpMessages (10);
+        ASSERT_EQ (store.getCurrentSnapshot(), 5);
+        ASSERT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
+        EXPECT_EQ (undo.getNumStates(), statesBefore + 1) << "the switch and its recall form one step";
+        now += 1000;
+
+        EXPECT_TRUE (model.commandReceived (juce::QvCommand (juce::QvCommands::undo)));
+        qvtest::pumpMessages (5);
+        EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 0.0f);
+        EXPECT_EQ (store.getCurrentSnapshot(), 0);
+        EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 1.0f);
+        EXPECT_EQ (store.getValue (TolmEqParam::gain, 5), 3.0f) << "row 5 must not take row 0's values";
+        EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 1.0f);
+        EXPECT_EQ (snapshot.getValue(), 0.0f) << "the host hears the undo";
+
+        EXPECT_TRUE (model.commandReceived (juce::QvCommand (juce::QvCommands::redo)));
+        qvtest::pumpMessages (5);
+        EXPECT_EQ (store.getCurrentSnapshot(), 5);
+        EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
+        EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 1.0f);
+
+        // A host value equal to the current SNAPSHOT switches nothing and opens no step.
+        now += 1000;
+        const auto statesNow = undo.getNumStates();
+        model.setAutomatableValue (&snapshot, TolmEqParam::snapshot, 5.0f);
+        qvtest::pumpMessages (5);
+        EXPECT_EQ (undo.getNumStates(), statesNow);
+    }
+}
+
+namespace
+{
+juce::MemoryBlock stateOf (TolmEqPluginInstance& instance)
+{
+    juce::MemoryBlock block;
+    instance.getStateInformation (block);
+    return block;
+}
+
+void restore (TolmEqPluginInstance& instance, const juce::MemoryBlock& state)
+{
+    instance.setStateInformation (state.getData(), (int) state.getSize());
+    qvtest::pumpMessages (10);
+}
+} // namespace
+
+TEST_F (UndoFixture, ARestoreSoonAfterConstructionOpensNoStepAndALaterOneOpensOne)
+{
+    TolmEqPluginInstance other;
+    auto& otherModel = other.getParamsManager();
+    otherModel.setAutomatableValue (nullptr, TolmEqParam::gain, 2.0f);
+    otherModel.setAutomatableValue (nullptr, TolmEqParam::loCut, 4.0f);
+    const auto first = stateOf (other);
+    otherModel.getSnapshotStore().setValue (TolmEqParam::gain, 3, -6.0f);
+    otherModel.setAutomatableValue (nullptr, TolmEqParam::snapshot, 3.0f);
+    qvtest::pumpMessages (10);
+    const auto second = stateOf (other);
+
+    // Within the quiet time of the construction: the restored values land in the only state.
+    now += 400;
+    restore (instance, first);
+    EXPECT_EQ (undo.getNumStates(), 1);
+    EXPECT_EQ (undo.getState (0)[TolmEqParam::gain], 2.0f);
+    EXPECT_EQ (undo.getState (0)[TolmEqParam::loCut], 4.0f);
+    EXPECT_FALSE (flag (TolmEqNaParam::canUndo));
+
+    // Later: one step, and one undo returns to the values from before this restore.
+    now += 600;
+    restore (instance, second);
+    ASSERT_EQ (model.getAutomatableValue (TolmEqParam::gain), -6.0f);
+    EXPECT_EQ (undo.getNumStates(), 2);
+    EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
+    now += 1000;
+
+    command (juce::QvCommands::undo);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 0.0f);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 2.0f);
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::loCut), 4.0f);
+    EXPECT_FALSE (flag (TolmEqNaParam::canUndo));
+    EXPECT_TRUE (flag (TolmEqNaParam::canRedo));
+}
+
+TEST_F (UndoFixture, AfterARestartUndoAndRedoShowTheHistoryThisInstanceHolds)
+{
+    // A session saved with both buttons lit.
+    now += 1000;
+    drag (TolmEqParam::gain, 1.0f);
+    drag (TolmEqParam::gain, 2.0f);
+    command (juce::QvCommands::undo);
+    ASSERT_TRUE (flag (TolmEqNaParam::canUndo));
+    ASSERT_TRUE (flag (TolmEqNaParam::canRedo));
+    const auto saved = stateOf (instance);
+
+    // The restart: a new instance restores it at once, which opens no step.
+    TolmEqPluginInstance restarted;
+    auto& restartedModel = restarted.getParamsManager();
+    restartedModel.getUndoManager().setClock ([this]
+                                              { return now; });
+    restore (restarted, saved);
+    EXPECT_EQ (restartedModel.getAutomatableValue (TolmEqParam::gain), 1.0f);
+    EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (TolmEqNaParam::canUndo));
+    EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (TolmEqNaParam::canRedo));
+
+    // Restored into an instance with a history, the buttons keep showing that history.
+    now += 1000;
+    drag (TolmEqParam::loCut, 3.0f); // drops the redo tail
+    restore (instance, saved);
+    EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
+    EXPECT_FALSE (flag (TolmEqNaParam::canRedo));
 }
 
 TEST_F (UndoFixture, PasteBeforeCopyDoesNothingAndAfterCopyRestoresAllButSnapshot)

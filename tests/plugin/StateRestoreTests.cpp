@@ -37,3 +37,31 @@ TEST (StateRestore, HostChangesMadeRightAfterARestoreAreKept)
     EXPECT_EQ (engage.getValue(), 1.0f);
     EXPECT_NEAR (frequency.getValue(), 80.0f / 230.0f, 1.0e-6f);
 }
+
+// Hosts and validators read the state back right after setting it, without a message-loop turn.
+TEST (StateRestore, ASaveRightAfterARestoreHoldsWhatWasRestored)
+{
+    TolmEqPluginInstance saved;
+    auto& savedModel = saved.getParamsManager();
+    const std::pair<int, juce::var> settings[] = {
+        {TolmEqNaParam::connectedDevSn, (juce::int64) 4242},
+        {TolmEqNaParam::scaleFactor, 1.25},
+        {TolmEqNaParam::analyserOnOff, true},
+        {TolmEqNaParam::analyserSpeed, 0.5},
+        {TolmEqNaParam::recallFlagOf (TolmEqParam::gain), false},
+    };
+    for (auto& [id, value] : settings)
+        savedModel.setNonAutomatableValue (nullptr, id, value);
+    const auto state = stateOf (saved);
+
+    TolmEqPluginInstance restored;
+    restored.setStateInformation (state.getData(), (int) state.getSize());
+    const auto again = stateOf (restored);
+
+    const auto tree = juce::ValueTree::readFromData (again.getData(), again.getSize()).getChildWithName ("SETTINGS");
+    for (auto& [id, value] : settings)
+    {
+        EXPECT_TRUE (restored.getParamsManager().getNonAutomatableValue (id) == value) << id;
+        EXPECT_TRUE (tree.getChild (id).getProperty ("VALUE") == value) << id;
+    }
+}
