@@ -404,9 +404,9 @@ void TolmEqParamsManager::readSettingsParam (const ValueTree& setting, std::arra
 
     const int id = setting.getProperty (StateIds::paramId);
 
-    // IS CONNECTED describes this process's link, never a saved one; CAN UNDO and CAN REDO
-    // describe this instance's history, which is not saved.
-    if (id < TolmEqNaParam::connectedDevSn || id >= TolmEqNaParam::count || id == TolmEqNaParam::canUndo || id == TolmEqNaParam::canRedo)
+    // IS CONNECTED describes this process's link, never a saved one; CAN UNDO, CAN REDO and
+    // CAN PASTE describe this instance's history and copy, which are not saved.
+    if (id < TolmEqNaParam::connectedDevSn || id >= TolmEqNaParam::count || id == TolmEqNaParam::canUndo || id == TolmEqNaParam::canRedo || id == TolmEqNaParam::canPaste)
         return;
 
     // A unit this instance has already chosen wins over the saved one.

@@ -275,15 +275,17 @@ TEST_F (UndoFixture, ARestoreSoonAfterConstructionOpensNoStepAndALaterOneOpensOn
     EXPECT_TRUE (flag (TolmEqNaParam::canRedo));
 }
 
-TEST_F (UndoFixture, AfterARestartUndoAndRedoShowTheHistoryThisInstanceHolds)
+TEST_F (UndoFixture, AfterARestartUndoRedoAndPasteShowWhatThisInstanceHolds)
 {
-    // A session saved with both buttons lit.
+    // A session saved with the three buttons lit; neither the history nor the copy is saved.
     now += 1000;
     drag (TolmEqParam::gain, 1.0f);
+    command (juce::QvCommands::copy);
     drag (TolmEqParam::gain, 2.0f);
     command (juce::QvCommands::undo);
     ASSERT_TRUE (flag (TolmEqNaParam::canUndo));
     ASSERT_TRUE (flag (TolmEqNaParam::canRedo));
+    ASSERT_TRUE (flag (TolmEqNaParam::canPaste));
     const auto saved = stateOf (instance);
 
     // The restart: a new instance restores it at once, which opens no step.
@@ -295,13 +297,15 @@ TEST_F (UndoFixture, AfterARestartUndoAndRedoShowTheHistoryThisInstanceHolds)
     EXPECT_EQ (restartedModel.getAutomatableValue (TolmEqParam::gain), 1.0f);
     EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (TolmEqNaParam::canUndo));
     EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (TolmEqNaParam::canRedo));
+    EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (TolmEqNaParam::canPaste));
 
-    // Restored into an instance with a history, the buttons keep showing that history.
+    // Restored into an instance with a history and a copy, the buttons keep showing them.
     now += 1000;
     drag (TolmEqParam::loCut, 3.0f); // drops the redo tail
     restore (instance, saved);
     EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
     EXPECT_FALSE (flag (TolmEqNaParam::canRedo));
+    EXPECT_TRUE (flag (TolmEqNaParam::canPaste));
 }
 
 TEST_F (UndoFixture, PasteBeforeCopyDoesNothingAndAfterCopyRestoresAllButSnapshot)
