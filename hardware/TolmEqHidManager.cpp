@@ -378,9 +378,10 @@ int TolmEqHidManager::countFreeDevices() const
     const ScopedLock sl (getLock());
     int n = 0;
 
-    // A stuck unit cannot be connected, so it is no reason to offer a choice.
+    // Only a unit with a known serial number can be chosen, so only such a unit is a reason to
+    // offer a choice.
     for (auto* entry : entries)
-        if (entry->device->getState() == HidDevice::closed && !isStuck (*entry))
+        if (entry->device->getState() == HidDevice::closed && entry->device->getSerialNumber() >= 0)
             ++n;
 
     return n;

@@ -98,6 +98,7 @@ public:
 
     bool connectBySerial (juce::int64 serialNumber, juce::HidDevice::Listener* listener);
     bool connectToOnlyFreeDevice (juce::HidDevice::Listener* listener, juce::int64& serialNumber);
+    /** Closed units whose serial number is known: those a choice could connect. */
     int countFreeDevices() const;
 
     /** The listener hears connectionChanged(false) on this thread, is then in no list of the
