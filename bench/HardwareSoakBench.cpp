@@ -13,8 +13,9 @@ using namespace juce;
 using namespace qvtolm;
 
 // Eight instances on four simulated units, both sides changing the same parameters at once,
-// with pauses to settle; then again with injected faults, and with replugs and a hot-plug storm.
-// After each pause it prints whether unit, model and host agree.
+// with pauses to settle; then again with injected faults, with replugs and a hot-plug storm,
+// and with a unit that never answers among the four while they are replugged and their answers
+// stall. After each pause it prints whether unit, model and host agree.
 
 namespace
 {
@@ -526,6 +527,34 @@ static void BM_HardwareSoak (benchmark::State& state)
                     rig.plugUnit (SoakRig::serialOf (u));
                     rig.pump (random.nextInt (20));
                 } }));
+
+        // A fifth unit that opens but never reports sits among the four: their serial numbers
+        // must still be read after each replug, and answers that stall must hold up nothing.
+        SimulatedHidUnit::Options stuckOptions;
+        stuckOptions.path = "soak-stuck";
+        stuckOptions.serialNumber = 0x6000;
+        stuckOptions.reportIntervalMs = reportIntervalMs;
+        stuckOptions.startSilent = true;
+        auto stuck = rig.sim->plug (stuckOptions);
+
+        phases.push_back (rig.runPhase ("stuck", [&rig] (Random& random)
+                                        {
+            const auto serial = SoakRig::serialOf (random.nextInt (numUnits));
+            if (random.nextBool())
+            {
+                rig.pullUnit (serial);
+                sleepMs (50 + random.nextInt (200));
+                rig.plugUnit (serial);
+            }
+            else if (auto unit = rig.unitFor (serial))
+            {
+                unit->setWriteStallMs (15);
+                sleepMs (100);
+                unit->setWriteStallMs (0);
+            }
+            sleepMs (300); }));
+
+        rig.sim->pull (stuckOptions.path);
 
         int changes = 0, unseen = 0, unseenNotOvertaken = 0, divergences = 0, open = 0;
         double worstAgreement = 0.0;

@@ -37,7 +37,8 @@ public:
         capacity is cut to the capacity. */
     virtual int readReport (juce::uint8* buffer, int capacity) = 0;
 
-    /** Sends one output report (report-id byte first); false when it could not be sent. */
+    /** Sends one output report (report-id byte first); false when it could not be sent within
+        a few milliseconds. Never waits longer than that for the device. */
     virtual bool writeReport (const juce::uint8* data, int length) = 0;
 
     /** Leaves the connection out of later waits (after a failed read). */

@@ -28,6 +28,9 @@ struct HidDeviceRecord
     /** True while reports of the open connection are being read. */
     bool readPending = false;
 
+    /** Answers in a row that could not be sent. */
+    int failedWrites = 0;
+
     const String& getPath() const noexcept { return info.path; }
 };
 
@@ -75,6 +78,10 @@ public:
     /** -1 until the owner has read it from the unit. */
     int64 getSerialNumber() const noexcept { return serialNumber.load(); }
 
+    /** Opens that failed since the device was listed; an owner waiting for it can tell a unit
+        that cannot be opened from one that is only slow. */
+    int getNumFailedOpens() const noexcept { return failedOpens.load(); }
+
     const String& getPath() const noexcept { return record->getPath(); }
     const qvtolm::HidDeviceInfo& getInfo() const noexcept { return record->info; }
 
@@ -103,6 +110,8 @@ private:
     std::atomic<int32> state{closed};
     qvtolm::ListenerArray<Listener> listeners; // under the manager's lock
     std::atomic<int64> serialNumber{-1};
+    std::atomic<int32> failedOpens{0};
+    std::atomic<bool> lost{false}; // its answers kept failing; listed again as a new device
     bool ownerReleased = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HidDevice)

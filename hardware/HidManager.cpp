@@ -16,6 +16,7 @@ HidManager::~HidManager()
 {
     stopHardwareThread();
     stopTimer();
+    lostDeviceUpdater.cancelPendingUpdate();
 
     {
         const ScopedLock sl (lock);
@@ -166,12 +167,7 @@ void HidManager::run()
         }
 
         backend->wait (timeout);
-
-        const ScopedLock sl (lock);
-        for (auto* d : devices)
-            readReports (*d);
-        for (auto* d : retired)
-            readReports (*d);
+        serviceDevices();
     }
 
     shutDownDevices();
@@ -217,23 +213,30 @@ bool HidManager::makePass()
 void HidManager::openDevice (HidDevice& device)
 {
     auto& record = *device.record;
+
+    // About to be listed again as a new device, which is the one to open.
+    if (device.lost.load())
+        return;
+
     auto connection = backend->open (record.info);
+    const bool usable = connection != nullptr && connection->getInputReportLength() >= 2 && connection->getOutputReportLength() >= 1;
 
     // A failed open leaves the request standing; the next pass tries again.
-    if (connection == nullptr)
+    if (!usable)
+    {
+        device.failedOpens.fetch_add (1);
         return;
+    }
 
     const auto inputLength = connection->getInputReportLength();
     const auto outputLength = connection->getOutputReportLength();
-
-    if (inputLength < 2 || outputLength < 1)
-        return;
 
     record.inputReportLength = inputLength;
     record.outputReportLength = outputLength;
     record.inputBuffer.calloc ((size_t) inputLength + 1);
     record.connection = std::move (connection);
     record.readPending = true;
+    record.failedWrites = 0;
 
     // Withdrawn while opening: its requester was told already, so close without a word.
     if (!device.changeState (HidDevice::openRequested, HidDevice::open))
@@ -259,36 +262,69 @@ void HidManager::closeConnection (HidDevice& device)
     device.record->readPending = false;
 }
 
+void HidManager::serviceDevices()
+{
+    // Only this thread frees devices, so the pointers stay good after the lock is left.
+    {
+        const ScopedLock sl (lock);
+        serviced.clearQuick();
+        for (auto* d : devices)
+            serviced.add (d);
+        for (auto* d : retired)
+            serviced.add (d);
+    }
+
+    for (auto* d : serviced)
+        readReports (*d);
+}
+
 void HidManager::readReports (HidDevice& device)
 {
     auto& record = *device.record;
 
-    for (int i = 0; i < maxReportsPerWake && record.readPending && record.connection != nullptr; ++i)
+    for (int i = 0; i < maxReportsPerWake; ++i)
     {
-        const auto length = record.connection->readReport (record.inputBuffer.get(), record.inputReportLength + 1);
+        HidWriteSlot* answer = nullptr;
+        int answerLength = 0;
 
-        if (length == 0)
-            return;
-
-        if (length < 0)
         {
-            // The device failed or went; its removal or close comes through the list.
-            record.connection->stopReading();
-            record.readPending = false;
-            return;
+            const ScopedLock sl (lock);
+
+            if (!record.readPending || record.connection == nullptr)
+                return;
+
+            const auto length = record.connection->readReport (record.inputBuffer.get(), record.inputReportLength + 1);
+
+            if (length == 0)
+                return;
+
+            if (length < 0)
+            {
+                // The device failed or went; its removal or close comes through the list.
+                record.connection->stopReading();
+                record.readPending = false;
+                return;
+            }
+
+            answer = reportArrived (device, length, answerLength);
         }
 
-        reportArrived (device, length);
+        // Sent without the lock: a stalled device must not hold up the message thread.
+        if (answer != nullptr)
+        {
+            sendAnswer (device, *answer, answerLength);
+            HidDeviceWatcher::releaseWriteSlot (answer);
+        }
     }
 }
 
-void HidManager::reportArrived (HidDevice& device, int length)
+HidWriteSlot* HidManager::reportArrived (HidDevice& device, int length, int& answerLength)
 {
     auto& record = *device.record;
 
     // Reports of another length reach no listener.
     if (length != record.inputReportLength)
-        return;
+        return nullptr;
 
     const auto capacity = record.outputReportLength;
     auto* slot = context->watcher->takeWriteSlot (capacity);
@@ -298,13 +334,62 @@ void HidManager::reportArrived (HidDevice& device, int length)
     device.notifyReportReceived (record.inputBuffer.get() + 1, length - 1, slot->buffer.get(), capacity, outputLength);
 
     // No answer, or one that does not fit the device's output report: nothing is sent.
-    if (outputLength >= 1 && outputLength <= capacity && record.connection != nullptr)
+    if (outputLength < 1 || outputLength > capacity)
     {
-        slot->buffer[0] = 0;
-        record.connection->writeReport (slot->buffer.get(), outputLength);
+        HidDeviceWatcher::releaseWriteSlot (slot);
+        return nullptr;
     }
 
-    HidDeviceWatcher::releaseWriteSlot (slot);
+    slot->buffer[0] = 0;
+    answerLength = outputLength;
+    return slot;
+}
+
+void HidManager::sendAnswer (HidDevice& device, const HidWriteSlot& slot, int length)
+{
+    auto& record = *device.record;
+
+    // The connection is made and dropped on this thread only.
+    if (record.connection == nullptr)
+        return;
+
+    if (record.connection->writeReport (slot.buffer.get(), length))
+    {
+        record.failedWrites = 0;
+        return;
+    }
+
+    if (++record.failedWrites < maxFailedWrites || device.lost.load())
+        return;
+
+    // Closed now, so that its new listing can open it (the open is exclusive).
+    device.lost.store (true);
+    closeConnection (device);
+    lostDeviceUpdater.triggerAsyncUpdate();
+}
+
+void HidManager::relistLostDevices()
+{
+    const ScopedLock sl (lock);
+
+    for (int i = devices.size(); --i >= 0;)
+    {
+        if (i >= devices.size())
+            continue;
+
+        auto* d = devices.getUnchecked (i);
+
+        if (!d->lost.load())
+            continue;
+
+        auto record = std::make_unique<HidDeviceRecord>();
+        record->info = d->getInfo();
+        HidDeviceRecord gone;
+        gone.info.path = d->getPath();
+
+        deviceRemoved (gone);
+        deviceAdded (std::move (record));
+    }
 }
 
 void HidManager::shutDownDevices()

@@ -13,7 +13,10 @@ namespace juce
     Threads: the device list, each device's listener list and whatever an owner keeps beside
     them are guarded by getLock() (recursive). The message thread changes the list (scans,
     removals); the hardware thread holds the lock for each pass and each report, never while
-    it waits. Listeners are called with the lock held. */
+    it waits or sends an answer. Listeners are called with the lock held.
+
+    A device whose answers keep failing is taken as lost: it is removed and listed again as a
+    new device, as if it had been pulled out and plugged back. */
 class HidManager : public Thread, public Timer
 {
 public:
@@ -24,6 +27,9 @@ public:
     static constexpr int passIntervalMs = 10;
     static constexpr int idleWaitMs = 250;
     static constexpr int listChangeDelayMs = 100;
+
+    /** Answers in a row that may fail before the device counts as lost. */
+    static constexpr int maxFailedWrites = 3;
 
     /** The thread is created, not started. Without a backend the system's default is used. */
     explicit HidManager (const String& threadName = "RuvaloHidThread", std::shared_ptr<qvtolm::HidBackend> backend = nullptr);
@@ -74,9 +80,22 @@ private:
     void openDevice (HidDevice& device);
     void closeDevice (HidDevice& device);
     void closeConnection (HidDevice& device);
+    void serviceDevices();
     void readReports (HidDevice& device);
-    void reportArrived (HidDevice& device, int length);
+    HidWriteSlot* reportArrived (HidDevice& device, int length, int& answerLength);
+    void sendAnswer (HidDevice& device, const HidWriteSlot& slot, int length);
+    void relistLostDevices();
     void shutDownDevices();
+
+    struct LostDeviceUpdater : AsyncUpdater
+    {
+        explicit LostDeviceUpdater (HidManager& ownerToUse)
+            : owner (ownerToUse)
+        {
+        }
+        void handleAsyncUpdate() override { owner.relistLostDevices(); }
+        HidManager& owner;
+    };
 
     std::shared_ptr<qvtolm::HidBackend> backend;
     CriticalSection lock;
@@ -84,6 +103,8 @@ private:
     OwnedArray<HidDevice> devices;
     OwnedArray<HidDevice> retired;
     std::atomic<bool> passRequested{false};
+    Array<HidDevice*> serviced; // hardware thread: the devices of one read round
+    LostDeviceUpdater lostDeviceUpdater{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HidManager)
 };

@@ -22,10 +22,11 @@ namespace qvtolm
 class LinuxHidrawBackend::Connection : public HidConnection
 {
 public:
-    Connection (LinuxHidrawBackend& ownerToUse, int fdToUse, const HidReportLengths& lengthsToUse)
+    Connection (LinuxHidrawBackend& ownerToUse, int fdToUse, const HidReportLengths& lengthsToUse, int writeTimeoutToUse)
         : owner (ownerToUse)
         , fd (fdToUse)
         , lengths (lengthsToUse)
+        , writeTimeout (writeTimeoutToUse)
     {
         owner.addPollDescriptor (fd);
     }
@@ -67,7 +68,33 @@ public:
         if (data == nullptr || length < 1)
             return false;
 
-        return ::write (fd, data, (size_t) length) == (ssize_t) length;
+        const auto deadline = Time::getMillisecondCounter() + (uint32) writeTimeout;
+
+        for (;;)
+        {
+            const auto n = ::write (fd, data, (size_t) length);
+
+            if (n == (ssize_t) length)
+                return true;
+
+            // A report goes whole or not at all.
+            if (n >= 0)
+                return false;
+
+            if (errno == EINTR)
+                continue;
+
+            if (errno != EAGAIN && errno != EWOULDBLOCK)
+                return false;
+
+            const auto left = (int) (deadline - Time::getMillisecondCounter());
+            if (left <= 0)
+                return false;
+
+            pollfd ready{fd, POLLOUT, 0};
+            if (::poll (&ready, 1, left) < 0 && errno != EINTR)
+                return false;
+        }
     }
 
     void stopReading() override
@@ -81,6 +108,7 @@ private:
     LinuxHidrawBackend& owner;
     const int fd;
     const HidReportLengths lengths;
+    const int writeTimeout;
     bool reading = true;
 };
 
@@ -294,12 +322,16 @@ std::unique_ptr<HidConnection> LinuxHidrawBackend::open (const HidDeviceInfo& de
     return adoptDescriptor (fd, readReportLengths (fd));
 }
 
-std::unique_ptr<HidConnection> LinuxHidrawBackend::adoptDescriptor (int fd, const HidReportLengths& lengths)
+std::unique_ptr<HidConnection> LinuxHidrawBackend::adoptDescriptor (int fd, const HidReportLengths& lengths, int writeTimeout)
 {
     if (fd < 0)
         return nullptr;
 
-    return std::make_unique<Connection> (*this, fd, lengths);
+    // Neither a read nor a write may wait in the kernel.
+    if (const auto flags = ::fcntl (fd, F_GETFL); flags >= 0 && (flags & O_NONBLOCK) == 0)
+        ::fcntl (fd, F_SETFL, flags | O_NONBLOCK);
+
+    return std::make_unique<Connection> (*this, fd, lengths, jmax (0, writeTimeout));
 }
 
 void LinuxHidrawBackend::addPollDescriptor (int fd)

@@ -24,6 +24,9 @@ public:
     /** The unit's report lengths, used when the descriptor cannot be read. */
     static constexpr int defaultReportLength = 65;
 
+    /** How long an answer may wait for the device to take it. */
+    static constexpr int writeTimeoutMs = 20;
+
     LinuxHidrawBackend();
     ~LinuxHidrawBackend() override;
 
@@ -34,9 +37,10 @@ public:
     void wait (int timeoutMs) override;
     void wake() override;
 
-    /** Wraps an open, non-blocking descriptor that delivers one report per read, as hidraw
-        does; the connection closes it and takes part in wait(). */
-    std::unique_ptr<HidConnection> adoptDescriptor (int fd, const juce::HidReportLengths& lengths);
+    /** Wraps an open descriptor that delivers one report per read, as hidraw does, and makes
+        it non-blocking; the connection closes it and takes part in wait(). A write waits at
+        most writeTimeout milliseconds for the device. */
+    std::unique_ptr<HidConnection> adoptDescriptor (int fd, const juce::HidReportLengths& lengths, int writeTimeout = writeTimeoutMs);
 
     /** Whether a udev HID_ID value ("bus:vendor:product" in hex) names this vendor and product. */
     static bool hidIdMatches (const char* hidId, juce::uint16 vendorId, juce::uint16 productId);

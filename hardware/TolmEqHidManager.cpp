@@ -19,6 +19,8 @@ SingletonHolder singletonHolder;
 
 TolmEqHidManager::TolmEqHidManager (std::shared_ptr<qvtolm::HidBackend> backendToUse)
     : HidManager ("RuvaloHidThread", std::move (backendToUse))
+    , clock ([]
+             { return Time::getMillisecondCounter(); })
 {
     onDeviceListChanged = [this]
     { deviceListChanged(); };
@@ -28,6 +30,7 @@ TolmEqHidManager::TolmEqHidManager (std::shared_ptr<qvtolm::HidBackend> backendT
 TolmEqHidManager::~TolmEqHidManager()
 {
     shuttingDown.store (true);
+    serialReadTimer.stopTimer();
     stopHardwareThread();
 
     auto* self = this;
@@ -152,7 +155,11 @@ void TolmEqHidManager::deviceListChanged()
     }
 
     if (added)
+    {
         startSerialNumberRead();
+        if (!serialReadTimer.isTimerRunning())
+            serialReadTimer.startTimer (serialCheckIntervalMs);
+    }
 }
 
 void TolmEqHidManager::startSerialNumberRead()
@@ -165,20 +172,87 @@ void TolmEqHidManager::startSerialNumberRead()
     if (findEntryAttachedTo (this) != nullptr)
         return;
 
+    // The unit that lost the fewest turns goes first, so units that answer are never kept
+    // waiting behind one that does not.
+    DeviceEntry* next = nullptr;
+
     for (auto* entry : entries)
     {
         auto* device = entry->device;
 
-        if (entry->attachedListener != nullptr || device->getSerialNumber() >= 0 || device->getState() != HidDevice::closed)
+        if (entry->attachedListener != nullptr || entry->resting || device->getSerialNumber() >= 0 || device->getState() != HidDevice::closed)
             continue;
 
-        if (!device->setState (HidDevice::openRequested))
-            continue;
-
-        device->addListener (this);
-        entry->attachedListener = this;
-        return;
+        if (next == nullptr || entry->turnsLost < next->turnsLost)
+            next = entry;
     }
+
+    if (next == nullptr || !next->device->setState (HidDevice::openRequested))
+        return;
+
+    failedOpensAtReadStart = next->device->getNumFailedOpens();
+    ++readNumber;
+    next->device->addListener (this);
+    next->attachedListener = this;
+}
+
+void TolmEqHidManager::checkSerialNumberRead()
+{
+    const auto now = clock();
+    bool unread = false;
+
+    {
+        const ScopedLock sl (getLock());
+
+        for (auto* entry : entries)
+        {
+            if (entry->resting && now - entry->restStartedMs >= (uint32) serialRetryDelayMs)
+                entry->resting = false;
+
+            unread = unread || entry->device->getSerialNumber() < 0;
+        }
+
+        if (auto* reading = findEntryAttachedTo (this))
+        {
+            if (stampedReadNumber != readNumber)
+            {
+                stampedReadNumber = readNumber;
+                readStartedMs = now;
+            }
+
+            const bool cannotOpen = reading->device->getState() == HidDevice::openRequested && reading->device->getNumFailedOpens() > failedOpensAtReadStart;
+
+            if (cannotOpen || now - readStartedMs >= (uint32) serialReadTimeoutMs)
+                giveUpTurn (*reading, now);
+        }
+    }
+
+    startSerialNumberRead();
+
+    if (!unread)
+        serialReadTimer.stopTimer();
+}
+
+void TolmEqHidManager::giveUpTurn (DeviceEntry& entry, uint32 now)
+{
+    auto* device = entry.device;
+    device->removeListener (this);
+
+    if (device->getState() == HidDevice::open)
+        device->setState (HidDevice::closeRequested);
+    else if (device->getState() == HidDevice::openRequested)
+        device->setState (HidDevice::closed);
+
+    entry.attachedListener = nullptr;
+    entry.resting = true;
+    entry.restStartedMs = now;
+    ++entry.turnsLost;
+    triggerAsyncUpdate();
+}
+
+bool TolmEqHidManager::isStuck (const DeviceEntry& entry)
+{
+    return entry.device->getSerialNumber() < 0 && entry.turnsLost > 0;
 }
 
 void TolmEqHidManager::reportReceived (const uint8* payload, int length, uint8*, int, int&)
@@ -280,7 +354,7 @@ bool TolmEqHidManager::connectToOnlyFreeDevice (HidDevice::Listener* listener, i
 
     for (auto* entry : entries)
     {
-        if (entry->attachedListener == nullptr)
+        if (entry->attachedListener == nullptr && !isStuck (*entry))
         {
             free = entry;
             ++numFree;
@@ -304,8 +378,10 @@ int TolmEqHidManager::countFreeDevices() const
     const ScopedLock sl (getLock());
     int n = 0;
 
+    // Only a unit with a known serial number can be chosen, so only such a unit is a reason to
+    // offer a choice.
     for (auto* entry : entries)
-        if (entry->device->getState() == HidDevice::closed)
+        if (entry->device->getState() == HidDevice::closed && entry->device->getSerialNumber() >= 0)
             ++n;
 
     return n;

@@ -11,7 +11,13 @@
     Threads: entries and attachments are guarded by the HID layer's recursive lock, which the
     hardware thread holds while it calls listeners. Connect, disconnect, the lists and the
     reconciliation run on the message thread; the serial read on the hardware thread. Listeners
-    of the connection list are called on the message thread only. */
+    of the connection list are called on the message thread only.
+
+    One serial number is read at a time. A read that has not finished within a bound, or whose
+    unit cannot be opened (another process holds it), gives its turn to the next unit; that unit
+    rests and is tried again later. Until its serial number is known such a stuck unit is
+    neither free nor counted: it cannot be linked, and it must not stand in the way of a choice
+    between the units that can. */
 class TolmEqHidManager : private juce::HidManager,
                          public juce::HidDevice::Listener,
                          public juce::AsyncUpdater
@@ -21,12 +27,28 @@ public:
     static constexpr int statusInUse = 1;
     static constexpr int statusBusy = 0;
 
+    /** How long one unit may take to send its first report while its serial number is read. */
+    static constexpr int serialReadTimeoutMs = 1000;
+    /** How long a unit that lost its turn waits before it is tried again. */
+    static constexpr int serialRetryDelayMs = 2000;
+    /** How often the read in progress is checked, while any serial number is unknown. */
+    static constexpr int serialCheckIntervalMs = 100;
+
     struct DeviceEntry
     {
         juce::HidDevice* device = nullptr;
         juce::HidDevice::Listener* attachedListener = nullptr;
         bool stale = false;
+
+        /** Serial reads of this unit that gave up their turn. */
+        int turnsLost = 0;
+        /** After a lost turn, until the retry delay has passed. */
+        bool resting = false;
+        juce::uint32 restStartedMs = 0;
     };
+
+    /** Milliseconds, for the serial read's bound; read on the message thread only. */
+    using Clock = std::function<juce::uint32()>;
 
     struct ConnectionInfo
     {
@@ -76,6 +98,7 @@ public:
 
     bool connectBySerial (juce::int64 serialNumber, juce::HidDevice::Listener* listener);
     bool connectToOnlyFreeDevice (juce::HidDevice::Listener* listener, juce::int64& serialNumber);
+    /** Closed units whose serial number is known: those a choice could connect. */
     int countFreeDevices() const;
 
     /** The listener hears connectionChanged(false) on this thread, is then in no list of the
@@ -89,6 +112,13 @@ public:
 
     bool isHardwareThreadRunning() const { return isThreadRunning(); }
 
+    /** Ends a serial read that took too long or whose unit cannot be opened, lets rested units
+        be tried again and starts the next read. Runs on a message-thread timer. */
+    void checkSerialNumberRead();
+
+    /** Replaces the millisecond counter (tests). Message thread. */
+    void setClock (Clock newClock) { clock = std::move (newClock); }
+
     void reportReceived (const juce::uint8* payload, int length, juce::uint8* output, int outputCapacity, int& outputLength) override;
     void connectionChanged (bool isConnected) override;
     void handleAsyncUpdate() override;
@@ -96,10 +126,29 @@ public:
 private:
     void deviceListChanged();
     void startSerialNumberRead();
+    void giveUpTurn (DeviceEntry& entry, juce::uint32 now);
+    static bool isStuck (const DeviceEntry& entry);
     DeviceEntry* findEntryAttachedTo (const juce::HidDevice::Listener* listener) const;
     bool attach (DeviceEntry& entry, juce::HidDevice::Listener* listener);
 
+    struct SerialReadTimer : juce::Timer
+    {
+        explicit SerialReadTimer (TolmEqHidManager& ownerToUse)
+            : owner (ownerToUse)
+        {
+        }
+        void timerCallback() override { owner.checkSerialNumberRead(); }
+        TolmEqHidManager& owner;
+    };
+
     juce::OwnedArray<DeviceEntry> entries;
+    SerialReadTimer serialReadTimer{*this};
+    Clock clock;
+    // The read in progress (under the lock): counted at each start, stamped by the check.
+    juce::uint32 readNumber = 0;
+    juce::uint32 stampedReadNumber = 0;
+    juce::uint32 readStartedMs = 0;
+    int failedOpensAtReadStart = 0;
     qvtolm::ListenerArray<ConnectionListListener> connectionListListeners;
     int referenceCount = 0; // under the holder's lock
     std::atomic<bool> shuttingDown{false};

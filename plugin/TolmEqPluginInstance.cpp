@@ -92,8 +92,8 @@ void TolmEqPluginInstance::timerCallback()
         int64 found = -1;
         linked = hardwareManager->connectToOnlyFreeDevice (candidate.get(), found);
 
-        // A unit whose serial number is not read yet is linked, but -1 is not remembered: no
-        // later connection could ever match it.
+        // Only a unit whose serial number has been read is linked, so the serial found is
+        // always one a later connection can match.
         if (linked && found >= 0)
             paramsManager->setNonAutomatableValue (nullptr, TolmEqNaParam::connectedDevSn, found);
 

@@ -300,3 +300,117 @@ TEST_F (SimulatedProcess, TheTimerWaitsWhileNotWantedAndAsksForAChoiceBetweenTwo
                                     { return !isConnected (instance) && !sim->getUnit ("unit-b")->isOpen(); },
                                     waitMs));
 }
+
+TEST_F (SimulatedProcess, AStuckUnitFirstInLineLeavesTheWorkingUnitToBeLinkedAndAsksForNoChoice)
+{
+    struct Case
+    {
+        const char* name;
+        bool silent; // opens but never reports; otherwise another process holds it
+    };
+
+    for (auto c : {Case{"silent", true}, Case{"held elsewhere", false}})
+    {
+        auto stuck = plug (String ("stuck-") + c.name, 0x10, c.silent);
+        if (!c.silent)
+            stuck->setFailOpens (-1);
+        auto working = plug (String ("working-") + c.name, 0x20);
+
+        // Remembers no unit: takes the only one that can be linked.
+        auto& instance = newInstance();
+        ASSERT_TRUE (link (instance)) << c.name;
+        EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 0x20) << c.name;
+        EXPECT_TRUE (working->isOpen()) << c.name;
+
+        // Nothing is left to connect, so a second instance asks for no choice.
+        auto& second = newInstance();
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            second.timerCallback();
+            qvtest::pumpMessages (30);
+        }
+        EXPECT_FALSE (isConnected (second)) << c.name;
+        EXPECT_EQ (second.getPendingCommand(), nullptr) << c.name;
+        EXPECT_EQ (instance.getPendingCommand(), nullptr) << c.name;
+
+        instances.clear();
+        sim->pull (stuck->getOptions().path);
+        sim->pull (working->getOptions().path);
+    }
+}
+
+TEST_F (SimulatedProcess, AUnitWhoseAnswersKeepFailingIsRelinkedAsOnAReplug)
+{
+    auto unit = plug ("unit-a", 0x77);
+    auto& instance = newInstance();
+    ASSERT_TRUE (serialsRead (1));
+    ASSERT_TRUE (link (instance));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return bridgeSettled (instance); },
+                                    waitMs));
+    const auto opens = unit->getNumOpens();
+
+    // Each new host value is one more answer the unit refuses.
+    unit->setFailWrites (-1);
+    for (int i = 0; i < 20 && isConnected (instance); ++i)
+    {
+        const auto value = i % 2 == 0 ? 2.0f : 3.0f;
+        const auto code = TolmEqHidCodes::getCodec (TolmEqParam::gain).toHid (value);
+        setFromHost (instance, TolmEqParam::gain, value);
+        qvtest::pumpUntil ([&]
+                           {
+            auto* bridge = instance.getBridge();
+            return !isConnected (instance) || (bridge != nullptr && bridge->getLink (TolmEqParam::gain).getAwaitedCode() == code); },
+                           waitMs);
+    }
+    ASSERT_FALSE (isConnected (instance)) << "the link was never given up";
+
+    unit->setFailWrites (0);
+    ASSERT_TRUE (link (instance));
+    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 0x77);
+    EXPECT_GT (unit->getNumOpens(), opens + 1) << "its serial number is read again, then it is linked";
+    const auto gainCode = TolmEqHidCodes::getCodec (TolmEqParam::gain).toHid (instance.getParamsManager().getAutomatableValue (TolmEqParam::gain));
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return unit->getSetting (unitGain) == gainCode; },
+                                    waitMs))
+        << "the plug-in's value wins again";
+}
+
+TEST_F (SimulatedProcess, RevertWhileAValueAwaitsItsEchoKeepsThatValueAndSendsItAgain)
+{
+    auto unit = plug ("unit-a", 7);
+    unit->turnKnob (unitGain, 120); // +4 dB
+    unit->turnKnob (unitLoCut, 30);
+    auto& instance = newInstance();
+    auto& model = instance.getParamsManager();
+    model.setAutomatableValue (nullptr, TolmEqParam::loCut, 7.0f);
+    ASSERT_TRUE (serialsRead (1));
+    ASSERT_TRUE (link (instance));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return unit->getSetting (unitLoCut) == 70 && unit->getSetting (unitGain) == 80 && bridgeSettled (instance); },
+                                    waitMs));
+
+    // The unit loses the echo of +3 dB, so the link still awaits it when the revert comes.
+    unit->setDropEchoes (true);
+    setFromHost (instance, TolmEqParam::gain, 3.0f);
+    auto& gainLink = instance.getBridge()->getLink (TolmEqParam::gain);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return gainLink.getAwaitedCode() == 110; },
+                                    waitMs));
+    unit->setDropEchoes (false);
+
+    instance.handleCommand (std::make_unique<QvCommand> (QvCommands::revertHardwareSettings));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return model.getAutomatableValue (TolmEqParam::loCut) == 3.0f && unit->getSetting (unitLoCut) == 30; },
+                                    waitMs))
+        << "the other settings are reverted";
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f) << "the awaited value is not reverted";
+
+    // The echo timer sends the awaited code again, and the unit ends on the plug-in's value.
+    gainLink.timerCallback (HidAutomatableParameter::echoTimer);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return unit->getSetting (unitGain) == 110 && bridgeSettled (instance); },
+                                    waitMs));
+    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
+    EXPECT_FLOAT_EQ (hostParameter (instance, TolmEqParam::gain).getRange().convertFrom0to1 (hostParameter (instance, TolmEqParam::gain).getValue()), 3.0f);
+}

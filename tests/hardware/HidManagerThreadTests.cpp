@@ -223,6 +223,57 @@ TEST_F (HidManagerThreadTest, OpenUnitIsAnnouncedOnceAndEachReportGetsAtMostOneA
     EXPECT_LE (unit->getNumWrites(), unit->getNumReportsRead());
 }
 
+TEST_F (HidManagerThreadTest, AnswersThatKeepFailingMakeTheDeviceLostAndListItAgainAsNew)
+{
+    manager->start();
+    auto& listener = newListener();
+    listener.answer = [] (const uint8*, int, uint8*, int, int& outputLength)
+    { outputLength = 65; };
+
+    auto* device = plugAndOpen ("unit-a", listener);
+    ASSERT_NE (device, nullptr);
+    auto unit = sim->getUnit ("unit-a");
+
+    // Failures below the limit, each followed by a write that goes through, are shrugged off.
+    for (int round = 0; round < 3; ++round)
+    {
+        unit->setFailWrites (HidManager::maxFailedWrites - 1);
+        const auto writes = unit->getNumWrites();
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return unit->getNumWrites() > writes; },
+                                        waitMs));
+    }
+    EXPECT_EQ (findDevice ("unit-a"), device);
+    EXPECT_EQ (listener.disconnected.load(), 0);
+
+    const auto changes = listChanges;
+    unit->setFailWrites (-1);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return listener.disconnected.load() == 1 && listChanges > changes; },
+                                    waitMs));
+    EXPECT_TRUE (listener.disconnectOnMessageThread.load()) << "told as on a removal";
+    EXPECT_FALSE (unit->isOpen()) << "closed, so that its new listing can open it";
+
+    // Listed again as a new, closed device without listeners: its owner reads and links it anew.
+    auto* relisted = findDevice ("unit-a");
+    ASSERT_NE (relisted, nullptr);
+    EXPECT_NE (relisted, device);
+    EXPECT_EQ (numDevices(), 1);
+    EXPECT_EQ (relisted->getState(), HidDevice::closed);
+    EXPECT_EQ (relisted->getNumListeners(), 0);
+
+    unit->setFailWrites (0);
+    auto& next = newListener();
+    next.answer = listener.answer;
+    relisted->addListener (&next);
+    ASSERT_TRUE (relisted->setState (HidDevice::openRequested));
+    const auto writes = unit->getNumWrites();
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return next.connected.load() == 1 && unit->getNumWrites() > writes; },
+                                    waitMs));
+    relisted->removeListener (&next);
+}
+
 TEST_F (HidManagerThreadTest, AnswersThatAreMissingEmptyOrTooLongSendNothing)
 {
     manager->start();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -41,9 +42,9 @@ const std::vector<uint8_t> numberedDescriptor{
 
 struct SocketPair
 {
-    SocketPair()
+    explicit SocketPair (bool nonBlocking = true)
     {
-        if (::socketpair (AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, fds) != 0)
+        if (::socketpair (AF_UNIX, SOCK_SEQPACKET | (nonBlocking ? SOCK_NONBLOCK : 0) | SOCK_CLOEXEC, 0, fds) != 0)
             fds[0] = fds[1] = -1;
     }
 
@@ -193,6 +194,46 @@ TEST (LinuxHidrawBackendTest, NumberedReportsArePassedAsTheyCome)
     ASSERT_EQ (connection->readReport (buffer.data(), 10), 9);
     EXPECT_EQ (buffer[0], 2);
     EXPECT_EQ (buffer[1], 10);
+}
+
+TEST (LinuxHidrawBackendTest, AWriteNeverBlocksAndWaitsForRoomOnlyUpToItsBound)
+{
+    LinuxHidrawBackend backend;
+    const std::vector<uint8_t> report (65, 0x11);
+
+    // A blocking descriptor is made non-blocking: a device that takes nothing more gets a
+    // failed write, not a hardware thread stuck in the kernel.
+    SocketPair stalled (false);
+    auto connection = backend.adoptDescriptor (stalled.takeDeviceEnd(), {65, 65, false, true});
+    ASSERT_NE (connection, nullptr);
+    ASSERT_NE (::fcntl (stalled.fds[0], F_GETFL) & O_NONBLOCK, 0);
+
+    int sent = 0;
+    while (sent < 100000 && connection->writeReport (report.data(), 65))
+        ++sent;
+    EXPECT_GT (sent, 0);
+    EXPECT_LT (sent, 100000) << "the peer never reads, so the device must fill up";
+
+    std::vector<uint8_t> received (200);
+    ASSERT_EQ (::recv (stalled.fds[1], received.data(), received.size(), 0), 65);
+    EXPECT_EQ (received[1], 0x11);
+
+    // A device that takes the report while the write waits: the write goes through. The bound
+    // is long here so that a slow machine cannot make it run out first.
+    SocketPair busy;
+    auto waiting = backend.adoptDescriptor (busy.takeDeviceEnd(), {65, 65, false, true}, 10000);
+    while (::send (busy.fds[0], report.data(), 65, 0) == 65)
+        ;
+    ASSERT_EQ (errno, EAGAIN);
+
+    std::thread drain ([&busy]
+                       {
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        std::vector<uint8_t> sink (200);
+        while (::recv (busy.fds[1], sink.data(), sink.size(), MSG_DONTWAIT) > 0)
+            ; });
+    EXPECT_TRUE (waiting->writeReport (report.data(), 65));
+    drain.join();
 }
 
 TEST (LinuxHidrawBackendTest, WakeEndsAWait)

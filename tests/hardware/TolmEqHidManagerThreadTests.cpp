@@ -19,7 +19,12 @@ struct CountingListListener : TolmEqHidManager::ConnectionListListener
 /** Records what the manager tells a would-be bridge. */
 struct ProbeListener : HidDevice::Listener
 {
-    void reportReceived (const uint8*, int, uint8*, int, int&) override { ++reports; }
+    void reportReceived (const uint8*, int, uint8*, int, int& outputLength) override
+    {
+        ++reports;
+        if (answers)
+            outputLength = 65;
+    }
     void connectionChanged (bool isConnected) override
     {
         if (isConnected)
@@ -33,16 +38,18 @@ struct ProbeListener : HidDevice::Listener
 
     std::atomic<int> reports{0}, opened{0}, closed{0};
     std::atomic<bool> closedOnMessageThread{false};
+    bool answers = false;
 };
 
 struct ManagerFixture : testing::Test
 {
-    std::shared_ptr<SimulatedHidUnit> plug (const String& path, uint32 serial)
+    std::shared_ptr<SimulatedHidUnit> plug (const String& path, uint32 serial, bool startSilent = false)
     {
         SimulatedHidUnit::Options o;
         o.path = path;
         o.serialNumber = serial;
         o.reportIntervalMs = 2;
+        o.startSilent = startSilent;
         return sim->plug (o);
     }
 
@@ -211,4 +218,119 @@ TEST_F (ManagerFixture, AListenerThatRemovesItselfOrAnEarlierOneLeavesTheNextOne
         manager->removeConnectionListListener (&remover);
         manager->removeConnectionListListener (&next);
     }
+}
+
+TEST_F (ManagerFixture, AStuckUnitGivesItsTurnToTheNextOneAndIsTriedAgainLater)
+{
+    struct Case
+    {
+        const char* name;
+        bool silent; // opens but never reports; otherwise held elsewhere, so every open fails
+    };
+
+    for (auto c : {Case{"silent", true}, Case{"held elsewhere", false}})
+    {
+        // One manager per backend: the old one would unsubscribe the new one's notices.
+        manager.reset();
+        manager = std::make_unique<TolmEqHidManager> (sim);
+        uint32 now = 1;
+        manager->setClock ([&now]
+                           { return now; });
+
+        auto stuck = plug (String ("stuck-") + c.name, 10, c.silent);
+        if (!c.silent)
+            stuck->setFailOpens (-1);
+        auto working = plug (String ("working-") + c.name, 20);
+
+        if (c.silent)
+        {
+            ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                            { return manager->getConnectionList()->rows.size() == 2 && row (0).attachedListener == manager.get() && stuck->isOpen(); },
+                                            waitMs))
+                << c.name;
+            manager->checkSerialNumberRead();
+            qvtest::pumpMessages (150);
+            EXPECT_EQ (row (1).serialNumber, -1) << "within its bound the read keeps its turn";
+
+            now += TolmEqHidManager::serialReadTimeoutMs;
+            manager->checkSerialNumberRead();
+        }
+
+        // A unit that cannot be opened holds no turn at all: the clock stands still here.
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return manager->getConnectionList()->rows.size() == 2 && row (1).serialNumber == 20 && row (1).status == TolmEqHidManager::statusFree; },
+                                        waitMs))
+            << c.name;
+        EXPECT_EQ (row (0).serialNumber, -1) << c.name;
+        EXPECT_FALSE (stuck->isOpen()) << c.name;
+
+        // The stuck unit is neither offered nor counted, so the working one is the only choice.
+        EXPECT_EQ (manager->countFreeDevices(), 1) << c.name;
+        ProbeListener bridge;
+        int64 serial = 0;
+        ASSERT_TRUE (manager->connectToOnlyFreeDevice (&bridge, serial)) << c.name;
+        EXPECT_EQ (serial, 20) << c.name;
+        EXPECT_EQ (manager->countFreeDevices(), 0) << c.name;
+
+        // It rests, then is tried again and read once it answers.
+        const auto opens = stuck->getNumOpens();
+        manager->checkSerialNumberRead();
+        qvtest::pumpMessages (100);
+        EXPECT_NE (row (0).attachedListener, manager.get()) << c.name << ": tried again before its rest was over";
+        EXPECT_EQ (stuck->getNumOpens(), opens) << c.name;
+
+        stuck->setSilent (false);
+        stuck->setFailOpens (0);
+        now += TolmEqHidManager::serialRetryDelayMs;
+        manager->checkSerialNumberRead();
+        EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                        { return row (0).serialNumber == 10 && row (0).status == TolmEqHidManager::statusFree; },
+                                        waitMs))
+            << c.name;
+        EXPECT_EQ (manager->countFreeDevices(), 1) << c.name;
+
+        manager->disconnect (&bridge);
+        sim->pull (stuck->getOptions().path);
+        sim->pull (working->getOptions().path);
+        manager.reset();
+    }
+}
+
+TEST_F (ManagerFixture, AStalledAnswerLeavesConnectDisconnectTheListAndRemovalFree)
+{
+    auto stalled = plug ("unit-a", 10);
+    plug ("unit-b", 20);
+    plug ("unit-c", 30);
+    ASSERT_TRUE (allRead (3));
+
+    // Far longer than anything the message thread waits for, and ended by the test.
+    stalled->setWriteStallMs (5000);
+    ProbeListener bridge, other;
+    bridge.answers = true;
+    ASSERT_TRUE (manager->connectBySerial (10, &bridge));
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return stalled->isWriteStalled(); },
+                                    waitMs));
+    const auto stalls = stalled->getNumStalledWrites();
+
+    // Each call returns while the write it would have waited for is still stuck.
+    auto stillTheSameStall = [&]
+    { return stalled->isWriteStalled() && stalled->getNumStalledWrites() == stalls; };
+
+    EXPECT_EQ (manager->getConnectionList()->rows.size(), 3);
+    EXPECT_TRUE (stillTheSameStall()) << "the unit list";
+    EXPECT_TRUE (manager->connectBySerial (20, &other));
+    EXPECT_TRUE (stillTheSameStall()) << "connect";
+    manager->disconnect (&bridge);
+    EXPECT_EQ (bridge.closed, 1);
+    EXPECT_TRUE (stillTheSameStall()) << "disconnect";
+    sim->pull ("unit-c");
+    EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                    { return manager->getConnectionList()->rows.size() == 2 || !stillTheSameStall(); },
+                                    waitMs));
+    EXPECT_TRUE (stillTheSameStall()) << "removal";
+
+    stalled->setWriteStallMs (0);
+    stalled->releaseStalledWrites();
+    manager->disconnect (&other);
 }

@@ -49,6 +49,7 @@ SimulatedHidUnit::~SimulatedHidUnit()
         stopping = true;
     }
     wakeUp.notify_all();
+    stallEnded.notify_all();
     thread.join();
 }
 
@@ -112,6 +113,39 @@ void SimulatedHidUnit::setReportIntervalMs (int milliseconds)
         reportIntervalMs = jmax (1, milliseconds);
     }
     wakeUp.notify_all();
+}
+
+void SimulatedHidUnit::setWriteStallMs (int milliseconds)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    writeStallMs = jmax (0, milliseconds);
+}
+
+void SimulatedHidUnit::releaseStalledWrites()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        ++stallGeneration;
+    }
+    stallEnded.notify_all();
+}
+
+bool SimulatedHidUnit::isWriteStalled() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return writesInStall > 0;
+}
+
+int SimulatedHidUnit::getNumStalledWrites() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return stalledWrites;
+}
+
+void SimulatedHidUnit::setFailWrites (int count)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    failWrites = count;
 }
 
 std::vector<SimulatedHidUnit::Write> SimulatedHidUnit::getWrites() const
@@ -215,10 +249,28 @@ int SimulatedHidUnit::popReport (uint8* buffer, int capacity)
 
 bool SimulatedHidUnit::receiveWrite (const uint8* data, int length)
 {
-    const std::lock_guard<std::mutex> lock (mutex);
+    std::unique_lock<std::mutex> lock (mutex);
+
+    if (writeStallMs > 0)
+    {
+        // The unit's mutex is free meanwhile, so the unit goes on reporting.
+        ++writesInStall;
+        ++stalledWrites;
+        const auto generation = stallGeneration;
+        stallEnded.wait_for (lock, std::chrono::milliseconds (writeStallMs), [&]
+                             { return stallGeneration != generation || stopping; });
+        --writesInStall;
+    }
 
     if (!plugged || !open || length < 1)
         return false;
+
+    if (failWrites != 0)
+    {
+        if (failWrites > 0)
+            --failWrites;
+        return false;
+    }
 
     Write w;
     w.data.assign (data, data + length);

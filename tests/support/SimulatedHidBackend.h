@@ -70,6 +70,15 @@ public:
     /** Stops sending reports while set. */
     void setSilent (bool shouldBeSilent);
     void setReportIntervalMs (int milliseconds);
+    /** Each write waits this long before it is taken, as a blocking write to a stalled device
+        does (0: none); releaseStalledWrites ends the waits early. */
+    void setWriteStallMs (int milliseconds);
+    void releaseStalledWrites();
+    /** True while a write waits in its stall. */
+    bool isWriteStalled() const;
+    int getNumStalledWrites() const;
+    /** The next count writes fail and are not recorded; -1 makes every write fail, 0 none. */
+    void setFailWrites (int count);
 
     std::vector<Write> getWrites() const;
     int getNumWrites() const;
@@ -95,6 +104,7 @@ private:
     const Options options;
     mutable std::mutex mutex;
     std::condition_variable wakeUp;
+    std::condition_variable stallEnded;
     std::shared_ptr<juce::WaitableEvent> inputSignal;
 
     juce::uint8 settings[numSettings]{};
@@ -114,6 +124,11 @@ private:
     int garbledIndex = -1;
     juce::uint8 garbledValue = 0;
     bool silent = false;
+    int writeStallMs = 0;
+    int writesInStall = 0;
+    int stalledWrites = 0;
+    juce::int64 stallGeneration = 0;
+    int failWrites = 0;
     int reportIntervalMs;
     bool plugged = true;
     bool open = false;
