@@ -130,7 +130,7 @@ void TolmEqAudioProcessorEditor::resized()
 
 void TolmEqAudioProcessorEditor::adoptHostSize()
 {
-    const auto newScale = EditorLayout::scaleForWindowSize ({getWidth(), getHeight()}, baseHeight, constrainer);
+    const auto newScale = EditorLayout::scaleForWindowSize ({getWidth(), getHeight()}, baseHeight);
     if (roundToInt (newScale * 100.0f) == roundToInt (scale * 100.0f))
         return;
 
