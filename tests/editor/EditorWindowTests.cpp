@@ -115,3 +115,103 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
 
     HidBackend::setDefaultFactory ({});
 }
+
+TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
+{
+    if (!hasDisplayHere())
+    {
+        if (qvhost::hasDisplay())
+            GTEST_SKIP() << "the display named for this process cannot be opened";
+        runOnVirtualDisplay ("EditorWindow.DevicePromptLeavesOpenMenusAloneAndRespectsADismissal");
+        return;
+    }
+
+    // Two free units and no remembered one: the instance would prompt every second.
+    ASSERT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr);
+    auto sim = std::make_shared<SimulatedHidBackend>();
+    HidBackend::setDefaultFactory ([sim]
+                                   { return sim; });
+    const auto plug = [&sim] (const char* path, int64 serial)
+    {
+        SimulatedHidUnit::Options unit;
+        unit.path = path;
+        unit.serialNumber = serial;
+        unit.reportIntervalMs = 2;
+        sim->plug (unit);
+    };
+    const auto freeRows = []
+    {
+        auto list = TolmEqHidManager::getInstanceWithoutCreating()->getConnectionList();
+        int n = 0;
+        for (auto* row : list->rows)
+            n += row->status == TolmEqHidManager::statusFree && row->serialNumber > 0 ? 1 : 0;
+        return n;
+    };
+    const auto openModals = []
+    { return ModalComponentManager::getInstance()->getNumModalComponents(); };
+    plug ("unit-a", 0x1234);
+    plug ("unit-b", 0x5678);
+
+    {
+        TolmEqPluginInstance instance;
+        // The test prompts by itself, at the moments it chooses.
+        instance.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return freeRows() == 2; }));
+
+        std::unique_ptr<AudioProcessorEditor> editor (instance.createEditor());
+        auto& bar = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getMenuBar();
+        editor->setTopLeftPosition (200, 200);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        const QvCommand prompt (QvCommands::showDeviceSelector);
+
+        // Without a window manager nothing has the focus, and a menu closes itself at the next
+        // message it sees; so each check follows its step with no message in between.
+
+        // The settings menu is open: the prompt waits and the menu stays.
+        bar.showSettingsMenu();
+        ASSERT_EQ (openModals(), 1);
+        Component::SafePointer<Component> settingsMenu (ModalComponentManager::getInstance()->getModalComponent (0));
+        bar.commandReceived (prompt);
+        EXPECT_FALSE (bar.isDeviceSelectorShown());
+        EXPECT_EQ (openModals(), 1);
+        EXPECT_NE (settingsMenu, nullptr);
+        PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return openModals() == 0; }));
+
+        // Nothing open: the selector comes, and later prompts leave it as it is.
+        bar.commandReceived (prompt);
+        EXPECT_TRUE (bar.isDeviceSelectorShown());
+        ASSERT_EQ (openModals(), 1);
+        Component::SafePointer<Component> selector (ModalComponentManager::getInstance()->getModalComponent (0));
+        for (int i = 0; i < 3; ++i)
+            bar.commandReceived (prompt);
+        EXPECT_NE (selector, nullptr);
+        EXPECT_EQ (openModals(), 1);
+        EXPECT_EQ (ModalComponentManager::getInstance()->getModalComponent (0), selector.getComponent());
+
+        // Dismissed by the user: it stays away while the same units are free...
+        PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return openModals() == 0 && !bar.isDeviceSelectorShown(); }));
+        bar.commandReceived (prompt);
+        EXPECT_FALSE (bar.isDeviceSelectorShown());
+        EXPECT_EQ (openModals(), 0);
+
+        // ... and comes back once they change.
+        plug ("unit-c", 0x9abc);
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return freeRows() == 3; }));
+        bar.commandReceived (prompt);
+        EXPECT_TRUE (bar.isDeviceSelectorShown());
+        EXPECT_EQ (openModals(), 1);
+
+        editor.reset();
+        qvtest::pumpMessages (100);
+        EXPECT_EQ (openModals(), 0);
+    }
+
+    HidBackend::setDefaultFactory ({});
+}
