@@ -41,6 +41,52 @@ void runOnVirtualDisplay (const char* testName)
     EXPECT_EQ (child.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
 }
+
+const char* const windowManagerVariable = "QVTOLM_TEST_WINDOW_MANAGER";
+
+bool underTestWindowManager()
+{
+    return SystemStats::getEnvironmentVariable (windowManagerVariable, {}) == "1";
+}
+
+/** Runs this one test again in a child process on a virtual X server of its own with a window
+    manager that frames its windows, as a user's desktop does. */
+void runUnderWindowManager (const char* testName)
+{
+    const auto openbox = File ("/usr/bin/openbox");
+    if (!openbox.existsAsFile())
+        GTEST_SKIP() << "no window manager installed (openbox)";
+
+    struct ForgetDisplay
+    {
+        ~ForgetDisplay()
+        {
+            unsetenv ("DISPLAY");
+            unsetenv (windowManagerVariable);
+        }
+    } forgetDisplay;
+
+    const qvhost::ScopedXvfb xvfb;
+    if (!xvfb.isRunning())
+        GTEST_SKIP() << "no virtual X server could be started";
+
+    ChildProcess windowManager;
+    ASSERT_TRUE (windowManager.start (StringArray{openbox.getFullPathName(), "--sm-disable"}, 0));
+    // openbox has no readiness signal; it is up well before this is over.
+    Thread::sleep (1000);
+    ASSERT_TRUE (windowManager.isRunning());
+
+    setenv (windowManagerVariable, "1", 1);
+    ChildProcess child;
+    const StringArray command{File::getSpecialLocation (File::currentExecutableFile).getFullPathName(),
+                              String ("--gtest_filter=") + testName};
+    ASSERT_TRUE (child.start (command));
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    windowManager.kill();
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+}
 } // namespace
 
 TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
@@ -214,4 +260,48 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
     }
 
     HidBackend::setDefaultFactory ({});
+}
+
+TEST (EditorWindow, SettingsWindowsAreCentredOnTheEditorUnderAWindowManager)
+{
+    if (!underTestWindowManager())
+    {
+        runUnderWindowManager ("EditorWindow.SettingsWindowsAreCentredOnTheEditorUnderAWindowManager");
+        return;
+    }
+
+    TolmEqPluginInstance instance;
+    instance.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+
+    for (auto scale : {1.0, 1.5})
+    {
+        instance.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, scale);
+        std::unique_ptr<AudioProcessorEditor> editor (instance.createEditor());
+        auto& bar = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getMenuBar();
+        editor->setTopLeftPosition (300, 300);
+        editor->addToDesktop (ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return (bool) editor->getPeer()->getFrameSizeIfPresent(); }));
+        qvtest::pumpMessages (300);
+        const auto centre = editor->getScreenBounds().getCentre();
+
+        bar.settingsMenuItemChosen (MenuBar::snapshotSettings);
+        bar.settingsMenuItemChosen (MenuBar::analyserSettings);
+        for (auto* window : {bar.getSnapshotSettingsWindow(), bar.getAnalyserSettingsWindow()})
+        {
+            ASSERT_NE (window, nullptr);
+            // The window manager frames the window after it is shown; wait until it has.
+            qvtest::pumpUntil ([&]
+                               { return window->getScreenBounds().getCentre() == centre; });
+            qvtest::pumpMessages (200);
+            const auto placed = window->getScreenBounds().getCentre();
+            EXPECT_LE (std::abs (placed.x - centre.x), 1) << "scale " << scale << ": " << placed.toString() << " for " << centre.toString();
+            EXPECT_LE (std::abs (placed.y - centre.y), 1) << "scale " << scale << ": " << placed.toString() << " for " << centre.toString();
+        }
+
+        bar.closeSettingsWindows();
+        editor.reset();
+        qvtest::pumpMessages (100);
+    }
 }
