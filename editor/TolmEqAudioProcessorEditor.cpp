@@ -61,6 +61,10 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (EditorContext& instanceT
     setResizable (true, false);
     setConstrainer (&constrainer);
 
+    settleTimer.onSettled = [this]
+    { settle(); };
+    setOutsideSizesWaitForSettling (processor.wrapperType == AudioProcessor::wrapperType_Standalone);
+
     model.addNonAutomatableListener (this, TolmEqNaParam::scaleFactor, false);
 
     model.addNonAutomatableListener (this, TolmEqNaParam::snapshotVisible, true);
@@ -78,6 +82,7 @@ TolmEqAudioProcessorEditor::~TolmEqAudioProcessorEditor()
         model.removeNonAutomatableListener (this, index);
 
     stopTimer();
+    settleTimer.stopTimer();
 
     for (auto* child : {static_cast<Component*> (&snapshotPanel), static_cast<Component*> (&analyserView), static_cast<Component*> (&menuBar), static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
         child->removeMouseListener (this);
@@ -113,16 +118,100 @@ void TolmEqAudioProcessorEditor::updateLayout()
 
     const auto size = EditorLayout::windowSize (scale, baseHeight);
     if (size != Point<int> (getWidth(), getHeight()))
+    {
+        startSettling();
         setSize (size.x, size.y);
+    }
     else
+    {
         layoutChildren();
+    }
+}
+
+void TolmEqAudioProcessorEditor::setOutsideSizesWaitForSettling (bool shouldWait)
+{
+    outsideSizesWait = shouldWait;
+    settled = !shouldWait;
+    if (shouldWait)
+        startSettling();
+    else
+        settleTimer.stopTimer();
+}
+
+void TolmEqAudioProcessorEditor::startSettling()
+{
+    if (!outsideSizesWait)
+        return;
+
+    settled = false;
+    settleTimer.startTimer (settleMs);
+}
+
+void TolmEqAudioProcessorEditor::settle()
+{
+    // Start-up: nothing the window does before it is on screen is the user's.
+    if (!isShowing())
+        return;
+
+    noteFirstWindowBounds();
+    settleTimer.stopTimer();
+    settled = true;
+
+    // A size that came back altered while settling is put right once, not taken as a scale.
+    const auto size = EditorLayout::windowSize (scale, baseHeight);
+    if (size != Point<int> (getWidth(), getHeight()))
+        setSize (size.x, size.y);
+
+    centreStandaloneWindowOnce();
+}
+
+void TolmEqAudioProcessorEditor::noteFirstWindowBounds()
+{
+    // Called before the window follows a change of the editor's size, so these are the bounds
+    // the window was first shown with.
+    auto* window = getTopLevelComponent();
+    if (outsideSizesWait && !firstWindowBounds.has_value() && window != this && isShowing())
+        firstWindowBounds = window->getBounds();
+}
+
+void TolmEqAudioProcessorEditor::centreStandaloneWindowOnce()
+{
+    if (windowCentred || !firstWindowBounds.has_value())
+        return;
+    windowCentred = true;
+
+    // The wrapper centres a window without a saved place for the size it had before the editor
+    // knew its own; such a window is centred again for the size it has now.
+    auto* window = getTopLevelComponent();
+    const auto* display = Desktop::getInstance().getDisplays().getDisplayForRect (*firstWindowBounds);
+    if (window == nullptr || window == this || display == nullptr)
+        return;
+
+    const auto area = display->userArea;
+    const auto offset = firstWindowBounds->getCentre() - area.getCentre();
+    if (std::abs (offset.x) <= 1 && std::abs (offset.y) <= 1)
+        window->setTopLeftPosition (area.getCentreX() - window->getWidth() / 2, area.getCentreY() - window->getHeight() / 2);
+}
+
+void TolmEqAudioProcessorEditor::outsideSizeArrived()
+{
+    if (settled)
+    {
+        adoptHostSize();
+        return;
+    }
+
+    // An echo of the editor's own change or the window's start-up sizing: wait longer.
+    settleTimer.startTimer (settleMs);
 }
 
 void TolmEqAudioProcessorEditor::resized()
 {
+    noteFirstWindowBounds();
+
     if (laidOut && !adoptingHostSize && getWidth() > 0 && getHeight() > 0 && EditorLayout::windowSize (scale, baseHeight) != Point<int> (getWidth(), getHeight()))
     {
-        adoptHostSize();
+        outsideSizeArrived();
     }
 
     layoutChildren();

@@ -305,3 +305,73 @@ TEST (EditorWindow, SettingsWindowsAreCentredOnTheEditorUnderAWindowManager)
         qvtest::pumpMessages (100);
     }
 }
+
+TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEditor)
+{
+    if (!hasDisplayHere())
+    {
+        if (qvhost::hasDisplay())
+            GTEST_SKIP() << "the display named for this process cannot be opened";
+        runOnVirtualDisplay ("EditorWindow.StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEditor");
+        return;
+    }
+
+    TolmEqPluginInstance instance;
+    auto& model = instance.getParamsManager();
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, 1.5);
+    const auto savedScale = [&]
+    { return (double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor); };
+
+    std::unique_ptr<AudioProcessorEditor> created (instance.createEditor());
+    auto& editor = dynamic_cast<TolmEqAudioProcessorEditor&> (*created);
+    editor.setOutsideSizesWaitForSettling (true);
+    const auto settle = [&]
+    { editor.getSettleTimer().timerCallback(); };
+    const auto size = [&]
+    { return Point<int> (editor.getWidth(), editor.getHeight()); };
+    ASSERT_EQ (size(), Point<int> (1773, 333));
+
+    // Start-up: the window sizes the editor before it is on screen.
+    editor.setSize (947, 367);
+    settle();
+    EXPECT_FALSE (editor.isSettled());
+    EXPECT_EQ (savedScale(), 1.5);
+
+    // On screen, the wrapper's way: centred for the size it has now, in a window that follows it.
+    DocumentWindow window ("app", Colours::black, 0);
+    window.setContentNonOwned (&editor, true);
+    window.centreWithSize (window.getWidth(), window.getHeight());
+    window.setVisible (true);
+    ASSERT_TRUE (editor.isShowing());
+    editor.setSize (947, 367); // a late answer from the window manager
+    EXPECT_EQ (savedScale(), 1.5);
+    settle();
+    EXPECT_TRUE (editor.isSettled());
+    EXPECT_EQ (size(), Point<int> (1773, 333)); // put right, not taken as a scale
+
+    // The window was centred for the size it was shown with; settled, it is centred for this one.
+    const auto area = Desktop::getInstance().getDisplays().getDisplayForRect (window.getBounds())->userArea;
+    EXPECT_LE (std::abs (window.getBounds().getCentreX() - area.getCentreX()), 1) << window.getBounds().toString();
+    EXPECT_LE (std::abs (window.getBounds().getCentreY() - area.getCentreY()), 1) << window.getBounds().toString();
+    const auto placed = window.getPosition();
+
+    // A panel opening: the editor grows, and a stale size comes back before it has settled.
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::snapshotVisible, true);
+    EXPECT_EQ (size(), Point<int> (1773, 468));
+    EXPECT_FALSE (editor.isSettled());
+    editor.setSize (1773, 333);
+    EXPECT_EQ (savedScale(), 1.5);
+    settle();
+    EXPECT_EQ (size(), Point<int> (1773, 468));
+    EXPECT_EQ (savedScale(), 1.5);
+    EXPECT_EQ (window.getPosition(), placed); // centred once only: the window stays where it is
+
+    // The user resizes the shown, settled window: that is a new scale.
+    editor.setSize (1300, 400);
+    EXPECT_NEAR (savedScale(), 1.10, 1.0e-6);
+    EXPECT_EQ (size(), Point<int> (1300, 400));
+
+    window.clearContentComponent();
+    created.reset();
+}
