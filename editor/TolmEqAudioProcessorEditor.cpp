@@ -144,6 +144,7 @@ void TolmEqAudioProcessorEditor::startSettling()
         return;
 
     settled = false;
+    sizePutRight = false;
     settleTimer.startTimer (settleMs);
 }
 
@@ -154,14 +155,20 @@ void TolmEqAudioProcessorEditor::settle()
         return;
 
     noteFirstWindowBounds();
+
+    // A size that came back altered while settling is put right once, not taken as a scale;
+    // what comes back from that is waited out too, and then the size is left as it is.
+    const auto size = EditorLayout::windowSize (scale, baseHeight);
+    if (size != Point<int> (getWidth(), getHeight()) && !sizePutRight)
+    {
+        sizePutRight = true;
+        settleTimer.startTimer (settleMs);
+        setSize (size.x, size.y);
+        return;
+    }
+
     settleTimer.stopTimer();
     settled = true;
-
-    // A size that came back altered while settling is put right once, not taken as a scale.
-    const auto size = EditorLayout::windowSize (scale, baseHeight);
-    if (size != Point<int> (getWidth(), getHeight()))
-        setSize (size.x, size.y);
-
     centreStandaloneWindowOnce();
 }
 
@@ -187,10 +194,21 @@ void TolmEqAudioProcessorEditor::centreStandaloneWindowOnce()
     if (window == nullptr || window == this || display == nullptr)
         return;
 
+    auto frame = BorderSize<int>();
+    if (auto* peer = window->getPeer())
+        if (const auto known = peer->getFrameSizeIfPresent())
+            frame = *known;
+
+    // A window manager may shift the window by a border it does not report.
+    constexpr int borderAllowance = 8;
     const auto area = display->userArea;
-    const auto offset = firstWindowBounds->getCentre() - area.getCentre();
-    if (std::abs (offset.x) <= 1 && std::abs (offset.y) <= 1)
-        window->setTopLeftPosition (area.getCentreX() - window->getWidth() / 2, area.getCentreY() - window->getHeight() / 2);
+    const auto centredAt = area.getCentre() - Point<int> (firstWindowBounds->getWidth() / 2, firstWindowBounds->getHeight() / 2);
+    const auto offset = firstWindowBounds->getPosition() - Point<int> (frame.getLeft(), frame.getTop()) - centredAt;
+    if (offset.x < -borderAllowance || offset.x > borderAllowance || offset.y < -borderAllowance || offset.y > borderAllowance)
+        return;
+
+    const auto outer = frame.addedTo (window->getBounds());
+    window->setTopLeftPosition (area.getCentreX() - outer.getWidth() / 2 + frame.getLeft(), area.getCentreY() - outer.getHeight() / 2 + frame.getTop());
 }
 
 void TolmEqAudioProcessorEditor::outsideSizeArrived()

@@ -122,6 +122,7 @@ private:
     SettleTimer settleTimer;
     bool outsideSizesWait = false;
     bool settled = true;
+    bool sizePutRight = false;
     // The top-level window's bounds when the editor was first seen on screen.
     std::optional<juce::Rectangle<int>> firstWindowBounds;
     bool windowCentred = false;

@@ -347,8 +347,10 @@ TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEdit
     editor.setSize (947, 367); // a late answer from the window manager
     EXPECT_EQ (savedScale(), 1.5);
     settle();
-    EXPECT_TRUE (editor.isSettled());
     EXPECT_EQ (size(), Point<int> (1773, 333)); // put right, not taken as a scale
+    EXPECT_FALSE (editor.isSettled());          // what the window does with that is waited out
+    settle();
+    EXPECT_TRUE (editor.isSettled());
 
     // The window was centred for the size it was shown with; settled, it is centred for this one.
     const auto area = Desktop::getInstance().getDisplays().getDisplayForRect (window.getBounds())->userArea;
@@ -364,6 +366,8 @@ TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEdit
     EXPECT_EQ (savedScale(), 1.5);
     settle();
     EXPECT_EQ (size(), Point<int> (1773, 468));
+    settle();
+    EXPECT_TRUE (editor.isSettled());
     EXPECT_EQ (savedScale(), 1.5);
     EXPECT_EQ (window.getPosition(), placed); // centred once only: the window stays where it is
 
