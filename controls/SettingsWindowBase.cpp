@@ -1,5 +1,7 @@
 #include "controls/SettingsWindowBase.h"
 
+#include <utility>
+
 SettingsWindowBase::SettingsWindowBase (const juce::String& title, std::unique_ptr<juce::Component> content)
     : juce::DocumentWindow (title, juce::Colour (0xff36383d), juce::DocumentWindow::closeButton, true)
 {
@@ -24,7 +26,27 @@ void SettingsWindowBase::showCentredAround (juce::Component& around, int width, 
     else
         setBounds (juce::Rectangle<int> (width, height).withCentre (around.getScreenBounds().getCentre()));
 
+    placement = getBounds();
     setVisible (true);
+}
+
+void SettingsWindowBase::moved()
+{
+    juce::DocumentWindow::moved();
+
+    if (!placement.has_value())
+        return;
+
+    // A window manager puts its frame where a new window asked to be, before JUCE knows that
+    // frame, so the content lands a title bar lower. Once the frame is known, place it again.
+    auto* peer = getPeer();
+    const auto frame = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize{};
+    if (!frame || (frame->getTopAndBottom() == 0 && frame->getLeftAndRight() == 0))
+        return;
+
+    const auto target = *std::exchange (placement, std::nullopt);
+    if (getBounds() != target)
+        setBounds (target);
 }
 
 void SettingsWindowBase::closeButtonPressed()

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 /** An always-on-top settings window with the native title bar around the content it owns. Its
     close button and Escape (without Shift, Ctrl or Alt) delete it, so it must be created with
@@ -19,6 +20,8 @@ public:
     /** Sizes the window, centres it on `around` and shows it. */
     void showCentredAround (juce::Component& around, int width, int height);
 
+    void moved() override;
+
 protected:
     SettingsWindowBase (const juce::String& title, std::unique_ptr<juce::Component> content);
 
@@ -30,5 +33,8 @@ protected:
     }
 
 private:
+    // Where the window was placed, until its frame is known and it is known to sit there.
+    std::optional<juce::Rectangle<int>> placement;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsWindowBase)
 };

@@ -33,6 +33,9 @@ TolmEq_Slider::TolmEq_Slider()
 {
     valueLabel.setJustificationType (juce::Justification::centred);
     valueLabel.setAlwaysOnTop (true);
+    // The label overlaps the knob's lower edge: the pointer goes through it to the knob, and
+    // only the text editor it opens for typing takes the mouse.
+    valueLabel.setInterceptsMouseClicks (false, true);
     valueLabel.addListener (this);
 
     setSliderStyle (juce::Slider::RotaryVerticalDrag);

@@ -1,5 +1,7 @@
 #include "editor/EditorLayout.h"
 
+#include "core/ScaleFactor.h"
+
 #include <cmath>
 
 namespace EditorLayout
@@ -60,14 +62,23 @@ void configureConstrainer (QV_ComponentBoundsConstrainer& constrainer, float h)
     constrainer.maximumScale = juce::jmin ((float) designWidth / (float) referenceWidth, (float) maxHeight / (float) truncatedHeight);
 }
 
-float scaleForWindowSize (juce::Point<int> size, float h, const QV_ComponentBoundsConstrainer& constrainer)
+float scaleForWindowSize (juce::Point<int> size, float h)
 {
+    // Whole percents, as the corner and the menu choose them; the largest whose window fits
+    // inside the given size on both sides, so nothing is cut off.
+    const auto lowest = (int) std::lround (ScaleFactor::minimum * 100.0f);
+    const auto highest = (int) std::lround (ScaleFactor::maximum * 100.0f);
+    const auto fits = [&] (int percent)
+    {
+        const auto s = windowSize ((float) percent / 100.0f, h);
+        return s.x <= size.x && s.y <= size.y;
+    };
+
     const auto fit = juce::jmin ((double) size.x / referenceWidth, (double) size.y / (double) h);
-    const auto percent = std::round (fit * 100.0);
-    // The corner and the menu choose whole percents; stay on one inside the allowed range.
-    const auto lowest = std::ceil (constrainer.minimumScale * 100.0 - 1.0e-4);
-    const auto highest = std::floor (constrainer.maximumScale * 100.0 + 1.0e-4);
-    return (float) (juce::jlimit (lowest, juce::jmax (lowest, highest), percent) / 100.0);
+    auto percent = juce::jlimit (lowest, highest, (int) std::floor (fit * 100.0) + 1);
+    while (percent > lowest && !fits (percent))
+        --percent;
+    return (float) percent / 100.0f;
 }
 
 juce::Rectangle<int> mainViewBoundsFor (bool snapshotPanelOpen)

@@ -34,9 +34,9 @@ juce::Point<int> windowSize (float scale, float baseHeight);
 /** Sets aspect ratio, size limits, base size and scale range for a base height. */
 void configureConstrainer (QV_ComponentBoundsConstrainer& constrainer, float baseHeight);
 
-/** The scale, in whole percent and within the constrainer's scale range, at which the content
-    best fills a window of the given size (the smaller of the two ratios, so nothing is cut off). */
-float scaleForWindowSize (juce::Point<int> size, float baseHeight, const QV_ComponentBoundsConstrainer& constrainer);
+/** The largest scale in whole percent, within the range of "SCALE FACTOR", whose window fits inside
+    the given size on both sides; the smallest scale where none fits. */
+float scaleForWindowSize (juce::Point<int> size, float baseHeight);
 
 /** Where the main view sits in the design space: below the menu bar and the open snapshot panel. */
 juce::Rectangle<int> mainViewBoundsFor (bool snapshotPanelOpen);

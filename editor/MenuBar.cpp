@@ -7,6 +7,7 @@
 #include "editor/MenuBarIcons.h"
 #include "editor/SettingsWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace juce;
@@ -116,7 +117,7 @@ MenuBar::~MenuBar()
 
     closeSettingsWindows();
 
-    if (devicePopup != nullptr)
+    if (deviceSelectorShown)
         closeDeviceSelector();
 }
 
@@ -236,7 +237,7 @@ bool MenuBar::commandReceived (const QvCommand& command)
     if (!command.is (QvCommands::showDeviceSelector))
         return false;
 
-    openDeviceSelector();
+    promptDeviceSelector();
     return true;
 }
 
@@ -386,9 +387,12 @@ void MenuBar::openDeviceSelector()
 
     const auto list = hardwareManager->getConnectionList();
 
+    if (deviceSelectorShown)
+        closeDeviceSelector();
+
     if (devicePopup != nullptr)
     {
-        closeDeviceSelector();
+        devicePopup->clear();
     }
     else
     {
@@ -411,8 +415,54 @@ void MenuBar::openDeviceSelector()
     }
 
     // An empty menu opens no window.
-    if (canShowMenus())
-        devicePopup->showMenuAsync (PopupMenu::Options().withTargetComponent (&deviceButton));
+    if (!canShowMenus())
+        return;
+
+    deviceSelectorShown = true;
+    devicePopup->showMenuAsync (PopupMenu::Options().withTargetComponent (&deviceButton),
+                                [safeThis = SafePointer<MenuBar> (this)] (int result)
+                                {
+                                    if (safeThis != nullptr)
+                                        safeThis->deviceSelectorClosed (result);
+                                });
+}
+
+void MenuBar::promptDeviceSelector()
+{
+    if (deviceSelectorShown || hardwareManager == nullptr)
+        return;
+
+    // Another menu (this instance's or another's) or a modal window is in use: the instance
+    // prompts again later.
+    if (ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        return;
+
+    if (dismissedWithFreeUnits.has_value() && *dismissedWithFreeUnits == freeUnits())
+        return;
+
+    dismissedWithFreeUnits.reset();
+    openDeviceSelector();
+}
+
+void MenuBar::deviceSelectorClosed (int result)
+{
+    deviceSelectorShown = false;
+    if (result == 0)
+        dismissedWithFreeUnits = freeUnits();
+}
+
+std::vector<int64> MenuBar::freeUnits() const
+{
+    std::vector<int64> serials;
+    if (hardwareManager == nullptr)
+        return serials;
+
+    const auto list = hardwareManager->getConnectionList();
+    for (auto* row : list->rows)
+        if (row->status == TolmEqHidManager::statusFree)
+            serials.push_back (row->serialNumber);
+    std::sort (serials.begin(), serials.end());
+    return serials;
 }
 
 MenuBar::DeviceRow MenuBar::describeDevice (const TolmEqHidManager::ConnectionInfo& info, const HidDevice::Listener* ownBridge)

@@ -11,6 +11,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
+#include <optional>
+#include <vector>
 
 /** The strip across the top of the editor: the settings menu, undo, redo, the snapshot buttons,
     copy, paste, reset and, at the right edge, the device button with its device selector. It
@@ -67,6 +69,12 @@ public:
         "DISCONNECT" for the one linked to this instance. */
     void openDeviceSelector();
 
+    /** The instance's prompt for a unit: opens the selector unless it is already shown, another
+        menu or modal window of this process is open, or the user dismissed it while the same
+        units were free. */
+    void promptDeviceSelector();
+    bool isDeviceSelectorShown() const { return deviceSelectorShown; }
+
     /** How the device selector shows a unit: `open` while it is in use, `usable` when it is
         free with a known serial number or linked to this instance's bridge. */
     struct DeviceRow
@@ -106,6 +114,8 @@ private:
     void showSnapshotNumber();
     void applyBlinkRule();
     void closeDeviceSelector();
+    void deviceSelectorClosed (int result);
+    std::vector<juce::int64> freeUnits() const;
     float readScale() const;
 
     juce::Colour gradientTop{0xff43464d};
@@ -138,6 +148,9 @@ private:
     juce::LookAndFeel_V4 devicePopupLookAndFeel;
     std::unique_ptr<juce::PopupMenu> devicePopup;
     std::unique_ptr<juce::PopupMenu> settingsPopup;
+    bool deviceSelectorShown = false;
+    // The free units' serial numbers when the user last dismissed the selector.
+    std::optional<std::vector<juce::int64>> dismissedWithFreeUnits;
 
     // Weak: each window deletes itself when it is closed by its own buttons or Escape.
     juce::Component::SafePointer<juce::DocumentWindow> snapshotSettingsWindow;

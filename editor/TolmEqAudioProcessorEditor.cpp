@@ -61,6 +61,10 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (EditorContext& instanceT
     setResizable (true, false);
     setConstrainer (&constrainer);
 
+    settleTimer.onSettled = [this]
+    { settle(); };
+    setOutsideSizesWaitForSettling (processor.wrapperType == AudioProcessor::wrapperType_Standalone);
+
     model.addNonAutomatableListener (this, TolmEqNaParam::scaleFactor, false);
 
     model.addNonAutomatableListener (this, TolmEqNaParam::snapshotVisible, true);
@@ -78,6 +82,7 @@ TolmEqAudioProcessorEditor::~TolmEqAudioProcessorEditor()
         model.removeNonAutomatableListener (this, index);
 
     stopTimer();
+    settleTimer.stopTimer();
 
     for (auto* child : {static_cast<Component*> (&snapshotPanel), static_cast<Component*> (&analyserView), static_cast<Component*> (&menuBar), static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
         child->removeMouseListener (this);
@@ -113,16 +118,118 @@ void TolmEqAudioProcessorEditor::updateLayout()
 
     const auto size = EditorLayout::windowSize (scale, baseHeight);
     if (size != Point<int> (getWidth(), getHeight()))
+    {
+        startSettling();
         setSize (size.x, size.y);
+    }
     else
+    {
         layoutChildren();
+    }
+}
+
+void TolmEqAudioProcessorEditor::setOutsideSizesWaitForSettling (bool shouldWait)
+{
+    outsideSizesWait = shouldWait;
+    settled = !shouldWait;
+    if (shouldWait)
+        startSettling();
+    else
+        settleTimer.stopTimer();
+}
+
+void TolmEqAudioProcessorEditor::startSettling()
+{
+    if (!outsideSizesWait)
+        return;
+
+    settled = false;
+    sizePutRight = false;
+    settleTimer.startTimer (settleMs);
+}
+
+void TolmEqAudioProcessorEditor::settle()
+{
+    // Start-up: nothing the window does before it is on screen is the user's.
+    if (!isShowing())
+        return;
+
+    noteFirstWindowBounds();
+
+    // A size that came back altered while settling is put right once, not taken as a scale;
+    // what comes back from that is waited out too, and then the size is left as it is.
+    const auto size = EditorLayout::windowSize (scale, baseHeight);
+    if (size != Point<int> (getWidth(), getHeight()) && !sizePutRight)
+    {
+        sizePutRight = true;
+        settleTimer.startTimer (settleMs);
+        setSize (size.x, size.y);
+        return;
+    }
+
+    settleTimer.stopTimer();
+    settled = true;
+    centreStandaloneWindowOnce();
+}
+
+void TolmEqAudioProcessorEditor::noteFirstWindowBounds()
+{
+    // Called before the window follows a change of the editor's size, so these are the bounds
+    // the window was first shown with.
+    auto* window = getTopLevelComponent();
+    if (outsideSizesWait && !firstWindowBounds.has_value() && window != this && isShowing())
+        firstWindowBounds = window->getBounds();
+}
+
+void TolmEqAudioProcessorEditor::centreStandaloneWindowOnce()
+{
+    if (windowCentred || !firstWindowBounds.has_value())
+        return;
+    windowCentred = true;
+
+    // The wrapper centres a window without a saved place for the size it had before the editor
+    // knew its own; such a window is centred again for the size it has now.
+    auto* window = getTopLevelComponent();
+    const auto* display = Desktop::getInstance().getDisplays().getDisplayForRect (*firstWindowBounds);
+    if (window == nullptr || window == this || display == nullptr)
+        return;
+
+    auto frame = BorderSize<int>();
+    if (auto* peer = window->getPeer())
+        if (const auto known = peer->getFrameSizeIfPresent())
+            frame = *known;
+
+    // A window manager may shift the window by a border it does not report.
+    constexpr int borderAllowance = 8;
+    const auto area = display->userArea;
+    const auto centredAt = area.getCentre() - Point<int> (firstWindowBounds->getWidth() / 2, firstWindowBounds->getHeight() / 2);
+    const auto offset = firstWindowBounds->getPosition() - Point<int> (frame.getLeft(), frame.getTop()) - centredAt;
+    if (offset.x < -borderAllowance || offset.x > borderAllowance || offset.y < -borderAllowance || offset.y > borderAllowance)
+        return;
+
+    const auto outer = frame.addedTo (window->getBounds());
+    window->setTopLeftPosition (area.getCentreX() - outer.getWidth() / 2 + frame.getLeft(), area.getCentreY() - outer.getHeight() / 2 + frame.getTop());
+}
+
+void TolmEqAudioProcessorEditor::outsideSizeArrived()
+{
+    if (settled)
+    {
+        adoptHostSize();
+        return;
+    }
+
+    // An echo of the editor's own change or the window's start-up sizing: wait longer.
+    settleTimer.startTimer (settleMs);
 }
 
 void TolmEqAudioProcessorEditor::resized()
 {
+    noteFirstWindowBounds();
+
     if (laidOut && !adoptingHostSize && getWidth() > 0 && getHeight() > 0 && EditorLayout::windowSize (scale, baseHeight) != Point<int> (getWidth(), getHeight()))
     {
-        adoptHostSize();
+        outsideSizeArrived();
     }
 
     layoutChildren();
@@ -130,7 +237,7 @@ void TolmEqAudioProcessorEditor::resized()
 
 void TolmEqAudioProcessorEditor::adoptHostSize()
 {
-    const auto newScale = EditorLayout::scaleForWindowSize ({getWidth(), getHeight()}, baseHeight, constrainer);
+    const auto newScale = EditorLayout::scaleForWindowSize ({getWidth(), getHeight()}, baseHeight);
     if (roundToInt (newScale * 100.0f) == roundToInt (scale * 100.0f))
         return;
 

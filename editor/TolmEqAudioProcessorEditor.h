@@ -13,6 +13,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+#include <optional>
+
 /** The plug-in's editor window. Its size follows "SCALE FACTOR", the snapshot panel's open state,
     "ANALYSER ON/OFF" and "ANALYSER HEIGHT"; a size imposed by the host becomes a new scale.
     It tells the model whether the mouse is over it and the host which parameter a control
@@ -40,6 +43,16 @@ public:
 
     /** Base height, constrainer and window size from the current layout inputs. */
     void updateLayout();
+
+    /** Whether a size from outside counts as the user's only once the editor is shown and has
+        settled: no size change of its own for a moment. On in the Standalone, where its own
+        size changes come back through the window and the window manager, late or altered;
+        off in plug-in hosts, whose sizes always are the user's. */
+    void setOutsideSizesWaitForSettling (bool shouldWait);
+    bool isSettled() const { return settled; }
+    /** Runs while the editor settles; its callback ends the wait (tests call it directly). */
+    juce::Timer& getSettleTimer() { return settleTimer; }
+    static constexpr int settleMs = 500;
 
     struct DragModifiers
     {
@@ -76,6 +89,11 @@ public:
 private:
     void layoutChildren();
     void adoptHostSize();
+    void outsideSizeArrived();
+    void startSettling();
+    void settle();
+    void noteFirstWindowBounds();
+    void centreStandaloneWindowOnce();
     void setMouseOverEditor (bool isOver);
 
     EditorContext& instance;
@@ -95,6 +113,19 @@ private:
 
     int hideCount = 0;
     bool adoptingHostSize = false;
+
+    struct SettleTimer : juce::Timer
+    {
+        std::function<void()> onSettled;
+        void timerCallback() override { onSettled(); }
+    };
+    SettleTimer settleTimer;
+    bool outsideSizesWait = false;
+    bool settled = true;
+    bool sizePutRight = false;
+    // The top-level window's bounds when the editor was first seen on screen.
+    std::optional<juce::Rectangle<int>> firstWindowBounds;
+    bool windowCentred = false;
     DragModifiers modifiers;
     std::function<bool()> analyserRunning;
     EditorLayout::AnalyserGeometry analyserGeometry;

@@ -11,7 +11,7 @@ packages=(
     libhidapi-dev libudev-dev
     fonts-crosextra-carlito fonts-lato
     libgtest-dev libbenchmark-dev
-    xvfb xauth libxtst6
+    xvfb xauth libxtst6 openbox
 )
 
 missing=()

@@ -296,3 +296,31 @@ TEST (KnobWithoutModel, DetachedOrForeignKnobsAreHarmless)
     for (int i = 0; i < TolmEqParam::count; ++i)
         EXPECT_EQ (model.getGestureDepth (i), 0);
 }
+
+TEST_F (KnobFixture, PointerGoesThroughTheShownValueLabelToTheKnobUntilTypingStarts)
+{
+    juce::Component parent;
+    parent.setSize (300, 300);
+    parent.setVisible (true);
+    knob.addToParent (parent, true);
+    knob.setTopLeftPosition (20, 20);
+    attach (TolmEqParam::loBoost, 0.0f);
+    auto& label = knob.getValueLabel();
+    label.setBounds (49, 122, 58, 15); // the strip over the knob's lower edge, as the panel places it
+
+    const juce::Point<int> strip{78, 130};
+    ASSERT_TRUE (knob.hitTest (strip.x - 20, strip.y - 20));
+
+    for (bool shown : {false, true})
+    {
+        label.setVisible (shown);
+        EXPECT_EQ (parent.getComponentAt (strip), &knob) << "label shown " << shown;
+    }
+
+    knob.mouseDoubleClick (mouse.event ({58, 58}, {}, false, 2));
+    auto* editor = label.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (parent.getComponentAt (strip), editor); // while typing, the text takes the clicks
+    label.hideEditor (true);
+    EXPECT_EQ (parent.getComponentAt (strip), &knob);
+}

@@ -61,23 +61,63 @@ TEST (EditorLayout, StoredValuesAreBroughtIntoRange)
         EXPECT_EQ (EditorLayout::sanitiseHeightChoice (c.value), c.choice) << c.value.toString();
 }
 
-TEST (EditorLayout, HostSizeBecomesWholePercentInsideTheConstrainer)
+TEST (EditorLayout, HostSizeBecomesTheLargestWholePercentThatFits)
 {
-    QV_ComponentBoundsConstrainer constrainer;
-    EditorLayout::configureConstrainer (constrainer, 607.5f); // scales 304/607 .. 2
-
     struct Case
     {
         int w, h;
-        float scale;
+        float baseHeight, scale;
     };
     const Case cases[] = {
-        {1182, 607, 1.0f},
-        {1300, 2000, 1.10f}, // the narrower side decides: nothing is cut off
-        {5000, 911, 1.50f},
-        {100, 100, 0.51f}, // 0.50082 is the smallest allowed, 51 % the smallest whole percent in it
-        {9000, 9000, 2.0f},
+        {1182, 607, 607.5f, 0.99f}, // 1.0 would need 608 rows
+        {1182, 608, 607.5f, 1.0f},
+        {1300, 2000, 607.5f, 1.10f}, // the narrower side decides; 1300.2 rounds to 1300 and fits
+        {5000, 911, 607.5f, 1.50f},
+        {591, 304, 607.5f, 0.50f}, // the smallest size the constrainer allows shows everything
+        {999, 2000, 222.0f, 0.84f},
+        {1500, 575, 419.0f, 1.26f},
+        {1500, 450, 419.0f, 1.07f},
+        {100, 100, 607.5f, 0.50f}, // nothing fits: the smallest scale
+        {9000, 9000, 607.5f, 2.0f},
     };
     for (auto& c : cases)
-        EXPECT_FLOAT_EQ (EditorLayout::scaleForWindowSize ({c.w, c.h}, 607.5f, constrainer), c.scale) << c.w << " x " << c.h;
+        EXPECT_FLOAT_EQ (EditorLayout::scaleForWindowSize ({c.w, c.h}, c.baseHeight), c.scale) << c.w << " x " << c.h << " at " << c.baseHeight;
+}
+
+TEST (EditorLayout, ScaleForAnyHostSizeFitsAndNoLargerPercentWould)
+{
+    // Sizes around the constrainer's limits, odd aspect ratios and off-by-one widths.
+    const Point<int> sizes[] = {{591, 111}, {591, 304}, {592, 600}, {600, 200}, {700, 1500}, {999, 256}, {999, 367}, {1000, 1000}, {1183, 223}, {1190, 256}, {1489, 300}, {1500, 450}, {1500, 575}, {1501, 2000}, {1773, 911}, {2000, 300}, {2364, 1412}, {2363, 1411}, {3000, 700}, {4000, 4000}};
+    for (int index = 0; index < EditorLayout::numLayouts; ++index)
+    {
+        const auto h = EditorLayout::baseHeight (index);
+        for (auto size : sizes)
+        {
+            const auto scale = EditorLayout::scaleForWindowSize (size, h);
+            const auto percent = (int) std::lround (scale * 100.0f);
+            EXPECT_FLOAT_EQ (scale, (float) percent / 100.0f);
+            ASSERT_GE (percent, 50);
+            ASSERT_LE (percent, 200);
+
+            const auto content = EditorLayout::windowSize (scale, h);
+            const auto fitsAtAll = EditorLayout::windowSize (0.5f, h);
+            if (fitsAtAll.x <= size.x && fitsAtAll.y <= size.y)
+            {
+                EXPECT_LE (content.x, size.x) << "layout " << index << ", " << size.x << " x " << size.y;
+                EXPECT_LE (content.y, size.y) << "layout " << index << ", " << size.x << " x " << size.y;
+                // The menu bar and the main view are drawn 1182 x scale wide.
+                EXPECT_LE (std::floor (scale * (float) EditorLayout::referenceWidth), (float) size.x);
+            }
+            else
+            {
+                EXPECT_EQ (percent, 50);
+            }
+
+            if (percent < 200)
+            {
+                const auto larger = EditorLayout::windowSize ((float) (percent + 1) / 100.0f, h);
+                EXPECT_TRUE (larger.x > size.x || larger.y > size.y) << "layout " << index << ", " << size.x << " x " << size.y;
+            }
+        }
+    }
 }

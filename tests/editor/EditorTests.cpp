@@ -324,6 +324,39 @@ TEST_F (EditorTest, SizeImposedByTheHostBecomesTheScale)
     model.removeNonAutomatableListener (&scaleEvents, TolmEqNaParam::scaleFactor);
 }
 
+TEST_F (EditorTest, HostSizeNeverLeavesContentOutsideTheEditor)
+{
+    open();
+    set (TolmEqNaParam::analyserOnOff, true); // layout 2
+
+    const auto contentRight = [this]
+    {
+        auto* bar = &editor->getMenuBar();
+        return bar->getBoundsInParent().transformedBy (bar->getTransform()).getRight();
+    };
+
+    struct Case
+    {
+        int w, h;
+        double scale;
+    };
+    const Case cases[] = {{1500, 575, 1.26}, {1500, 450, 1.07}, {999, 900, 0.84}, {591, 210, 0.5}, {2364, 300, 0.71}};
+    for (auto& c : cases)
+    {
+        editor->setSize (c.w, c.h);
+        EXPECT_NEAR ((double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor), c.scale, 1.0e-6) << c.w << " x " << c.h;
+        EXPECT_EQ (size(), Point<int> (c.w, c.h));
+        EXPECT_LE (contentRight(), c.w) << c.w << " x " << c.h;
+        EXPECT_LE (editor->getAnalyserPlace().getBottom(), c.h) << c.w << " x " << c.h;
+    }
+
+    // A layout change afterwards sizes the editor from the adopted scale: never wider than it was given.
+    editor->setSize (1500, 575);
+    set (TolmEqNaParam::snapshotVisible, true);
+    EXPECT_LE (editor->getWidth(), 1500);
+    EXPECT_EQ (size(), Point<int> (1489, 641));
+}
+
 TEST_F (EditorTest, MouseOverEditorFollowsEnterAndExitAndClosing)
 {
     open();

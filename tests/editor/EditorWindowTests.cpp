@@ -41,6 +41,52 @@ void runOnVirtualDisplay (const char* testName)
     EXPECT_EQ (child.getExitCode(), 0u) << output;
     EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
 }
+
+const char* const windowManagerVariable = "QVTOLM_TEST_WINDOW_MANAGER";
+
+bool underTestWindowManager()
+{
+    return SystemStats::getEnvironmentVariable (windowManagerVariable, {}) == "1";
+}
+
+/** Runs this one test again in a child process on a virtual X server of its own with a window
+    manager that frames its windows, as a user's desktop does. */
+void runUnderWindowManager (const char* testName)
+{
+    const auto openbox = File ("/usr/bin/openbox");
+    if (!openbox.existsAsFile())
+        GTEST_SKIP() << "no window manager installed (openbox)";
+
+    struct ForgetDisplay
+    {
+        ~ForgetDisplay()
+        {
+            unsetenv ("DISPLAY");
+            unsetenv (windowManagerVariable);
+        }
+    } forgetDisplay;
+
+    const qvhost::ScopedXvfb xvfb;
+    if (!xvfb.isRunning())
+        GTEST_SKIP() << "no virtual X server could be started";
+
+    ChildProcess windowManager;
+    ASSERT_TRUE (windowManager.start (StringArray{openbox.getFullPathName(), "--sm-disable"}, 0));
+    // openbox has no readiness signal; it is up well before this is over.
+    Thread::sleep (1000);
+    ASSERT_TRUE (windowManager.isRunning());
+
+    setenv (windowManagerVariable, "1", 1);
+    ChildProcess child;
+    const StringArray command{File::getSpecialLocation (File::currentExecutableFile).getFullPathName(),
+                              String ("--gtest_filter=") + testName};
+    ASSERT_TRUE (child.start (command));
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    windowManager.kill();
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+}
 } // namespace
 
 TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
@@ -114,4 +160,222 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
     }
 
     HidBackend::setDefaultFactory ({});
+}
+
+TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
+{
+    if (!hasDisplayHere())
+    {
+        if (qvhost::hasDisplay())
+            GTEST_SKIP() << "the display named for this process cannot be opened";
+        runOnVirtualDisplay ("EditorWindow.DevicePromptLeavesOpenMenusAloneAndRespectsADismissal");
+        return;
+    }
+
+    // Two free units and no remembered one: the instance would prompt every second.
+    ASSERT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr);
+    auto sim = std::make_shared<SimulatedHidBackend>();
+    HidBackend::setDefaultFactory ([sim]
+                                   { return sim; });
+    const auto plug = [&sim] (const char* path, int64 serial)
+    {
+        SimulatedHidUnit::Options unit;
+        unit.path = path;
+        unit.serialNumber = serial;
+        unit.reportIntervalMs = 2;
+        sim->plug (unit);
+    };
+    const auto freeRows = []
+    {
+        auto list = TolmEqHidManager::getInstanceWithoutCreating()->getConnectionList();
+        int n = 0;
+        for (auto* row : list->rows)
+            n += row->status == TolmEqHidManager::statusFree && row->serialNumber > 0 ? 1 : 0;
+        return n;
+    };
+    const auto openModals = []
+    { return ModalComponentManager::getInstance()->getNumModalComponents(); };
+    plug ("unit-a", 0x1234);
+    plug ("unit-b", 0x5678);
+
+    {
+        TolmEqPluginInstance instance;
+        // The test prompts by itself, at the moments it chooses.
+        instance.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return freeRows() == 2; }));
+
+        std::unique_ptr<AudioProcessorEditor> editor (instance.createEditor());
+        auto& bar = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getMenuBar();
+        editor->setTopLeftPosition (200, 200);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        const QvCommand prompt (QvCommands::showDeviceSelector);
+
+        // Without a window manager nothing has the focus, and a menu closes itself at the next
+        // message it sees; so each check follows its step with no message in between.
+
+        // The settings menu is open: the prompt waits and the menu stays.
+        bar.showSettingsMenu();
+        ASSERT_EQ (openModals(), 1);
+        Component::SafePointer<Component> settingsMenu (ModalComponentManager::getInstance()->getModalComponent (0));
+        bar.commandReceived (prompt);
+        EXPECT_FALSE (bar.isDeviceSelectorShown());
+        EXPECT_EQ (openModals(), 1);
+        EXPECT_NE (settingsMenu, nullptr);
+        PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return openModals() == 0; }));
+
+        // Nothing open: the selector comes, and later prompts leave it as it is.
+        bar.commandReceived (prompt);
+        EXPECT_TRUE (bar.isDeviceSelectorShown());
+        ASSERT_EQ (openModals(), 1);
+        Component::SafePointer<Component> selector (ModalComponentManager::getInstance()->getModalComponent (0));
+        for (int i = 0; i < 3; ++i)
+            bar.commandReceived (prompt);
+        EXPECT_NE (selector, nullptr);
+        EXPECT_EQ (openModals(), 1);
+        EXPECT_EQ (ModalComponentManager::getInstance()->getModalComponent (0), selector.getComponent());
+
+        // Dismissed by the user: it stays away while the same units are free...
+        PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return openModals() == 0 && !bar.isDeviceSelectorShown(); }));
+        bar.commandReceived (prompt);
+        EXPECT_FALSE (bar.isDeviceSelectorShown());
+        EXPECT_EQ (openModals(), 0);
+
+        // ... and comes back once they change.
+        plug ("unit-c", 0x9abc);
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return freeRows() == 3; }));
+        bar.commandReceived (prompt);
+        EXPECT_TRUE (bar.isDeviceSelectorShown());
+        EXPECT_EQ (openModals(), 1);
+
+        editor.reset();
+        qvtest::pumpMessages (100);
+        EXPECT_EQ (openModals(), 0);
+    }
+
+    HidBackend::setDefaultFactory ({});
+}
+
+TEST (EditorWindow, SettingsWindowsAreCentredOnTheEditorUnderAWindowManager)
+{
+    if (!underTestWindowManager())
+    {
+        runUnderWindowManager ("EditorWindow.SettingsWindowsAreCentredOnTheEditorUnderAWindowManager");
+        return;
+    }
+
+    TolmEqPluginInstance instance;
+    instance.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+
+    for (auto scale : {1.0, 1.5})
+    {
+        instance.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, scale);
+        std::unique_ptr<AudioProcessorEditor> editor (instance.createEditor());
+        auto& bar = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getMenuBar();
+        editor->setTopLeftPosition (300, 300);
+        editor->addToDesktop (ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return (bool) editor->getPeer()->getFrameSizeIfPresent(); }));
+        qvtest::pumpMessages (300);
+        const auto centre = editor->getScreenBounds().getCentre();
+
+        bar.settingsMenuItemChosen (MenuBar::snapshotSettings);
+        bar.settingsMenuItemChosen (MenuBar::analyserSettings);
+        for (auto* window : {bar.getSnapshotSettingsWindow(), bar.getAnalyserSettingsWindow()})
+        {
+            ASSERT_NE (window, nullptr);
+            // The window manager frames the window after it is shown; wait until it has.
+            qvtest::pumpUntil ([&]
+                               { return window->getScreenBounds().getCentre() == centre; });
+            qvtest::pumpMessages (200);
+            const auto placed = window->getScreenBounds().getCentre();
+            EXPECT_LE (std::abs (placed.x - centre.x), 1) << "scale " << scale << ": " << placed.toString() << " for " << centre.toString();
+            EXPECT_LE (std::abs (placed.y - centre.y), 1) << "scale " << scale << ": " << placed.toString() << " for " << centre.toString();
+        }
+
+        bar.closeSettingsWindows();
+        editor.reset();
+        qvtest::pumpMessages (100);
+    }
+}
+
+TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEditor)
+{
+    if (!hasDisplayHere())
+    {
+        if (qvhost::hasDisplay())
+            GTEST_SKIP() << "the display named for this process cannot be opened";
+        runOnVirtualDisplay ("EditorWindow.StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEditor");
+        return;
+    }
+
+    TolmEqPluginInstance instance;
+    auto& model = instance.getParamsManager();
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, 1.5);
+    const auto savedScale = [&]
+    { return (double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor); };
+
+    std::unique_ptr<AudioProcessorEditor> created (instance.createEditor());
+    auto& editor = dynamic_cast<TolmEqAudioProcessorEditor&> (*created);
+    editor.setOutsideSizesWaitForSettling (true);
+    const auto settle = [&]
+    { editor.getSettleTimer().timerCallback(); };
+    const auto size = [&]
+    { return Point<int> (editor.getWidth(), editor.getHeight()); };
+    ASSERT_EQ (size(), Point<int> (1773, 333));
+
+    // Start-up: the window sizes the editor before it is on screen.
+    editor.setSize (947, 367);
+    settle();
+    EXPECT_FALSE (editor.isSettled());
+    EXPECT_EQ (savedScale(), 1.5);
+
+    // On screen, the wrapper's way: centred for the size it has now, in a window that follows it.
+    DocumentWindow window ("app", Colours::black, 0);
+    window.setContentNonOwned (&editor, true);
+    window.centreWithSize (window.getWidth(), window.getHeight());
+    window.setVisible (true);
+    ASSERT_TRUE (editor.isShowing());
+    editor.setSize (947, 367); // a late answer from the window manager
+    EXPECT_EQ (savedScale(), 1.5);
+    settle();
+    EXPECT_EQ (size(), Point<int> (1773, 333)); // put right, not taken as a scale
+    EXPECT_FALSE (editor.isSettled());          // what the window does with that is waited out
+    settle();
+    EXPECT_TRUE (editor.isSettled());
+
+    // The window was centred for the size it was shown with; settled, it is centred for this one.
+    const auto area = Desktop::getInstance().getDisplays().getDisplayForRect (window.getBounds())->userArea;
+    EXPECT_LE (std::abs (window.getBounds().getCentreX() - area.getCentreX()), 1) << window.getBounds().toString();
+    EXPECT_LE (std::abs (window.getBounds().getCentreY() - area.getCentreY()), 1) << window.getBounds().toString();
+    const auto placed = window.getPosition();
+
+    // A panel opening: the editor grows, and a stale size comes back before it has settled.
+    model.setNonAutomatableValue (nullptr, TolmEqNaParam::snapshotVisible, true);
+    EXPECT_EQ (size(), Point<int> (1773, 468));
+    EXPECT_FALSE (editor.isSettled());
+    editor.setSize (1773, 333);
+    EXPECT_EQ (savedScale(), 1.5);
+    settle();
+    EXPECT_EQ (size(), Point<int> (1773, 468));
+    settle();
+    EXPECT_TRUE (editor.isSettled());
+    EXPECT_EQ (savedScale(), 1.5);
+    EXPECT_EQ (window.getPosition(), placed); // centred once only: the window stays where it is
+
+    // The user resizes the shown, settled window: that is a new scale.
+    editor.setSize (1300, 400);
+    EXPECT_NEAR (savedScale(), 1.10, 1.0e-6);
+    EXPECT_EQ (size(), Point<int> (1300, 400));
+
+    window.clearContentComponent();
+    created.reset();
 }

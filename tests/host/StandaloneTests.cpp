@@ -46,6 +46,16 @@ public:
 
     bool isReady() const { return display != nullptr; }
 
+    juce::Rectangle<int> screen()
+    {
+        unsigned long root = 0;
+        int x = 0, y = 0;
+        unsigned int w = 0, h = 0, border = 0, depth = 0;
+        if (getGeometry (display, defaultRoot (display), &root, &x, &y, &w, &h, &border, &depth) == 0)
+            return {};
+        return {x, y, (int) w, (int) h};
+    }
+
     /** The app's window, as x, y, width, height on the screen; empty while there is none. The
         display is this test's own, so the one large top-level window is the app's (JUCE names
         its windows only in properties of its own, and keeps a tiny hidden one). */
@@ -221,4 +231,166 @@ TEST (Standalone, QuitsOnSigtermAsByItsCloseButtonAndKeepsWhatWasChanged)
     qvhost::pumpHostMessages (500);
     EXPECT_EQ (again.signalAndWait (SIGINT), 0);
     EXPECT_EQ (savedParameters(), changed);
+}
+
+namespace
+{
+// The private home is set after static initialisation.
+juce::File settingsFile()
+{
+    return juce::File ("~/.config/QV TOLM.settings");
+}
+
+/** The app's saved state from its settings file, or an invalid tree. */
+juce::ValueTree savedState()
+{
+    const auto xml = juce::XmlDocument::parse (settingsFile());
+    juce::MemoryBlock state;
+    if (xml != nullptr)
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == "filterState")
+                state.fromBase64Encoding (value->getStringAttribute ("val"));
+    return juce::ValueTree::readFromData (state.getData(), state.getSize());
+}
+
+/** The saved state's entry of a non-automatable value, found by its name. */
+juce::ValueTree savedEntry (const juce::ValueTree& tree, const juce::String& name)
+{
+    if (tree.getProperty ("NAME").toString() == name)
+        return tree;
+    for (const auto& child : tree)
+        if (auto found = savedEntry (child, name); found.isValid())
+            return found;
+    return {};
+}
+
+/** Writes these values into the saved state, as the app would have saved them. */
+bool editSavedState (const std::vector<std::pair<juce::String, double>>& values)
+{
+    auto tree = savedState();
+    for (auto& [name, value] : values)
+    {
+        auto entry = savedEntry (tree, name);
+        if (!entry.isValid())
+            return false;
+        entry.setProperty ("VALUE", value, nullptr);
+    }
+
+    juce::MemoryOutputStream data;
+    tree.writeToStream (data);
+    auto xml = juce::XmlDocument::parse (settingsFile());
+    if (xml == nullptr)
+        return false;
+    for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+        if (value->getStringAttribute ("name") == "filterState")
+            value->setAttribute ("val", data.getMemoryBlock().toBase64Encoding());
+    return xml->writeTo (settingsFile());
+}
+
+/** Removes the window's saved place, so the app starts as it does the first time. */
+bool forgetWindowPlace()
+{
+    auto xml = juce::XmlDocument::parse (settingsFile());
+    if (xml == nullptr)
+        return false;
+    for (auto* name : {"windowX", "windowY"})
+        if (auto* value = xml->getChildByAttribute ("name", name))
+            xml->removeChildElement (value, true);
+    return xml->writeTo (settingsFile());
+}
+
+/** ALSA's default device, for this test only, is a file: the app gets an audio device that runs,
+    and the file shows that it ran. */
+struct FileAudioDevice
+{
+    FileAudioDevice()
+    {
+        written.deleteFile();
+        asoundrc.replaceWithText ("pcm.!default {\n    type file\n    slave.pcm \"null\"\n    file \"" + written.getFullPathName() + "\"\n    format \"raw\"\n}\n");
+    }
+
+    ~FileAudioDevice()
+    {
+        asoundrc.deleteFile();
+        written.deleteFile();
+    }
+
+    const juce::File asoundrc{"~/.asoundrc"};
+    const juce::File written{"~/alsa-out.raw"};
+};
+
+/** A window manager on this test's display while the object lives, when one is installed. */
+struct WindowManager
+{
+    WindowManager()
+    {
+        if (juce::File (path).existsAsFile() && process.start (juce::StringArray{path, "--sm-disable"}, 0))
+            qvhost::pumpHostMessages (1000); // it has no readiness signal
+    }
+
+    ~WindowManager()
+    {
+        if (process.isRunning())
+            process.kill();
+    }
+
+    const char* path = "/usr/bin/openbox";
+    juce::ChildProcess process;
+};
+} // namespace
+
+TEST (Standalone, KeepsItsScaleAcrossRestartsWithPanelsOpenAndTheAudioDeviceRunning)
+{
+    ASSERT_TRUE (qvhost::hasDisplay()) << "no X display: Xvfb did not start";
+    FakeUser user;
+    ASSERT_TRUE (user.isReady()) << "libX11 or libXtst is missing";
+    const FileAudioDevice audio;
+    const WindowManager windowManager;
+
+    // A first start leaves a saved state to edit.
+    settingsFile().deleteFile();
+    {
+        RunningApp app;
+        ASSERT_FALSE (waitForWindow (user, app).isEmpty()) << "the app showed no window";
+        qvhost::pumpHostMessages (1000);
+        ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
+    }
+    ASSERT_TRUE (savedEntry (savedState(), "SCALE FACTOR").isValid()) << "no state saved";
+
+    struct Start
+    {
+        double scale;
+        bool panel, analyser;
+        int height;
+    };
+    const Start starts[] = {{2.0, true, true, 1}, {1.5, true, true, 0}, {0.53, false, true, 2}, {1.0, true, false, 0}, {0.79, true, true, 2}, {1.26, false, true, 1}};
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE ("saved scale " + std::to_string (start.scale));
+        ASSERT_TRUE (editSavedState ({{"SCALE FACTOR", start.scale}, {"SNAPSHOT VISIBLE", start.panel ? 1.0 : 0.0}, {"ANALYSER ON/OFF", start.analyser ? 1.0 : 0.0}, {"ANALYSER HEIGHT", (double) start.height}}));
+        audio.written.deleteFile();
+
+        RunningApp app;
+        ASSERT_FALSE (waitForWindow (user, app).isEmpty()) << "the app showed no window";
+        // Long enough for the panels to open, the analyser to run and the window to settle.
+        qvhost::pumpHostMessages (2500);
+        EXPECT_GT (audio.written.getSize(), 0) << "the audio device did not run";
+        ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
+
+        EXPECT_EQ ((double) savedEntry (savedState(), "SCALE FACTOR").getProperty ("VALUE"), start.scale);
+    }
+
+    // Started without a saved place, with a size that differs from the editor's first one: the
+    // window ends centred for the size it settles at.
+    ASSERT_TRUE (editSavedState ({{"SCALE FACTOR", 1.5}, {"SNAPSHOT VISIBLE", 1.0}, {"ANALYSER ON/OFF", 1.0}, {"ANALYSER HEIGHT", 1.0}}));
+    ASSERT_TRUE (forgetWindowPlace());
+    RunningApp app;
+    ASSERT_FALSE (waitForWindow (user, app).isEmpty()) << "the app showed no window";
+    qvhost::pumpHostMessages (2500);
+    const auto window = user.findAppWindow();
+    const auto screen = user.screen();
+    EXPECT_LE (std::abs (window.getCentreX() - screen.getCentreX()), 4) << window.toString() << " on " << screen.toString();
+    EXPECT_LE (std::abs (window.getCentreY() - screen.getCentreY()), 4) << window.toString() << " on " << screen.toString();
+    EXPECT_EQ (app.signalAndWait (SIGTERM), 0);
+    EXPECT_EQ ((double) savedEntry (savedState(), "SCALE FACTOR").getProperty ("VALUE"), 1.5);
 }
