@@ -1,6 +1,7 @@
 #include "analyser/QV_FFT_Analyser.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace juce;
 
@@ -110,6 +111,7 @@ void QV_FFT_Analyser::adoptSpectrumSize (int fftSize, double rate)
 
 void QV_FFT_Analyser::rebuildBinTables()
 {
+    ++geometryVersion;
     binWidth = (float) (heldSampleRate / heldFftSize);
     normalisation = 2.0f / (float) heldFftSize;
 
@@ -359,6 +361,7 @@ void QV_FFT_Analyser::updateLevelFloor()
 
 void QV_FFT_Analyser::updateTransform()
 {
+    ++geometryVersion;
     const auto sx = width / baseWidth;
     const auto sy = height / baseHeight;
     const auto q = slope * unitsPerDb / unitsPerOctave;
@@ -502,7 +505,10 @@ bool QV_FFT_Analyser::takeShownChange()
         const auto shown = isShown (t);
         changed = changed || shown != tap.wasShown;
         tap.wasShown = shown;
-        if (!shown)
+
+        // Columns not rebuilt since the last look compare as they did then.
+        const auto rebuilt = std::exchange (tap.rebuilt, false);
+        if (!shown || !rebuilt || changed)
             continue;
 
         // What lies beyond the top or bottom edge by more than the line's half width is not seen.
@@ -522,7 +528,7 @@ bool QV_FFT_Analyser::takeShownChange()
     return changed;
 }
 
-void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
+bool QV_FFT_Analyser::smoothTap (Tap& tap, int tapIndex, int numBins)
 {
     const auto* magnitudes = spectra[(size_t) tapIndex].getReadPointer (0);
     const float* gain = tap.mode == 1 ? plusGain.data() : tap.mode == 2 ? minusGain.data()
@@ -530,13 +536,57 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
     const auto magnitudeAt = [&] (int b)
     { return gain != nullptr ? magnitudes[b] * gain[b] : magnitudes[b]; };
 
-    // Levels rise with the loudest bin merged into a point: the largest magnitude gives it.
-    const auto yOf = [this] (float magnitude)
-    { return levelToY (levelOfMagnitude (magnitude)); };
+    bool moved = false;
+    const auto smooth = [&] (int bin, float magnitude)
+    {
+        const auto before = tap.smoothing[(size_t) bin];
+        moved = smoothLevel (tapIndex, bin, levelToY (levelOfMagnitude (magnitude))) != before || moved;
+    };
 
-    const Point<float> p0 (xTable[0], smoothLevel (tapIndex, 0, yOf (magnitudeAt (0))));
-    const Point<float> p1 (xTable[1], smoothLevel (tapIndex, 1, yOf (magnitudeAt (1))));
-    const Point<float> p2 (xTable[2], smoothLevel (tapIndex, 2, yOf (magnitudeAt (2))));
+    smooth (0, magnitudeAt (0));
+    smooth (1, magnitudeAt (1));
+    smooth (2, magnitudeAt (2));
+
+    // Levels rise with the loudest bin merged into a point: the largest magnitude gives it.
+    // Which bins are merged depends on their x alone, so the curve visits the same ones.
+    auto lastX = xTable[2];
+    float loudest = 0.0f;
+    bool lastMerged = false;
+
+    for (int bin = 3; bin < numBins; ++bin)
+    {
+        loudest = jmax (loudest, magnitudeAt (bin));
+        const auto x = xTable[(size_t) bin];
+
+        lastMerged = x - lastX < mergeDistance;
+        if (lastMerged)
+            continue;
+
+        smooth (bin, loudest);
+        lastX = x;
+        loudest = 0.0f;
+    }
+
+    if (lastMerged)
+        smooth (numBins - 1, loudest);
+
+    return moved;
+}
+
+bool QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
+{
+    // A curve whose levels all stand (silent and settled, or frozen) is the one already built.
+    if (!smoothTap (tap, tapIndex, numBins) && tap.builtGeometry == geometryVersion && tap.builtBins == numBins)
+        return false;
+
+    tap.builtGeometry = geometryVersion;
+    tap.builtBins = numBins;
+    tap.rebuilt = true;
+
+    const auto* level = tap.smoothing.data();
+    const Point<float> p0 (xTable[0], level[0]);
+    const Point<float> p1 (xTable[1], level[1]);
+    const Point<float> p2 (xTable[2], level[2]);
 
     auto& path = tap.path;
     auto* columns = tap.columns.data();
@@ -554,23 +604,18 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
     addCubic (p0, p0 + (p1 - p0) * k, p1 - (p2 - p0) * k, p1);
 
     Point<float> a, b = p0, c = p1, d = p2;
-    float loudest = 0.0f;
     bool lastMerged = false;
 
     for (int bin = 3; bin < numBins; ++bin)
     {
-        loudest = jmax (loudest, magnitudeAt (bin));
         const auto x = xTable[(size_t) bin];
         const auto dx = x - d.x;
 
-        if (dx < mergeDistance)
-        {
-            lastMerged = true;
+        lastMerged = dx < mergeDistance;
+        if (lastMerged)
             continue;
-        }
 
-        lastMerged = false;
-        const Point<float> e (x, smoothLevel (tapIndex, bin, yOf (loudest)));
+        const Point<float> e (x, level[bin]);
         if (dx < 2.1f)
             k = dx * 0.12727273f - 0.11727273f;
 
@@ -579,7 +624,6 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
         c = d;
         d = e;
         addCubic (b, b + (c - a) * k, c - (d - b) * k, c);
-        loudest = 0.0f;
     }
 
     path.lineTo (d);
@@ -587,7 +631,7 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
 
     if (lastMerged)
     {
-        const Point<float> last (xTable[(size_t) numBins - 1], smoothLevel (tapIndex, numBins - 1, yOf (loudest)));
+        const Point<float> last (xTable[(size_t) numBins - 1], level[numBins - 1]);
         path.lineTo (last);
         rasteriseLine (columns, d.transformedBy (transform), last.transformedBy (transform));
     }
@@ -596,6 +640,7 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
     path.lineTo (path.getCurrentPosition().x, floorY);
     path.lineTo (xTable[0], floorY);
     path.closeSubPath();
+    return true;
 }
 
 void QV_FFT_Analyser::rasteriseSegment (float* columns, Point<float> p0, Point<float> c1, Point<float> c2, Point<float> p3) const

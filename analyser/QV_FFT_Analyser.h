@@ -129,6 +129,9 @@ private:
         // The columns as the view was last asked to show them, and whether it showed the tap.
         std::vector<float> shownColumns;
         bool wasShown = false;
+        // What the path and columns were last built for.
+        int builtGeometry = -1, builtBins = 0;
+        bool rebuilt = false;
         float strokeWidth = 1.0f;
         juce::Colour lineColour{0xffffffff};
         juce::Colour fillColour{0x40ffffff};
@@ -140,7 +143,10 @@ private:
     void rebuildBinTables();
     void rebuildGainTables();
     void updatePlotSize();
-    void buildCurve (Tap& tap, int tapIndex, int numBins);
+    /** Smooths the levels of the bins the curve passes through; true if any of them moved. */
+    bool smoothTap (Tap& tap, int tapIndex, int numBins);
+    /** Rebuilds the path and columns unless no level moved and nothing else changed. */
+    bool buildCurve (Tap& tap, int tapIndex, int numBins);
     float levelOfMagnitude (float magnitude) const;
     void rasteriseSegment (float* columns, juce::Point<float> p0, juce::Point<float> c1, juce::Point<float> c2, juce::Point<float> p3) const;
     void rasteriseLine (float* columns, juce::Point<float> a, juce::Point<float> b) const;
@@ -198,6 +204,8 @@ private:
     int numColumns = 0;
     bool enabled = false;
     bool appearanceChanged = true;
+    // Counts changes of the bin tables and the transform, which move every curve.
+    int geometryVersion = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_FFT_Analyser)
 };
