@@ -316,6 +316,18 @@ TEST_F (CurveTest, ATickThatChangesNothingOnScreenRepaintsNothing)
     // each tick, until they stand.
     repaintsOver (silence, 30);
     EXPECT_EQ (repaintsOver (silence, 20), 0);
+
+    // A held curve whose levels stand still moves with the slope and the size of the view.
+    const std::vector<float> held (analyser().getColumns (1), analyser().getColumns (1) + analyser().getNumColumns());
+    set (TolmEqNaParam::analyserSlope, 3.0);
+    EXPECT_EQ (repaintsOver (silence, 3), 1);
+    const auto column = (int) xOfFrequency (250.0f);
+    EXPECT_NEAR (analyser().getColumns (1)[column] - held[(size_t) column], 6.0f * (float) view->getHeight() / zoom(), 1.0f);
+    const auto peakBefore = held[(size_t) (int) xOfFrequency (1000.0f)];
+    view->setSize (900, view->getHeight());
+    EXPECT_EQ (repaintsOver (silence, 3), 1);
+    EXPECT_EQ (analyser().getNumColumns(), 900);
+    EXPECT_NEAR (analyser().getColumns (1)[(int) xOfFrequency (1000.0f)], peakBefore, 3.0f) << "1 kHz is the slope's pivot";
     set (TolmEqNaParam::analyserFreeze, false);
     EXPECT_EQ (repaintsOver (silence, 20), 20) << "released, it falls";
 }
