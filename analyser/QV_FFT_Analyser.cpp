@@ -1,6 +1,7 @@
 #include "analyser/QV_FFT_Analyser.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace juce;
 
@@ -8,6 +9,9 @@ namespace
 {
 constexpr float startTension = 0.14f;
 constexpr float silentDb = -250.0f;
+
+// A column that moves less than this shows no change: the renderer resolves 1/256 of a pixel.
+constexpr float invisibleChange = 1.0f / 256.0f;
 
 bool isUsableSize (float value)
 {
@@ -66,8 +70,9 @@ void QV_FFT_Analyser::prepareBuffers (const int& order, const int& numTaps, cons
         spectra.emplace_back (1, m);
         spectra.back().clear();
         tap.path.preallocateSpace (7 * m);
-        tap.smoothing.assign ((size_t) m, baseHeight + 2.0f);
+        tap.smoothing.assign ((size_t) m, levelToY (levelFloor));
         tap.columns.assign ((size_t) jmax (1, numColumns), floorY);
+        tap.shownColumns.assign ((size_t) jmax (1, numColumns), floorY);
     }
 
     xTable.assign ((size_t) m, 0.0f);
@@ -106,6 +111,7 @@ void QV_FFT_Analyser::adoptSpectrumSize (int fftSize, double rate)
 
 void QV_FFT_Analyser::rebuildBinTables()
 {
+    ++geometryVersion;
     binWidth = (float) (heldSampleRate / heldFftSize);
     normalisation = 2.0f / (float) heldFftSize;
 
@@ -156,8 +162,10 @@ void QV_FFT_Analyser::resetSpectraAndSmoothing()
 
 void QV_FFT_Analyser::resetSmoothing()
 {
+    // Silence lies on the level floor: starting anywhere above it would show a falling line.
+    const auto start = levelToY (levelFloor);
     for (auto& tap : taps)
-        std::fill (tap.smoothing.begin(), tap.smoothing.end(), baseHeight + 2.0f);
+        std::fill (tap.smoothing.begin(), tap.smoothing.end(), start);
 }
 
 void QV_FFT_Analyser::setResolution (const int& resolutionIndex)
@@ -238,6 +246,11 @@ void QV_FFT_Analyser::setTapEnabled (const int& tap, const bool& shouldBeEnabled
         tapEnabled[(size_t) tap]->store (shouldBeEnabled);
 }
 
+bool QV_FFT_Analyser::isShown (size_t tap) const
+{
+    return isTapEnabled ((int) tap) && !taps[tap].path.isEmpty();
+}
+
 bool QV_FFT_Analyser::isTapEnabled (int tap) const
 {
     return isPositiveAndBelow (tap, (int) tapEnabled.size()) && tapEnabled[(size_t) tap]->load();
@@ -306,8 +319,12 @@ void QV_FFT_Analyser::setViewSize (float newWidth, float newHeight)
     numColumns = (int) std::ceil (newWidth);
 
     for (auto& tap : taps)
+    {
         tap.columns.assign ((size_t) numColumns, floorY);
+        tap.shownColumns.assign ((size_t) numColumns, floorY);
+    }
 
+    appearanceChanged = true;
     updateTransform();
 }
 
@@ -321,6 +338,7 @@ void QV_FFT_Analyser::setZoom (float range)
     zoomRange = topLevel - bottomLevel;
     unitsPerDb = baseHeight / zoomRange;
     topOffset = unitsPerDb * topLevel;
+    appearanceChanged = true;
     updateTransform();
     updateLevelFloor();
 }
@@ -331,6 +349,7 @@ void QV_FFT_Analyser::setSlope (float dbPerOctave)
         return;
 
     slope = -dbPerOctave;
+    appearanceChanged = true;
     updateTransform();
     updateLevelFloor();
 }
@@ -342,6 +361,7 @@ void QV_FFT_Analyser::updateLevelFloor()
 
 void QV_FFT_Analyser::updateTransform()
 {
+    ++geometryVersion;
     const auto sx = width / baseWidth;
     const auto sy = height / baseHeight;
     const auto q = slope * unitsPerDb / unitsPerOctave;
@@ -353,19 +373,28 @@ void QV_FFT_Analyser::updateTransform()
 void QV_FFT_Analyser::setLineColour (const int& tap, Colour colour)
 {
     if (isPositiveAndBelow (tap, (int) taps.size()))
+    {
         taps[(size_t) tap].lineColour = colour;
+        appearanceChanged = true;
+    }
 }
 
 void QV_FFT_Analyser::setFillColour (const int& tap, Colour colour)
 {
     if (isPositiveAndBelow (tap, (int) taps.size()))
+    {
         taps[(size_t) tap].fillColour = colour;
+        appearanceChanged = true;
+    }
 }
 
 void QV_FFT_Analyser::setStrokeWidth (const int& tap, const float& strokeWidth)
 {
     if (isPositiveAndBelow (tap, (int) taps.size()) && std::isfinite (strokeWidth))
+    {
         taps[(size_t) tap].strokeWidth = jmax (0.0f, strokeWidth);
+        appearanceChanged = true;
+    }
 }
 
 float QV_FFT_Analyser::getStrokeWidth (int tap) const
@@ -403,8 +432,10 @@ float QV_FFT_Analyser::levelToY (float db) const
 
 float QV_FFT_Analyser::levelOfMagnitude (float magnitude) const
 {
+    // A transform that overflowed (or had a sample that was not finite) counts as silence: one
+    // infinite level would make every smoothed value NaN for good.
     const auto v = normalisation * magnitude;
-    const auto db = v > 0.0f ? jmax (20.0f * std::log10 (v), silentDb) : silentDb;
+    const auto db = v > 0.0f && std::isfinite (v) ? jmax (20.0f * std::log10 (v), silentDb) : silentDb;
     return jmax (levelFloor, db);
 }
 
@@ -436,9 +467,16 @@ void QV_FFT_Analyser::refresh()
     if (engine.takePendingPrepare())
         prepare ((float) engine.getSampleRate());
 
+    engine.carryOutSwitch();
+
+    // Smoothed levels of another size belong to other frequencies: they would show at rescaled ones.
     if (const auto read = engine.readSpectrum (spectra))
         if (read.fftSize != heldFftSize || read.sampleRate != heldSampleRate)
+        {
+            if (read.fftSize != heldFftSize)
+                resetSmoothing();
             adoptSpectrumSize (read.fftSize, read.sampleRate);
+        }
 
     if (curvePlot != nullptr)
     {
@@ -452,10 +490,45 @@ void QV_FFT_Analyser::refresh()
         for (size_t t = 0; t < taps.size(); ++t)
             buildCurve (taps[t], (int) t, numBins);
 
-    view.repaint();
+    if (takeShownChange())
+        view.repaint();
 }
 
-void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
+bool QV_FFT_Analyser::takeShownChange()
+{
+    auto changed = appearanceChanged;
+    appearanceChanged = false;
+
+    for (size_t t = 0; t < taps.size(); ++t)
+    {
+        auto& tap = taps[t];
+        const auto shown = isShown (t);
+        changed = changed || shown != tap.wasShown;
+        tap.wasShown = shown;
+
+        // Columns not rebuilt since the last look compare as they did then.
+        const auto rebuilt = std::exchange (tap.rebuilt, false);
+        if (!shown || !rebuilt || changed)
+            continue;
+
+        // What lies beyond the top or bottom edge by more than the line's half width is not seen.
+        const auto margin = tap.strokeWidth * 0.5f + 1.0f;
+        const auto visible = [&] (float y)
+        { return jlimit (-margin, height + margin, y); };
+
+        for (int c = 0; c < numColumns && !changed; ++c)
+            changed = std::abs (visible (tap.columns[(size_t) c]) - visible (tap.shownColumns[(size_t) c])) > invisibleChange;
+    }
+
+    // The reference moves only with a repaint, so changes too small to see add up until they show.
+    if (changed)
+        for (auto& tap : taps)
+            std::copy (tap.columns.begin(), tap.columns.end(), tap.shownColumns.begin());
+
+    return changed;
+}
+
+bool QV_FFT_Analyser::smoothTap (Tap& tap, int tapIndex, int numBins)
 {
     const auto* magnitudes = spectra[(size_t) tapIndex].getReadPointer (0);
     const float* gain = tap.mode == 1 ? plusGain.data() : tap.mode == 2 ? minusGain.data()
@@ -463,13 +536,57 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
     const auto magnitudeAt = [&] (int b)
     { return gain != nullptr ? magnitudes[b] * gain[b] : magnitudes[b]; };
 
-    // Levels rise with the loudest bin merged into a point: the largest magnitude gives it.
-    const auto yOf = [this] (float magnitude)
-    { return levelToY (levelOfMagnitude (magnitude)); };
+    bool moved = false;
+    const auto smooth = [&] (int bin, float magnitude)
+    {
+        const auto before = tap.smoothing[(size_t) bin];
+        moved = smoothLevel (tapIndex, bin, levelToY (levelOfMagnitude (magnitude))) != before || moved;
+    };
 
-    const Point<float> p0 (xTable[0], smoothLevel (tapIndex, 0, yOf (magnitudeAt (0))));
-    const Point<float> p1 (xTable[1], smoothLevel (tapIndex, 1, yOf (magnitudeAt (1))));
-    const Point<float> p2 (xTable[2], smoothLevel (tapIndex, 2, yOf (magnitudeAt (2))));
+    smooth (0, magnitudeAt (0));
+    smooth (1, magnitudeAt (1));
+    smooth (2, magnitudeAt (2));
+
+    // Levels rise with the loudest bin merged into a point: the largest magnitude gives it.
+    // Which bins are merged depends on their x alone, so the curve visits the same ones.
+    auto lastX = xTable[2];
+    float loudest = 0.0f;
+    bool lastMerged = false;
+
+    for (int bin = 3; bin < numBins; ++bin)
+    {
+        loudest = jmax (loudest, magnitudeAt (bin));
+        const auto x = xTable[(size_t) bin];
+
+        lastMerged = x - lastX < mergeDistance;
+        if (lastMerged)
+            continue;
+
+        smooth (bin, loudest);
+        lastX = x;
+        loudest = 0.0f;
+    }
+
+    if (lastMerged)
+        smooth (numBins - 1, loudest);
+
+    return moved;
+}
+
+bool QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
+{
+    // A curve whose levels all stand (silent and settled, or frozen) is the one already built.
+    if (!smoothTap (tap, tapIndex, numBins) && tap.builtGeometry == geometryVersion && tap.builtBins == numBins)
+        return false;
+
+    tap.builtGeometry = geometryVersion;
+    tap.builtBins = numBins;
+    tap.rebuilt = true;
+
+    const auto* level = tap.smoothing.data();
+    const Point<float> p0 (xTable[0], level[0]);
+    const Point<float> p1 (xTable[1], level[1]);
+    const Point<float> p2 (xTable[2], level[2]);
 
     auto& path = tap.path;
     auto* columns = tap.columns.data();
@@ -487,23 +604,18 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
     addCubic (p0, p0 + (p1 - p0) * k, p1 - (p2 - p0) * k, p1);
 
     Point<float> a, b = p0, c = p1, d = p2;
-    float loudest = 0.0f;
     bool lastMerged = false;
 
     for (int bin = 3; bin < numBins; ++bin)
     {
-        loudest = jmax (loudest, magnitudeAt (bin));
         const auto x = xTable[(size_t) bin];
         const auto dx = x - d.x;
 
-        if (dx < mergeDistance)
-        {
-            lastMerged = true;
+        lastMerged = dx < mergeDistance;
+        if (lastMerged)
             continue;
-        }
 
-        lastMerged = false;
-        const Point<float> e (x, smoothLevel (tapIndex, bin, yOf (loudest)));
+        const Point<float> e (x, level[bin]);
         if (dx < 2.1f)
             k = dx * 0.12727273f - 0.11727273f;
 
@@ -512,7 +624,6 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
         c = d;
         d = e;
         addCubic (b, b + (c - a) * k, c - (d - b) * k, c);
-        loudest = 0.0f;
     }
 
     path.lineTo (d);
@@ -520,7 +631,7 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
 
     if (lastMerged)
     {
-        const Point<float> last (xTable[(size_t) numBins - 1], smoothLevel (tapIndex, numBins - 1, yOf (loudest)));
+        const Point<float> last (xTable[(size_t) numBins - 1], level[numBins - 1]);
         path.lineTo (last);
         rasteriseLine (columns, d.transformedBy (transform), last.transformedBy (transform));
     }
@@ -529,6 +640,7 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
     path.lineTo (path.getCurrentPosition().x, floorY);
     path.lineTo (xTable[0], floorY);
     path.closeSubPath();
+    return true;
 }
 
 void QV_FFT_Analyser::rasteriseSegment (float* columns, Point<float> p0, Point<float> c1, Point<float> c2, Point<float> p3) const
@@ -565,20 +677,70 @@ void QV_FFT_Analyser::rasteriseLine (float* columns, Point<float> a, Point<float
         columns[column] = a.y + ((float) column + 0.5f - a.x) * gradient;
 }
 
+Range<float> QV_FFT_Analyser::lineSpan (const Tap& tap, int column) const
+{
+    // The line through the column centres, over half a column either side (more for a wider
+    // stroke), so that a steep segment is as wide as a flat one is thick.
+    const auto* y = tap.columns.data();
+    const auto halfWidth = tap.strokeWidth * 0.5f;
+    const auto reach = jmax (0.5f, halfWidth);
+    const auto last = numColumns - 1;
+
+    const auto levelAt = [&] (float position)
+    {
+        const auto p = jlimit (0.0f, (float) last, position);
+        const auto i = (int) p;
+        return i >= last ? y[last] : y[i] + (y[i + 1] - y[i]) * (p - (float) i);
+    };
+
+    const auto from = (float) column - reach, to = (float) column + reach;
+    auto low = jmin (levelAt (from), levelAt (to));
+    auto high = jmax (levelAt (from), levelAt (to));
+    for (int i = jmax (0, (int) std::ceil (from)); i <= jmin (last, (int) std::floor (to)); ++i)
+    {
+        low = jmin (low, y[i]);
+        high = jmax (high, y[i]);
+    }
+
+    return {low - halfWidth, high + halfWidth};
+}
+
 void QV_FFT_Analyser::paintSpectra (Graphics& g) const
 {
     const auto bottom = jmin (floorY, height);
 
-    const auto fillColumns = [&] (const float* columns, Colour colour)
+    // A column's part of a fill from y top down to y end, leaving out the range hole.
+    const auto fillSpan = [&] (int column, float top, float end, Range<float> hole)
     {
-        g.setColour (colour);
-        for (int column = 0; column < numColumns; ++column)
-            if (columns[column] < bottom)
-                g.fillRect (Rectangle<float> ((float) column, columns[column], 1.0f, bottom - columns[column]));
+        end = jmin (end, bottom);
+        if (!(top < end))
+            return;
+
+        const auto x = (float) column;
+        if (hole.isEmpty() || hole.getEnd() <= top || hole.getStart() >= end)
+        {
+            g.fillRect (Rectangle<float> (x, top, 1.0f, end - top));
+            return;
+        }
+        if (hole.getStart() > top)
+            g.fillRect (Rectangle<float> (x, top, 1.0f, hole.getStart() - top));
+        if (hole.getEnd() < end)
+            g.fillRect (Rectangle<float> (x, hole.getEnd(), 1.0f, end - hole.getEnd()));
     };
 
-    const auto isShown = [this] (size_t t)
-    { return isTapEnabled ((int) t) && !taps[t].path.isEmpty(); };
+    const auto hasLine = [] (const Tap& tap)
+    { return tap.lineColour.getAlpha() > 0 && tap.strokeWidth > 0.0f; };
+
+    const auto drawLine = [&] (const Tap& tap)
+    {
+        g.setColour (tap.lineColour);
+        for (int column = 0; column < numColumns; ++column)
+        {
+            const auto span = lineSpan (tap, column);
+            if (span.getStart() < height && span.getEnd() > 0.0f)
+                g.fillRect (Rectangle<float> ((float) column, span.getStart(), 1.0f, span.getLength()));
+        }
+    };
 
     int numShown = 0;
     size_t shown[2] = {0, 0};
@@ -593,55 +755,67 @@ void QV_FFT_Analyser::paintSpectra (Graphics& g) const
     if (numShown == 2 && taps[shown[0]].fillColour.getAlpha() > 0 && taps[shown[1]].fillColour.getAlpha() > 0)
     {
         // Where both fills lie, blending the first and then the second is blending the second
-        // composited over the first once: each pixel is blended once, not twice.
+        // composited over the first once: each pixel is blended once, not twice. The first line
+        // lies between the two fills, so its span is left out of them here and its three layers
+        // are drawn over it afterwards.
         const auto& first = taps[shown[0]];
         const auto& second = taps[shown[1]];
         const auto* a = first.columns.data();
         const auto* b = second.columns.data();
+        const auto firstHasLine = hasLine (first);
+        const auto firstLine = [&] (int column)
+        { return firstHasLine ? lineSpan (first, column) : Range<float>(); };
 
         g.setColour (first.fillColour);
         for (int column = 0; column < numColumns; ++column)
-            if (a[column] < b[column] && a[column] < bottom)
-                g.fillRect (Rectangle<float> ((float) column, a[column], 1.0f, jmin (b[column], bottom) - a[column]));
+            fillSpan (column, a[column], b[column], firstLine (column));
 
         g.setColour (second.fillColour);
         for (int column = 0; column < numColumns; ++column)
-            if (b[column] < a[column] && b[column] < bottom)
-                g.fillRect (Rectangle<float> ((float) column, b[column], 1.0f, jmin (a[column], bottom) - b[column]));
+            fillSpan (column, b[column], a[column], firstLine (column));
 
         g.setColour (first.fillColour.overlaidWith (second.fillColour));
         for (int column = 0; column < numColumns; ++column)
+            fillSpan (column, jmax (a[column], b[column]), bottom, firstLine (column));
+
+        if (firstHasLine)
         {
-            const auto lower = jmax (a[column], b[column]);
-            if (lower < bottom)
-                g.fillRect (Rectangle<float> ((float) column, lower, 1.0f, bottom - lower));
+            g.setColour (first.fillColour);
+            for (int column = 0; column < numColumns; ++column)
+            {
+                const auto span = firstLine (column);
+                fillSpan (column, jmax (a[column], span.getStart()), span.getEnd(), {});
+            }
+
+            drawLine (first);
+
+            g.setColour (second.fillColour);
+            for (int column = 0; column < numColumns; ++column)
+            {
+                const auto span = firstLine (column);
+                fillSpan (column, jmax (b[column], span.getStart()), span.getEnd(), {});
+            }
         }
-    }
-    else
-    {
-        for (size_t t = 0; t < taps.size(); ++t)
-            if (isShown (t) && taps[t].fillColour.getAlpha() > 0)
-                fillColumns (taps[t].columns.data(), taps[t].fillColour);
+
+        if (hasLine (second))
+            drawLine (second);
+        return;
     }
 
     for (size_t t = 0; t < taps.size(); ++t)
     {
         const auto& tap = taps[t];
-        if (!isShown (t) || tap.lineColour.getAlpha() == 0 || !(tap.strokeWidth > 0.0f))
+        if (!isShown (t))
             continue;
 
-        // Each column covers the line from its own y to the next column's, stroke width thick.
-        const auto* columns = tap.columns.data();
-        g.setColour (tap.lineColour);
-        const auto halfWidth = tap.strokeWidth * 0.5f;
-        for (int column = 0; column < numColumns; ++column)
+        if (tap.fillColour.getAlpha() > 0)
         {
-            const auto y0 = columns[column];
-            const auto y1 = column + 1 < numColumns ? columns[column + 1] : y0;
-            const auto top = jmin (y0, y1) - halfWidth;
-            const auto lineBottom = jmax (y0, y1) + halfWidth;
-            if (top < height && lineBottom > 0.0f)
-                g.fillRect (Rectangle<float> ((float) column, top, 1.0f, lineBottom - top));
+            g.setColour (tap.fillColour);
+            for (int column = 0; column < numColumns; ++column)
+                fillSpan (column, tap.columns[(size_t) column], bottom, {});
         }
+
+        if (hasLine (tap))
+            drawLine (tap);
     }
 }

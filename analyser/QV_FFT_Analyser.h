@@ -33,7 +33,8 @@ public:
         until the view is painted again (resumeIfSuspended). */
     void timerCallback() override;
 
-    /** One tick: take the newest spectra and rebuild the curves, then repaint the view. */
+    /** One tick: take the newest spectra and rebuild the curves, then repaint the view unless
+        every curve shown equals what was last handed to it (silent and settled, or frozen). */
     void refresh();
 
     /** The view is being painted: a timer that stopped while it was hidden starts again. */
@@ -77,7 +78,8 @@ public:
     juce::Colour getLineColour (int tap) const;
     juce::Colour getFillColour (int tap) const;
 
-    /** Draws the enabled curves, tap 0 first: the fill, then the line, column by column. */
+    /** Draws the enabled curves column by column, tap 0 first (its fill, then its line), so tap 1
+        lies on top. */
     void paintSpectra (juce::Graphics& g) const;
 
     void prepareBuffers (const int& order, const int& taps, const int& overlap);
@@ -124,6 +126,12 @@ private:
         juce::Path path;
         std::vector<float> smoothing;
         std::vector<float> columns;
+        // The columns as the view was last asked to show them, and whether it showed the tap.
+        std::vector<float> shownColumns;
+        bool wasShown = false;
+        // What the path and columns were last built for.
+        int builtGeometry = -1, builtBins = 0;
+        bool rebuilt = false;
         float strokeWidth = 1.0f;
         juce::Colour lineColour{0xffffffff};
         juce::Colour fillColour{0x40ffffff};
@@ -135,12 +143,20 @@ private:
     void rebuildBinTables();
     void rebuildGainTables();
     void updatePlotSize();
-    void buildCurve (Tap& tap, int tapIndex, int numBins);
+    /** Smooths the levels of the bins the curve passes through; true if any of them moved. */
+    bool smoothTap (Tap& tap, int tapIndex, int numBins);
+    /** Rebuilds the path and columns unless no level moved and nothing else changed. */
+    bool buildCurve (Tap& tap, int tapIndex, int numBins);
     float levelOfMagnitude (float magnitude) const;
     void rasteriseSegment (float* columns, juce::Point<float> p0, juce::Point<float> c1, juce::Point<float> c2, juce::Point<float> p3) const;
     void rasteriseLine (float* columns, juce::Point<float> a, juce::Point<float> b) const;
     void updateLevelFloor();
     void setEnabledFlags (int count);
+    bool isShown (size_t tap) const;
+    bool takeShownChange();
+    /** The y range a column of a tap's line covers: the line between the neighbouring columns'
+        levels, widened by the stroke width. */
+    juce::Range<float> lineSpan (const Tap& tap, int column) const;
 
     QV_FFT_MultiProcessor& engine;
     juce::Component& view;
@@ -187,6 +203,9 @@ private:
     int bufferOrder = 2, bufferTaps = 1, bufferOverlap = 1;
     int numColumns = 0;
     bool enabled = false;
+    bool appearanceChanged = true;
+    // Counts changes of the bin tables and the transform, which move every curve.
+    int geometryVersion = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_FFT_Analyser)
 };

@@ -75,6 +75,7 @@ void QV_FFT_MultiProcessor::pushSamples (const AudioBuffer<float>& block)
 
     if (processor->isAtBlockStart())
     {
+        blocksSeen.fetch_add (1, std::memory_order_relaxed);
         applyResolution();
         processor = current.load();
     }
@@ -143,7 +144,11 @@ void QV_FFT_MultiProcessor::superviseWhilePending()
     if (isSwitchPending())
     {
         if (!supervisor.isTimerRunning())
+        {
+            blocksAtLastTick = blocksSeen.load (std::memory_order_relaxed);
+            idleTicks = 0;
             supervisor.startTimer (superviseIntervalMs);
+        }
     }
     else
     {
@@ -156,7 +161,25 @@ void QV_FFT_MultiProcessor::supervise()
     if (workersNeedSync.load())
         syncWorkers();
 
-    superviseWhilePending();
+    // With the transport stopped or no device, the switch waits for audio that may never come:
+    // the timer stops rather than wake the message thread for nothing.
+    const auto blocks = blocksSeen.load (std::memory_order_relaxed);
+    idleTicks = blocks == blocksAtLastTick ? idleTicks + 1 : 0;
+    blocksAtLastTick = blocks;
+
+    if (idleTicks >= idleTicksBeforePause)
+        supervisor.stopTimer();
+    else
+        superviseWhilePending();
+}
+
+void QV_FFT_MultiProcessor::carryOutSwitch()
+{
+    if (workersNeedSync.load())
+    {
+        syncWorkers();
+        superviseWhilePending();
+    }
 }
 
 void QV_FFT_MultiProcessor::syncWorkers()

@@ -25,13 +25,16 @@ struct QV_FFT_SpectrumRead
     resolutions; the resolution request, the current processor and the sample rate are atomics.
     Workers run only between startCurrent and stopCurrent (while an analyser is on). A switch made
     by the audio thread meanwhile is carried out by a short timer that runs only while a switch
-    is pending. */
+    is pending and audio arrives; without audio it stops, and the analyser's tick carries out the
+    switch once audio returns. */
 class QV_FFT_MultiProcessor
 {
 public:
     static constexpr int numSlots = 14;
     static constexpr int firstSlotOrder = 3;
     static constexpr int defaultResolutionIndex = 8;
+    /** Ticks of the supervising timer without an audio block after which it stops. */
+    static constexpr int idleTicksBeforePause = 25;
 
     explicit QV_FFT_MultiProcessor (const int& overlap);
     ~QV_FFT_MultiProcessor();
@@ -71,6 +74,8 @@ public:
     /** Message thread: whether the timer that carries out switches runs, and one of its ticks. */
     bool isSupervising() const { return supervisor.isTimerRunning(); }
     void supervise();
+    /** Message thread: starts the worker of a processor the audio thread switched to, if it did. */
+    void carryOutSwitch();
 
     /** Message thread: the current processor's readSpectrum, with the size and rate of what it
         copied. */
@@ -121,6 +126,10 @@ private:
     std::atomic<bool> workersWanted{false};
     std::atomic<bool> workersNeedSync{false};
     std::atomic<bool> analyserNeedsPrepare{false};
+    // Blocks seen by the audio thread, and the supervisor's view of them.
+    std::atomic<unsigned int> blocksSeen{0};
+    unsigned int blocksAtLastTick = 0;
+    int idleTicks = 0;
     Supervisor supervisor{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_FFT_MultiProcessor)

@@ -44,6 +44,13 @@ struct Panel
 
     void feedBlock()
     {
+        processNewBlock();
+        step();
+        view.getAnalyser().refresh();
+    }
+
+    void processNewBlock()
+    {
         for (int s = 0; s < block.getNumSamples(); ++s)
         {
             const auto white = random.nextFloat() * 2.0f - 1.0f;
@@ -52,8 +59,6 @@ struct Panel
             block.setSample (1, s, pink);
         }
         instance.processBlock (block, midi);
-        step();
-        view.getAnalyser().refresh();
     }
 
     void step()
@@ -79,12 +84,13 @@ void BM_AnalyserTick8192 (benchmark::State& state)
 
     for (auto _ : state)
     {
-        // Every tick measured finds a new spectrum to read.
+        // Every tick measured finds a new spectrum of new noise to read: a spectrum that repeats
+        // would let the levels settle, and a settled curve is not rebuilt.
         state.PauseTiming();
-        panel.instance.processBlock (panel.block, panel.midi);
+        panel.processNewBlock();
         if (!processor->hasNewData())
             for (int i = 0; i < 8 && !processor->processOverlap(); ++i)
-                panel.instance.processBlock (panel.block, panel.midi);
+                panel.processNewBlock();
         state.ResumeTiming();
 
         analyser.refresh();

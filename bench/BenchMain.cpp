@@ -1,4 +1,6 @@
 #include "BenchRatios.h"
+#include "host/ScopedXvfb.h"
+#include "support/XErrorHandling.h"
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <map>
@@ -17,6 +19,12 @@ struct Ratio
 std::vector<Ratio>& ratios()
 {
     static std::vector<Ratio> list;
+    return list;
+}
+
+std::vector<std::string>& notes()
+{
+    static std::vector<std::string> list;
     return list;
 }
 
@@ -49,6 +57,9 @@ public:
             else
                 std::printf ("ratio %-40s / %-32s = %.3f\n", numerator.c_str(), denominator.c_str(), ratio);
         }
+
+        for (auto& line : notes())
+            std::printf ("%s\n", line.c_str());
     }
 
 private:
@@ -61,10 +72,26 @@ bool addRatio (const std::string& numerator, const std::string& denominator, dou
     ratios().push_back ({numerator, denominator, limit});
     return true;
 }
+
+void addNote (const std::string& line)
+{
+    notes().push_back (line);
+}
+
+bool hasWindows()
+{
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+}
 } // namespace qvbench
 
 int main (int argc, char** argv)
 {
+    // Real windows need a display, which JUCE looks for once: one is started before it does.
+    std::unique_ptr<qvhost::ScopedXvfb> xvfb;
+    if (!qvhost::hasDisplay())
+        xvfb = std::make_unique<qvhost::ScopedXvfb>();
+    qvtest::installXErrorHandlers();
+
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
@@ -73,5 +100,5 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&reporter);
     reporter.printRatios();
     benchmark::Shutdown();
-    return 0;
+    return 0; // JUCE closes its connection before the server, declared first, is ended
 }

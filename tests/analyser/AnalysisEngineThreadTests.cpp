@@ -244,6 +244,42 @@ TEST (AnalysisEngineThread, SupervisingTimerRunsOnlyWhileASwitchIsPending)
         EXPECT_FALSE (engine.getProcessorForOrder (order)->isThreadRunning()) << order;
 }
 
+TEST (AnalysisEngineThread, ASwitchWaitingForAudioStopsTheTimerAndATickCarriesItOutWhenAudioReturns)
+{
+    QV_FFT_MultiProcessor engine (2);
+    engine.addTap();
+    engine.addTap();
+    engine.startCurrent();
+
+    // No audio (transport stopped, no device): the timer gives up after its bound, not before,
+    // and however much time passes, nothing wakes the message thread.
+    engine.setResolutionIndex (9);
+    for (int tick = 1; tick < QV_FFT_MultiProcessor::idleTicksBeforePause; ++tick)
+        engine.supervise();
+    EXPECT_TRUE (engine.isSupervising());
+    engine.supervise();
+    EXPECT_FALSE (engine.isSupervising());
+    EXPECT_TRUE (engine.getProcessorForOrder (11)->isThreadRunning()) << "the old worker stays";
+
+    // A new request starts it again, for as long again.
+    engine.setResolutionIndex (10);
+    EXPECT_TRUE (engine.isSupervising());
+    for (int tick = 0; tick < QV_FFT_MultiProcessor::idleTicksBeforePause; ++tick)
+        engine.supervise();
+    ASSERT_FALSE (engine.isSupervising());
+
+    // Audio returns: the audio thread switches, and the analyser's tick moves the worker.
+    engine.pushSamples (filledBlock (0.0f));
+    engine.pushSamples (filledBlock (0.0f));
+    EXPECT_EQ (engine.getCurrentProcessor()->getFftOrder(), 13);
+    EXPECT_FALSE (engine.getProcessorForOrder (13)->isThreadRunning()) << "started only on the message thread";
+    engine.carryOutSwitch();
+    EXPECT_TRUE (engine.getProcessorForOrder (13)->isThreadRunning());
+    EXPECT_FALSE (engine.getProcessorForOrder (11)->isThreadRunning());
+    EXPECT_FALSE (engine.isSupervising());
+    engine.stopCurrent();
+}
+
 TEST (AnalysisEngineThread, AfterAStartTheFirstSpectrumHoldsOnlyNewAudio)
 {
     QV_FFT_MultiProcessor engine (2);
