@@ -18,10 +18,26 @@ bool hasDisplayHere()
     return Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
+/** Runs this one test again in a child process, which inherits the environment set up here. */
+void runInChildProcess (const char* testName)
+{
+    ChildProcess child;
+    const StringArray command{File::getSpecialLocation (File::currentExecutableFile).getFullPathName(),
+                              String ("--gtest_filter=") + testName};
+    ASSERT_TRUE (child.start (command));
+    const auto output = child.readAllProcessOutput();
+    child.waitForProcessToFinish (60000);
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+}
+
 /** Runs this one test again in a child process on a virtual X server of its own: this process
     asked for its display when it started and keeps the answer. */
 void runOnVirtualDisplay (const char* testName)
 {
+    if (qvhost::hasDisplay())
+        GTEST_SKIP() << "the display named for this process cannot be opened";
+
     // The server names itself in DISPLAY for the child; this process keeps none afterwards.
     struct ForgetDisplay
     {
@@ -32,14 +48,18 @@ void runOnVirtualDisplay (const char* testName)
     if (!xvfb.isRunning())
         GTEST_SKIP() << "no virtual X server could be started";
 
-    ChildProcess child;
-    const StringArray command{File::getSpecialLocation (File::currentExecutableFile).getFullPathName(),
-                              String ("--gtest_filter=") + testName};
-    ASSERT_TRUE (child.start (command));
-    const auto output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (60000);
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    runInChildProcess (testName);
+}
+
+/** False when this process has a display to run the test on; otherwise the test has run (or
+    was skipped) on a virtual display, and the caller returns. */
+bool ranOnVirtualDisplay (const char* testName)
+{
+    if (hasDisplayHere())
+        return false;
+
+    runOnVirtualDisplay (testName);
+    return true;
 }
 
 const char* const windowManagerVariable = "QVTOLM_TEST_WINDOW_MANAGER";
@@ -77,27 +97,15 @@ void runUnderWindowManager (const char* testName)
     ASSERT_TRUE (windowManager.isRunning());
 
     setenv (windowManagerVariable, "1", 1);
-    ChildProcess child;
-    const StringArray command{File::getSpecialLocation (File::currentExecutableFile).getFullPathName(),
-                              String ("--gtest_filter=") + testName};
-    ASSERT_TRUE (child.start (command));
-    const auto output = child.readAllProcessOutput();
-    child.waitForProcessToFinish (60000);
+    runInChildProcess (testName);
     windowManager.kill();
-    EXPECT_EQ (child.getExitCode(), 0u) << output;
-    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
 }
 } // namespace
 
 TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
 {
-    if (!hasDisplayHere())
-    {
-        if (qvhost::hasDisplay())
-            GTEST_SKIP() << "the display named for this process cannot be opened";
-        runOnVirtualDisplay ("EditorWindow.OpenMenusAndSettingsWindowsGoWithTheEditor");
+    if (ranOnVirtualDisplay ("EditorWindow.OpenMenusAndSettingsWindowsGoWithTheEditor"))
         return;
-    }
 
     // One free simulated unit, so the device selector has a row with a button on screen.
     ASSERT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr);
@@ -164,13 +172,8 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
 
 TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
 {
-    if (!hasDisplayHere())
-    {
-        if (qvhost::hasDisplay())
-            GTEST_SKIP() << "the display named for this process cannot be opened";
-        runOnVirtualDisplay ("EditorWindow.DevicePromptLeavesOpenMenusAloneAndRespectsADismissal");
+    if (ranOnVirtualDisplay ("EditorWindow.DevicePromptLeavesOpenMenusAloneAndRespectsADismissal"))
         return;
-    }
 
     // Two free units and no remembered one: the instance would prompt every second.
     ASSERT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr);
@@ -308,13 +311,8 @@ TEST (EditorWindow, SettingsWindowsAreCentredOnTheEditorUnderAWindowManager)
 
 TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEditor)
 {
-    if (!hasDisplayHere())
-    {
-        if (qvhost::hasDisplay())
-            GTEST_SKIP() << "the display named for this process cannot be opened";
-        runOnVirtualDisplay ("EditorWindow.StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEditor");
+    if (ranOnVirtualDisplay ("EditorWindow.StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEditor"))
         return;
-    }
 
     TolmEqPluginInstance instance;
     auto& model = instance.getParamsManager();
