@@ -1,6 +1,7 @@
 #include "analyser/QV_FFT_Analyser.h"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 using namespace juce;
@@ -73,6 +74,7 @@ void QV_FFT_Analyser::prepareBuffers (const int& order, const int& numTaps, cons
         tap.smoothing.assign ((size_t) m, levelToY (levelFloor));
         tap.columns.assign ((size_t) jmax (1, numColumns), floorY);
         tap.shownColumns.assign ((size_t) jmax (1, numColumns), floorY);
+        tap.lineSpans.assign ((size_t) jmax (1, numColumns), {});
     }
 
     xTable.assign ((size_t) m, 0.0f);
@@ -322,6 +324,7 @@ void QV_FFT_Analyser::setViewSize (float newWidth, float newHeight)
     {
         tap.columns.assign ((size_t) numColumns, floorY);
         tap.shownColumns.assign ((size_t) numColumns, floorY);
+        tap.lineSpans.assign ((size_t) numColumns, {});
     }
 
     appearanceChanged = true;
@@ -490,42 +493,99 @@ void QV_FFT_Analyser::refresh()
         for (size_t t = 0; t < taps.size(); ++t)
             buildCurve (taps[t], (int) t, numBins);
 
-    if (takeShownChange())
-        view.repaint();
+    repaintShownChange();
 }
 
-bool QV_FFT_Analyser::takeShownChange()
+void QV_FFT_Analyser::repaintShownChange()
 {
-    auto changed = appearanceChanged;
+    auto all = appearanceChanged;
     appearanceChanged = false;
 
     for (size_t t = 0; t < taps.size(); ++t)
     {
-        auto& tap = taps[t];
         const auto shown = isShown (t);
-        changed = changed || shown != tap.wasShown;
-        tap.wasShown = shown;
+        all = all || shown != taps[t].wasShown;
+        taps[t].wasShown = shown;
+    }
+
+    if (all)
+    {
+        for (auto& tap : taps)
+        {
+            tap.rebuilt = false;
+            std::copy (tap.columns.begin(), tap.columns.end(), tap.shownColumns.begin());
+        }
+        view.repaint();
+        return;
+    }
+
+    // A pixel changes only where a curve's fill edge or line crosses it, so a block of columns
+    // needs only the band its curves span, before and after, widened by the lines; the fills
+    // below and the grid are the same as on screen. A column's line reaches its neighbours.
+    constexpr int maxBlocks = 16;
+    const auto blockWidth = jmax (64, (numColumns + maxBlocks - 1) / maxBlocks);
+    float bandTop[maxBlocks], bandEnd[maxBlocks];
+    bool dirty[maxBlocks] = {};
+    std::fill (std::begin (bandTop), std::end (bandTop), std::numeric_limits<float>::max());
+    std::fill (std::begin (bandEnd), std::end (bandEnd), std::numeric_limits<float>::lowest());
+
+    for (size_t t = 0; t < taps.size(); ++t)
+    {
+        auto& tap = taps[t];
 
         // Columns not rebuilt since the last look compare as they did then.
-        const auto rebuilt = std::exchange (tap.rebuilt, false);
-        if (!shown || !rebuilt || changed)
+        if (!std::exchange (tap.rebuilt, false) || !tap.wasShown)
             continue;
 
         // What lies beyond the top or bottom edge by more than the line's half width is not seen.
         const auto margin = tap.strokeWidth * 0.5f + 1.0f;
         const auto visible = [&] (float y)
         { return jlimit (-margin, height + margin, y); };
+        const auto reach = (int) std::ceil (jmax (0.5f, tap.strokeWidth * 0.5f)) + 1;
+        const auto widening = tap.strokeWidth * 0.5f + 2.0f;
 
-        for (int c = 0; c < numColumns && !changed; ++c)
-            changed = std::abs (visible (tap.columns[(size_t) c]) - visible (tap.shownColumns[(size_t) c])) > invisibleChange;
+        for (int block = 0; block * blockWidth < numColumns; ++block)
+        {
+            const auto from = jmax (0, block * blockWidth - reach);
+            const auto to = jmin (numColumns, (block + 1) * blockWidth + reach);
+            auto moved = false;
+            auto low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+
+            for (int c = from; c < to; ++c)
+            {
+                const auto now = visible (tap.columns[(size_t) c]);
+                const auto before = visible (tap.shownColumns[(size_t) c]);
+                moved = moved || std::abs (now - before) > invisibleChange;
+                low = jmin (low, now, before);
+                high = jmax (high, now, before);
+            }
+
+            if (!moved)
+                continue;
+
+            dirty[block] = true;
+            bandTop[block] = jmin (bandTop[block], low - widening);
+            bandEnd[block] = jmax (bandEnd[block], high + widening);
+        }
     }
 
-    // The reference moves only with a repaint, so changes too small to see add up until they show.
-    if (changed)
-        for (auto& tap : taps)
-            std::copy (tap.columns.begin(), tap.columns.end(), tap.shownColumns.begin());
+    for (int block = 0; block * blockWidth < numColumns; ++block)
+    {
+        if (!dirty[block])
+            continue;
 
-    return changed;
+        // The reference moves only where the view repaints, so changes too small to see add
+        // up until they show.
+        const auto first = block * blockWidth;
+        const auto last = jmin (numColumns, first + blockWidth);
+        for (auto& tap : taps)
+            std::copy (tap.columns.begin() + first, tap.columns.begin() + last, tap.shownColumns.begin() + first);
+
+        const auto top = jmax (0, (int) std::floor (bandTop[block]));
+        const auto end = jmin ((int) std::ceil (height), (int) std::ceil (bandEnd[block]));
+        if (top < end)
+            view.repaint (first, top, last - first, end - top);
+    }
 }
 
 bool QV_FFT_Analyser::smoothTap (Tap& tap, int tapIndex, int numBins)
@@ -736,11 +796,17 @@ void QV_FFT_Analyser::paintSpectra (Graphics& g) const
         g.setColour (tap.lineColour);
         for (int column = 0; column < numColumns; ++column)
         {
-            const auto span = lineSpan (tap, column);
+            const auto span = tap.lineSpans[(size_t) column];
             if (span.getStart() < height && span.getEnd() > 0.0f)
                 g.fillRect (Rectangle<float> ((float) column, span.getStart(), 1.0f, span.getLength()));
         }
     };
+
+    // Each column's line span is asked for several times below: worked out once per paint.
+    for (size_t t = 0; t < taps.size(); ++t)
+        if (isShown (t) && hasLine (taps[t]))
+            for (int column = 0; column < numColumns; ++column)
+                taps[t].lineSpans[(size_t) column] = lineSpan (taps[t], column);
 
     int numShown = 0;
     size_t shown[2] = {0, 0};
@@ -764,7 +830,7 @@ void QV_FFT_Analyser::paintSpectra (Graphics& g) const
         const auto* b = second.columns.data();
         const auto firstHasLine = hasLine (first);
         const auto firstLine = [&] (int column)
-        { return firstHasLine ? lineSpan (first, column) : Range<float>(); };
+        { return firstHasLine ? first.lineSpans[(size_t) column] : Range<float>(); };
 
         g.setColour (first.fillColour);
         for (int column = 0; column < numColumns; ++column)

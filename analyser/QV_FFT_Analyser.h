@@ -128,6 +128,8 @@ private:
         std::vector<float> columns;
         // The columns as the view was last asked to show them, and whether it showed the tap.
         std::vector<float> shownColumns;
+        // Each column's line span, worked out at the start of a paint.
+        mutable std::vector<juce::Range<float>> lineSpans;
         bool wasShown = false;
         // What the path and columns were last built for.
         int builtGeometry = -1, builtBins = 0;
@@ -153,7 +155,10 @@ private:
     void updateLevelFloor();
     void setEnabledFlags (int count);
     bool isShown (size_t tap) const;
-    bool takeShownChange();
+    /** Asks the view to repaint what the curves changed on screen since it was last asked to:
+        all of it when the look changed, else the bands of the blocks of columns where a shown
+        curve moved, or nothing. */
+    void repaintShownChange();
     /** The y range a column of a tap's line covers: the line between the neighbouring columns'
         levels, widened by the stroke width. */
     juce::Range<float> lineSpan (const Tap& tap, int column) const;

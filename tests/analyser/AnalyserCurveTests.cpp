@@ -1,5 +1,6 @@
 #include "AnalyserPanelFixture.h"
 #include "support/RepaintRecorder.h"
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -330,4 +331,45 @@ TEST_F (CurveTest, ATickThatChangesNothingOnScreenRepaintsNothing)
     EXPECT_NEAR (analyser().getColumns (1)[(int) xOfFrequency (1000.0f)], peakBefore, 3.0f) << "1 kHz is the slope's pivot";
     set (TolmEqNaParam::analyserFreeze, false);
     EXPECT_EQ (repaintsOver (silence, 20), 20) << "released, it falls";
+}
+
+TEST_F (CurveTest, RepaintingOnlyTheAreasAskedForGivesTheFullPictureAndSparesMostOfTheView)
+{
+    view->setVisible (true);
+    auto& recorder = qvtest::RepaintRecorder::installOn (*view);
+    set (TolmEqNaParam::analyserSpeed, 1.0);
+    setParam (TolmEqParam::hiBoost, 8.0f); // In and Out apart
+
+    const auto samePixels = [] (const Image& a, const Image& b)
+    {
+        const Image::BitmapData da (a, Image::BitmapData::readOnly), db (b, Image::BitmapData::readOnly);
+        for (int y = 0; y < a.getHeight(); ++y)
+            if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
+                return false;
+        return true;
+    };
+
+    for (const auto stroke : {1.0f, 3.0f})
+    {
+        view->setStrokeWidth (0, stroke);
+        view->setStrokeWidth (1, stroke);
+        Noise noise (0.3f, true);
+        feed (noise, 40);
+        auto screen = paintOf (*view);
+        recorder.clear();
+
+        double repainted = 0.0;
+        for (int tick = 0; tick < 40; ++tick)
+        {
+            feed (noise, 1);
+            for (const auto& area : recorder.areas)
+                repainted += (double) area.getWidth() * area.getHeight();
+            recorder.paintPendingInto (screen);
+            ASSERT_TRUE (samePixels (screen, paintOf (*view))) << "stroke " << stroke << ", tick " << tick;
+        }
+
+        const auto viewArea = (double) view->getWidth() * view->getHeight();
+        EXPECT_GT (repainted, 0.0) << "noise moves the curves";
+        EXPECT_LT (repainted / (40.0 * viewArea), 0.5) << "stroke " << stroke;
+    }
 }
