@@ -61,9 +61,7 @@ TEST_F (SimulatedProcess, UnitKnobsReachTheHostInOneGestureAndHostValuesReachThe
     instance.addListener (&host);
     ASSERT_TRUE (serialsRead (1));
     ASSERT_TRUE (link (instance));
-    ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return bridgeSettled (instance); },
-                                    waitMs));
+    ASSERT_TRUE (settles (instance));
 
     const auto writes = unit->getNumWrites();
     unit->turnKnob (unitGain, 100);
@@ -89,9 +87,7 @@ TEST_F (SimulatedProcess, AnUnechoedCodeIsSentAgainEachTimeTheEchoTimerRuns)
     auto& instance = newInstance();
     ASSERT_TRUE (serialsRead (1));
     ASSERT_TRUE (link (instance));
-    ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return bridgeSettled (instance); },
-                                    waitMs));
+    ASSERT_TRUE (settles (instance));
 
     unit->setDropEchoes (true);
     instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::loCut, 9.0f);
@@ -127,9 +123,7 @@ TEST_F (SimulatedProcess, ResetPresetHoldsTheExchangeAndPushesAllDefaultsAtOnce)
         model.setAutomatableValue (nullptr, i, model.getParameterRange (i).end);
     ASSERT_TRUE (serialsRead (1));
     ASSERT_TRUE (link (instance));
-    ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return bridgeSettled (instance); },
-                                    waitMs));
+    ASSERT_TRUE (settles (instance));
 
     const auto before = unit->getNumWrites();
     instance.handleCommand (std::make_unique<QvCommand> (QvCommands::resetPreset));
@@ -345,9 +339,7 @@ TEST_F (SimulatedProcess, AUnitWhoseAnswersKeepFailingIsRelinkedAsOnAReplug)
     auto& instance = newInstance();
     ASSERT_TRUE (serialsRead (1));
     ASSERT_TRUE (link (instance));
-    ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return bridgeSettled (instance); },
-                                    waitMs));
+    ASSERT_TRUE (settles (instance));
     const auto opens = unit->getNumOpens();
 
     // Each new host value is one more answer the unit refuses.

@@ -103,6 +103,14 @@ struct SimulatedProcess : testing::Test
         return true;
     }
 
+    /** Waits until the bridge is running and every code it sent has been echoed. */
+    static bool settles (TolmEqPluginInstance& instance)
+    {
+        return qvtest::pumpUntil ([&]
+                                  { return bridgeSettled (instance); },
+                                  waitMs);
+    }
+
     static QvDawParameter& hostParameter (TolmEqPluginInstance& instance, int index)
     {
         return *dynamic_cast<QvDawParameter*> (instance.getParameters()[index]);
