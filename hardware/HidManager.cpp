@@ -359,7 +359,7 @@ void HidManager::sendAnswer (HidDevice& device, const HidWriteSlot& slot, int le
         return;
     }
 
-    if (++record.failedWrites < maxFailedWrites || device.lost.load())
+    if (++record.failedWrites < maxFailedWrites)
         return;
 
     // Closed now, so that its new listing can open it (the open is exclusive).
