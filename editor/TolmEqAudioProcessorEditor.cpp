@@ -131,7 +131,6 @@ void TolmEqAudioProcessorEditor::updateLayout()
 void TolmEqAudioProcessorEditor::setOutsideSizesWaitForSettling (bool shouldWait)
 {
     outsideSizesWait = shouldWait;
-    settled = !shouldWait;
     if (shouldWait)
         startSettling();
     else
@@ -143,7 +142,6 @@ void TolmEqAudioProcessorEditor::startSettling()
     if (!outsideSizesWait)
         return;
 
-    settled = false;
     sizePutRight = false;
     settleTimer.startTimer (settleMs);
 }
@@ -168,7 +166,6 @@ void TolmEqAudioProcessorEditor::settle()
     }
 
     settleTimer.stopTimer();
-    settled = true;
     centreStandaloneWindowOnce();
 }
 
@@ -213,7 +210,7 @@ void TolmEqAudioProcessorEditor::centreStandaloneWindowOnce()
 
 void TolmEqAudioProcessorEditor::outsideSizeArrived()
 {
-    if (settled)
+    if (isSettled())
     {
         adoptHostSize();
         return;

@@ -49,7 +49,7 @@ public:
         size changes come back through the window and the window manager, late or altered;
         off in plug-in hosts, whose sizes always are the user's. */
     void setOutsideSizesWaitForSettling (bool shouldWait);
-    bool isSettled() const { return settled; }
+    bool isSettled() const { return !settleTimer.isTimerRunning(); }
     /** Runs while the editor settles; its callback ends the wait (tests call it directly). */
     juce::Timer& getSettleTimer() { return settleTimer; }
     static constexpr int settleMs = 500;
@@ -121,7 +121,6 @@ private:
     };
     SettleTimer settleTimer;
     bool outsideSizesWait = false;
-    bool settled = true;
     bool sizePutRight = false;
     // The top-level window's bounds when the editor was first seen on screen.
     std::optional<juce::Rectangle<int>> firstWindowBounds;
