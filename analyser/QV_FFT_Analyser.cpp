@@ -754,8 +754,9 @@ Range<float> QV_FFT_Analyser::lineSpan (const Tap& tap, int column) const
     };
 
     const auto from = (float) column - reach, to = (float) column + reach;
-    auto low = jmin (levelAt (from), levelAt (to));
-    auto high = jmax (levelAt (from), levelAt (to));
+    const auto atFrom = levelAt (from), atTo = levelAt (to);
+    auto low = jmin (atFrom, atTo);
+    auto high = jmax (atFrom, atTo);
     for (int i = jmax (0, (int) std::ceil (from)); i <= jmin (last, (int) std::floor (to)); ++i)
     {
         low = jmin (low, y[i]);
