@@ -633,14 +633,14 @@ bool QV_FFT_Analyser::smoothTap (Tap& tap, int tapIndex, int numBins)
     return moved;
 }
 
-bool QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
+void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
 {
     // A curve whose levels all stand (silent and settled, or frozen) is the one already built.
-    if (!smoothTap (tap, tapIndex, numBins) && tap.builtGeometry == geometryVersion && tap.builtBins == numBins)
-        return false;
+    // The bin count changes only with the bin tables, or with new taps.
+    if (!smoothTap (tap, tapIndex, numBins) && tap.builtGeometry == geometryVersion)
+        return;
 
     tap.builtGeometry = geometryVersion;
-    tap.builtBins = numBins;
     tap.rebuilt = true;
 
     const auto* level = tap.smoothing.data();
@@ -700,7 +700,6 @@ bool QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
     path.lineTo (path.getCurrentPosition().x, floorY);
     path.lineTo (xTable[0], floorY);
     path.closeSubPath();
-    return true;
 }
 
 void QV_FFT_Analyser::rasteriseSegment (float* columns, Point<float> p0, Point<float> c1, Point<float> c2, Point<float> p3) const
@@ -754,8 +753,9 @@ Range<float> QV_FFT_Analyser::lineSpan (const Tap& tap, int column) const
     };
 
     const auto from = (float) column - reach, to = (float) column + reach;
-    auto low = jmin (levelAt (from), levelAt (to));
-    auto high = jmax (levelAt (from), levelAt (to));
+    const auto atFrom = levelAt (from), atTo = levelAt (to);
+    auto low = jmin (atFrom, atTo);
+    auto high = jmax (atFrom, atTo);
     for (int i = jmax (0, (int) std::ceil (from)); i <= jmin (last, (int) std::floor (to)); ++i)
     {
         low = jmin (low, y[i]);

@@ -131,8 +131,8 @@ private:
         // Each column's line span, worked out at the start of a paint.
         mutable std::vector<juce::Range<float>> lineSpans;
         bool wasShown = false;
-        // What the path and columns were last built for.
-        int builtGeometry = -1, builtBins = 0;
+        // The geometry the path and columns were last built for.
+        int builtGeometry = -1;
         bool rebuilt = false;
         float strokeWidth = 1.0f;
         juce::Colour lineColour{0xffffffff};
@@ -148,7 +148,7 @@ private:
     /** Smooths the levels of the bins the curve passes through; true if any of them moved. */
     bool smoothTap (Tap& tap, int tapIndex, int numBins);
     /** Rebuilds the path and columns unless no level moved and nothing else changed. */
-    bool buildCurve (Tap& tap, int tapIndex, int numBins);
+    void buildCurve (Tap& tap, int tapIndex, int numBins);
     float levelOfMagnitude (float magnitude) const;
     void rasteriseSegment (float* columns, juce::Point<float> p0, juce::Point<float> c1, juce::Point<float> c2, juce::Point<float> p3) const;
     void rasteriseLine (float* columns, juce::Point<float> a, juce::Point<float> b) const;
