@@ -1,6 +1,6 @@
 #include "AnalyserPanelFixture.h"
+#include "support/ImageProbe.h"
 #include "support/RepaintRecorder.h"
-#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -340,15 +340,6 @@ TEST_F (CurveTest, RepaintingOnlyTheAreasAskedForGivesTheFullPictureAndSparesMos
     set (TolmEqNaParam::analyserSpeed, 1.0);
     setParam (TolmEqParam::hiBoost, 8.0f); // In and Out apart
 
-    const auto samePixels = [] (const Image& a, const Image& b)
-    {
-        const Image::BitmapData da (a, Image::BitmapData::readOnly), db (b, Image::BitmapData::readOnly);
-        for (int y = 0; y < a.getHeight(); ++y)
-            if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
-                return false;
-        return true;
-    };
-
     for (const auto stroke : {1.0f, 3.0f})
     {
         view->setStrokeWidth (0, stroke);
@@ -365,7 +356,7 @@ TEST_F (CurveTest, RepaintingOnlyTheAreasAskedForGivesTheFullPictureAndSparesMos
             for (const auto& area : recorder.areas)
                 repainted += (double) area.getWidth() * area.getHeight();
             recorder.paintPendingInto (screen);
-            ASSERT_TRUE (samePixels (screen, paintOf (*view))) << "stroke " << stroke << ", tick " << tick;
+            ASSERT_TRUE (qvtest::samePixels (screen, paintOf (*view))) << "stroke " << stroke << ", tick " << tick;
         }
 
         const auto viewArea = (double) view->getWidth() * view->getHeight();
