@@ -86,14 +86,15 @@ enum class Sanitise
     inIntRange
 };
 
-/** One non-automatable value: its saved name, its default (whose type is the value's type) and,
-    for numbers, the range a saved value is clamped to. */
+/** One non-automatable value: its saved name, its default (whose type is the value's type), for
+    numbers the range a saved value is clamped to, and whether a restore brings it back. */
 struct NonAutomatableRow
 {
     const char* name;
     Sanitise sanitise;
     double defaultValue;
     double low, high;
+    bool restored = true;
 };
 
 constexpr NonAutomatableRow flagRow (const char* name, bool defaultOn)
@@ -101,16 +102,22 @@ constexpr NonAutomatableRow flagRow (const char* name, bool defaultOn)
     return {name, Sanitise::asFlag, defaultOn ? 1.0 : 0.0, 0.0, 1.0};
 }
 
+/** A flag of this process's own state (its link, its history, its copy): written, never restored. */
+constexpr NonAutomatableRow liveFlagRow (const char* name)
+{
+    return {name, Sanitise::asFlag, 0.0, 0.0, 1.0, false};
+}
+
 constexpr NonAutomatableRow nonAutomatableRows[TolmEqNaParam::count] = {
-    flagRow ("IS CONNECTED", false),
+    liveFlagRow ("IS CONNECTED"),
     // Serial numbers are four unsigned bytes; -1 means "unread" and is never stored.
     {"CONNECTED DEV SN", Sanitise::asSerial, 0.0, 0.0, 4294967295.0},
     flagRow ("SHOULD BE CONNECTED", true),
     {"SCALE FACTOR", Sanitise::inRealRange, 1.0, 0.5, 2.0},
     flagRow ("SNAPSHOT VISIBLE", false),
-    flagRow ("CAN UNDO", false),
-    flagRow ("CAN REDO", false),
-    flagRow ("CAN PASTE", false),
+    liveFlagRow ("CAN UNDO"),
+    liveFlagRow ("CAN REDO"),
+    liveFlagRow ("CAN PASTE"),
     flagRow ("MOUSE OVER EDITOR", false),
     flagRow ("SNAPSHOT ENGAGE", true),
     flagRow ("SNAPSHOT LO BOOST", true),
@@ -404,9 +411,7 @@ void TolmEqParamsManager::readSettingsParam (const ValueTree& setting, std::arra
 
     const int id = setting.getProperty (StateIds::paramId);
 
-    // IS CONNECTED describes this process's link, never a saved one; CAN UNDO, CAN REDO and
-    // CAN PASTE describe this instance's history and copy, which are not saved.
-    if (id < TolmEqNaParam::connectedDevSn || id >= TolmEqNaParam::count || id == TolmEqNaParam::canUndo || id == TolmEqNaParam::canRedo || id == TolmEqNaParam::canPaste)
+    if (!isPositiveAndBelow (id, (int) TolmEqNaParam::count) || !nonAutomatableRows[id].restored)
         return;
 
     // A unit this instance has already chosen wins over the saved one.
