@@ -6,7 +6,7 @@
 
 FFTMySlider::FFTMySlider()
     : KnobSlider ({250.0f, false}, 1.0f)
-    , font (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
+    , font (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriRegular))
 {
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);

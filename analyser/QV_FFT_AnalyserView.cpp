@@ -44,7 +44,7 @@ Rectangle<int> truncated (float x, float y, float w, float h)
 
 QV_FFT_AnalyserView::QV_FFT_AnalyserView (QV_FFT_MultiProcessor& engine)
     : analyser (engine, *this)
-    , labelFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
+    , labelFont (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriRegular))
 {
     setOpaque (true);
 }

@@ -36,7 +36,7 @@ void setUpCaption (juce::Component& parent, juce::Label& caption, const juce::St
 
 QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (juce::QvParamsManager& m)
     : model (m)
-    , font (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
+    , font (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriRegular))
 {
     addAndMakeVisible (powerButton);
     if (TolmEqNaParam::analyserOnOff < model.getNumNonAutomatableParameters())

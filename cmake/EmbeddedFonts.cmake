@@ -14,8 +14,8 @@ foreach(font_file IN LISTS qvtolm_font_files)
 endforeach()
 
 juce_add_binary_data(QvTolmFonts
-    NAMESPACE QvTolmFontData
-    HEADER_NAME QvTolmFontData.h
+    NAMESPACE qvtolm::EmbeddedFontData
+    HEADER_NAME EmbeddedFontData.h
     SOURCES ${qvtolm_font_files})
 
 set_target_properties(QvTolmFonts PROPERTIES POSITION_INDEPENDENT_CODE ON)

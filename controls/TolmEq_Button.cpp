@@ -105,7 +105,7 @@ void TolmEq_ToggleButton::paintButton (juce::Graphics& g, bool isMouseOverButton
 
 //==============================================================================
 TolmEq_Button::TolmEq_Button()
-    : captionFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
+    : captionFont (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
 {
     caption.setColour (juce::Label::textColourId, captionText);
     caption.setJustificationType (juce::Justification::centred);

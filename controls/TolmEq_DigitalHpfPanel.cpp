@@ -14,7 +14,7 @@ float limitedFontHeight (float h)
 } // namespace
 
 TolmEq_DigitalHpfPanel::TolmEq_DigitalHpfPanel()
-    : boldFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
+    : boldFont (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
 {
     knob.setLookAndFeel (&panelLookAndFeel);
     panelLookAndFeel.registerKnob();

@@ -86,8 +86,8 @@ TolmEq_LAF::TolmEq_LAF()
 
 TolmEq_LAF::TolmEq_LAF (KnobProportions proportions)
     : knobProportions (proportions)
-    , regularFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
-    , boldFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
+    , regularFont (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriRegular))
+    , boldFont (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
 {
 }
 

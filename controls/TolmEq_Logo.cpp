@@ -27,7 +27,7 @@ juce::String TolmEq_Logo::getVersionText()
 }
 
 TolmEq_Logo::TolmEq_Logo()
-    : font (TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
+    : font (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
 {
     setInterceptsMouseClicks (false, false);
     TolmEqScreenImage::cacheOnScreen (*this);

@@ -28,8 +28,8 @@ juce::TextEditor* EncoderTextValue::createEditorComponent()
 //==============================================================================
 TolmEq_Slider::TolmEq_Slider()
     : KnobSlider ({500.0f, true}, 0.25f)
-    , regularFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriRegular))
-    , boldFont (TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
+    , regularFont (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriRegular))
+    , boldFont (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriBold).withExtraKerningFactor (0.06f))
 {
     valueLabel.setJustificationType (juce::Justification::centred);
     valueLabel.setAlwaysOnTop (true);

@@ -20,7 +20,7 @@ MainView::MainView (QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
     : model (modelToUse)
     , lookAndFeel (lookAndFeelToUse)
 {
-    productLogo.font = TolmEqFonts::createFont (TolmEqFonts::Face::calibriBold).withExtraKerningFactor (0.06f);
+    productLogo.font = qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriBold).withExtraKerningFactor (0.06f);
     productLogo.colour = Colour (0xffffffff);
     makerLogo.mainColour = Colour (0xffffffff);
     makerLogo.shadowColour = Colour (0x00000000);

@@ -15,7 +15,7 @@ float limitedFontHeight (float height)
 } // namespace
 
 MenuBarTextButton::MenuBarTextButton()
-    : font (TolmEqFonts::createFont (TolmEqFonts::Face::latoBold))
+    : font (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::latoBold))
 {
 }
 

@@ -1,8 +1,11 @@
 #include "resources/EmbeddedFonts.h"
 
-#include <QvTolmFontData.h>
+#include <EmbeddedFontData.h>
 
-namespace TolmEqFonts
+namespace qvtolm
+{
+
+namespace EmbeddedFonts
 {
 namespace
 {
@@ -17,11 +20,11 @@ FontData dataFor (Face face)
     switch (face)
     {
         case Face::calibriRegular:
-            return {QvTolmFontData::CarlitoRegular_ttf, QvTolmFontData::CarlitoRegular_ttfSize};
+            return {EmbeddedFontData::CarlitoRegular_ttf, EmbeddedFontData::CarlitoRegular_ttfSize};
         case Face::calibriBold:
-            return {QvTolmFontData::CarlitoBold_ttf, QvTolmFontData::CarlitoBold_ttfSize};
+            return {EmbeddedFontData::CarlitoBold_ttf, EmbeddedFontData::CarlitoBold_ttfSize};
         case Face::latoBold:
-            return {QvTolmFontData::LatoBold_ttf, QvTolmFontData::LatoBold_ttfSize};
+            return {EmbeddedFontData::LatoBold_ttf, EmbeddedFontData::LatoBold_ttfSize};
     }
     return {nullptr, 0};
 }
@@ -41,4 +44,6 @@ juce::Font createFont (Face face)
         return juce::Font (typeface);
     return {};
 }
-} // namespace TolmEqFonts
+} // namespace EmbeddedFonts
+
+} // namespace qvtolm

@@ -2,9 +2,12 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace qvtolm
+{
+
 // The typefaces compiled into the library. Each call builds a new typeface from the bytes in
 // memory, so every user owns its own, as the framework's typeface-from-memory route expects.
-namespace TolmEqFonts
+namespace EmbeddedFonts
 {
 enum class Face
 {
@@ -19,4 +22,6 @@ juce::Typeface::Ptr createTypeface (Face face);
 // A font of the framework's default height on the embedded face; the framework's default font
 // when the typeface is missing.
 juce::Font createFont (Face face);
-} // namespace TolmEqFonts
+} // namespace EmbeddedFonts
+
+} // namespace qvtolm
