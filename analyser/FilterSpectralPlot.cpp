@@ -1,21 +1,21 @@
 #include "analyser/FilterSpectralPlot.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr int followedParameters[] = {
-    TolmEqParam::engage,
-    TolmEqParam::loCut,
-    TolmEqParam::loBoost,
-    TolmEqParam::loHz,
-    TolmEqParam::hiCut,
-    TolmEqParam::hiCutKHz,
-    TolmEqParam::hiBoost,
-    TolmEqParam::hiBoostKHz,
-    TolmEqParam::hiBoostCurve,
-    TolmEqParam::gain,
+    qvtolm::Param::engage,
+    qvtolm::Param::loCut,
+    qvtolm::Param::loBoost,
+    qvtolm::Param::loHz,
+    qvtolm::Param::hiCut,
+    qvtolm::Param::hiCutKHz,
+    qvtolm::Param::hiBoost,
+    qvtolm::Param::hiBoostKHz,
+    qvtolm::Param::hiBoostCurve,
+    qvtolm::Param::gain,
 };
 
 // Knob tapers by position in tenths (0..100): the low controls are linear up to 7.9 and then
@@ -102,7 +102,7 @@ constexpr HiBoostKHzValues hiBoostKHzValues[] = {
 };
 } // namespace
 
-FilterSpectralPlot::FilterSpectralPlot (juce::QvParamsManager& managerToUse)
+FilterSpectralPlot::FilterSpectralPlot (qvtolm::ParamsManager& managerToUse)
     : manager (managerToUse)
 {
     // Each registration applies the current value, so the circuit starts in the current setting.
@@ -139,12 +139,12 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
 
     switch (index)
     {
-        case TolmEqParam::engage:
+        case qvtolm::Param::engage:
             if (takeNewValue (index, value))
                 valid = value > 0.5f;
             return;
 
-        case TolmEqParam::loBoost:
+        case qvtolm::Param::loBoost:
         {
             const float r = tapered (loTaper (knobPosition (value)));
             if (!takeNewValue (index, r))
@@ -153,7 +153,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case TolmEqParam::loCut:
+        case qvtolm::Param::loCut:
         {
             const float r = (float) (loTaper (knobPosition (value)) * 780 + 1);
             if (!takeNewValue (index, r))
@@ -162,7 +162,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case TolmEqParam::loHz:
+        case qvtolm::Param::loHz:
         {
             if (!takeNewValue (index, value))
                 return;
@@ -175,7 +175,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case TolmEqParam::hiBoostCurve:
+        case qvtolm::Param::hiBoostCurve:
         {
             const float r = tapered (curveTaper (knobPosition (value)));
             if (!takeNewValue (index, r))
@@ -184,7 +184,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case TolmEqParam::hiBoost:
+        case qvtolm::Param::hiBoost:
         {
             // One control of 20002 ohms in two parts.
             const float r = tapered (levelTaper (knobPosition (value)));
@@ -195,7 +195,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case TolmEqParam::hiBoostKHz:
+        case qvtolm::Param::hiBoostKHz:
         {
             if (!takeNewValue (index, value))
                 return;
@@ -208,7 +208,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case TolmEqParam::hiCut:
+        case qvtolm::Param::hiCut:
         {
             // One control of 2108 ohms in two parts.
             const float r = (float) ((27 - hiCutStep (value)) * 78 + 1);
@@ -219,7 +219,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case TolmEqParam::hiCutKHz:
+        case qvtolm::Param::hiCutKHz:
         {
             const int n = choiceIndex (value);
             const float c = n == 1 ? 44e-9f : n == 2 ? 22e-9f
@@ -230,7 +230,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case TolmEqParam::gain:
+        case qvtolm::Param::gain:
             // An infinite offset would leave no finite level anywhere.
             if (!std::isfinite (value) || !takeNewValue (index, value))
                 return;
@@ -380,7 +380,7 @@ void FilterSpectralPlot::computeCurve()
     ++numRecomputations;
 }
 
-std::unique_ptr<FilterSpectralPlot> makeFilterSpectralPlot (juce::QvParamsManager& manager)
+std::unique_ptr<FilterSpectralPlot> makeFilterSpectralPlot (qvtolm::ParamsManager& manager)
 {
     return std::make_unique<FilterSpectralPlot> (manager);
 }

@@ -2,7 +2,7 @@
 
 #include "analyser/EqCircuitModel.h"
 #include "analyser/ResponseTable.h"
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 #include <array>
 #include <atomic>
 #include <memory>
@@ -15,7 +15,7 @@
     Threads: the model, the curve and its buffers belong to the message thread. A size or rate set
     from another thread (the host preparing playback) is carried over in atomics and applied on the
     message thread, so the reader there never sees a buffer being resized. */
-class FilterSpectralPlot : public juce::QvParamsManager::AutomatableParamListener,
+class FilterSpectralPlot : public qvtolm::ParamsManager::AutomatableParamListener,
                            private juce::AsyncUpdater
 {
 public:
@@ -24,7 +24,7 @@ public:
     static constexpr double defaultSampleRate = 44100.0;
     static constexpr double maxSampleRate = 10000000.0;
 
-    explicit FilterSpectralPlot (juce::QvParamsManager& manager);
+    explicit FilterSpectralPlot (qvtolm::ParamsManager& manager);
     ~FilterSpectralPlot() override;
 
     void parameterValueChanged (int index, float value) override;
@@ -70,7 +70,7 @@ private:
     /** True when the value differs from the last one applied for the parameter, which it then becomes. */
     bool takeNewValue (int index, float value);
 
-    juce::QvParamsManager& manager;
+    qvtolm::ParamsManager& manager;
     double sampleRate = defaultSampleRate;
     int numPoints = defaultNumPoints;
     int lastIndex = defaultNumPoints - 1;
@@ -94,4 +94,4 @@ private:
 };
 
 /** A plot following the given parameter model; the view-side analyser takes ownership. */
-std::unique_ptr<FilterSpectralPlot> makeFilterSpectralPlot (juce::QvParamsManager& manager);
+std::unique_ptr<FilterSpectralPlot> makeFilterSpectralPlot (qvtolm::ParamsManager& manager);

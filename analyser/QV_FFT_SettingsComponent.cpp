@@ -2,8 +2,8 @@
 
 #include "controls/TolmEqRounding.h"
 #include "controls/ValueParser.h"
+#include "core/ParameterIndices.h"
 #include "core/ScaleFactor.h"
-#include "core/TolmEqParameterIndices.h"
 #include "resources/EmbeddedFonts.h"
 
 #include <cmath>
@@ -34,19 +34,19 @@ void setUpCaption (juce::Component& parent, juce::Label& caption, const juce::St
 }
 } // namespace
 
-QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (juce::QvParamsManager& m)
+QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (qvtolm::ParamsManager& m)
     : model (m)
     , font (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriRegular))
 {
     addAndMakeVisible (powerButton);
-    if (TolmEqNaParam::analyserOnOff < model.getNumNonAutomatableParameters())
+    if (qvtolm::NonAutomatableParam::analyserOnOff < model.getNumNonAutomatableParameters())
     {
-        model.addNonAutomatableListener (this, TolmEqNaParam::analyserOnOff, true);
+        model.addNonAutomatableListener (this, qvtolm::NonAutomatableParam::analyserOnOff, true);
         listensToOnOff = true;
     }
     powerButton.onClick = [this]
-    { writeBack (TolmEqNaParam::analyserOnOff, powerButton.getToggleState()); };
-    powerButton.setToggleState ((bool) stored (TolmEqNaParam::analyserOnOff), juce::dontSendNotification);
+    { writeBack (qvtolm::NonAutomatableParam::analyserOnOff, powerButton.getToggleState()); };
+    powerButton.setToggleState ((bool) stored (qvtolm::NonAutomatableParam::analyserOnOff), juce::dontSendNotification);
 
     installKnobTextFunctions();
 
@@ -62,17 +62,17 @@ QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (juce::QvParamsManager& m)
         bool valueLabel;
     };
     KnobRow rows[] = {
-        {resolutionKnob, TolmEqNaParam::analyserResolution, "RESOLUTION", {"min", "low", "med", "high", "max"}, 6.0f, 10.0f, 1.0f, 8.0f, false},
-        {speedKnob, TolmEqNaParam::analyserSpeed, "SPEED", {"slow", "fast"}, 0.0f, 1.0f, 0.01f, 0.75f, true},
-        {slopeKnob, TolmEqNaParam::analyserSlope, "SLOPE", {"-6dB", "-3dB", "0dB", "3dB", "6dB"}, -6.0f, 6.0f, 0.1f, 0.0f, true},
-        {zoomKnob, TolmEqNaParam::analyserZoom, "ZOOM", {"120dB", "90dB", "60dB", "30dB"}, -120.0f, -30.0f, 0.1f, -90.0f, true},
+        {resolutionKnob, qvtolm::NonAutomatableParam::analyserResolution, "RESOLUTION", {"min", "low", "med", "high", "max"}, 6.0f, 10.0f, 1.0f, 8.0f, false},
+        {speedKnob, qvtolm::NonAutomatableParam::analyserSpeed, "SPEED", {"slow", "fast"}, 0.0f, 1.0f, 0.01f, 0.75f, true},
+        {slopeKnob, qvtolm::NonAutomatableParam::analyserSlope, "SLOPE", {"-6dB", "-3dB", "0dB", "3dB", "6dB"}, -6.0f, 6.0f, 0.1f, 0.0f, true},
+        {zoomKnob, qvtolm::NonAutomatableParam::analyserZoom, "ZOOM", {"120dB", "90dB", "60dB", "30dB"}, -120.0f, -30.0f, 0.1f, -90.0f, true},
     };
     for (auto& row : rows)
     {
         auto& knob = row.knob;
         const int index = row.index;
         knob.configureChoiceKnob (row.caption, row.choices, row.minimum, row.maximum, row.interval, row.reset, 0.1f, row.valueLabel);
-        if (index == TolmEqNaParam::analyserResolution)
+        if (index == qvtolm::NonAutomatableParam::analyserResolution)
             knob.onValueChange = [this, &knob, index]
             { writeBack (index, TolmEqRounding::halfEven (knob.getValue())); };
         else
@@ -87,8 +87,8 @@ QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (juce::QvParamsManager& m)
             addAndMakeVisible (freezeButton);
             freezeButton.setButtonText ("Freeze");
             freezeButton.onClick = [this]
-            { writeBack (TolmEqNaParam::analyserFreeze, freezeButton.getToggleState()); };
-            freezeButton.setToggleState ((bool) stored (TolmEqNaParam::analyserFreeze), juce::sendNotification);
+            { writeBack (qvtolm::NonAutomatableParam::analyserFreeze, freezeButton.getToggleState()); };
+            freezeButton.setToggleState ((bool) stored (qvtolm::NonAutomatableParam::analyserFreeze), juce::sendNotification);
         }
     }
 
@@ -108,7 +108,7 @@ QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (juce::QvParamsManager& m)
         channelButtons[(size_t) channel].onClick = [this, channel]
         { writeChannel (channel); };
 
-    const int channel = (int) stored (TolmEqNaParam::analyserChannel);
+    const int channel = (int) stored (qvtolm::NonAutomatableParam::analyserChannel);
     channelButtons[(size_t) (channel == 0 ? 0 : channel == 1 ? 1
                                                              : 2)]
         .setToggleState (true, juce::dontSendNotification);
@@ -130,20 +130,20 @@ QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (juce::QvParamsManager& m)
         { writeHeight(); };
     }
 
-    const int height = (int) stored (TolmEqNaParam::analyserHeight);
+    const int height = (int) stored (qvtolm::NonAutomatableParam::analyserHeight);
     heightButtons[(size_t) (height == 1 ? 1 : height == 2 ? 2
                                                           : 0)]
         .setToggleState (true, juce::dontSendNotification);
 
     // The editor's rule for the stored scale, so the window can never be larger than it allows.
-    scale = ScaleFactor::sanitise (stored (TolmEqNaParam::scaleFactor));
+    scale = qvtolm::ScaleFactor::sanitise (stored (qvtolm::NonAutomatableParam::scaleFactor));
     setSize (T (720.0f * scale), T (200.0f * scale));
 }
 
 QV_FFT_SettingsComponent::~QV_FFT_SettingsComponent()
 {
     if (listensToOnOff)
-        model.removeNonAutomatableListener (this, TolmEqNaParam::analyserOnOff);
+        model.removeNonAutomatableListener (this, qvtolm::NonAutomatableParam::analyserOnOff);
 }
 
 void QV_FFT_SettingsComponent::writeBack (int index, const juce::var& newValue)
@@ -155,7 +155,7 @@ void QV_FFT_SettingsComponent::writeBack (int index, const juce::var& newValue)
 
 void QV_FFT_SettingsComponent::writeChannel (int channel)
 {
-    writeBack (TolmEqNaParam::analyserChannel, channel);
+    writeBack (qvtolm::NonAutomatableParam::analyserChannel, channel);
 }
 
 void QV_FFT_SettingsComponent::writeHeight()
@@ -163,7 +163,7 @@ void QV_FFT_SettingsComponent::writeHeight()
     for (int i = 0; i < 3; ++i)
         if (heightButtons[(size_t) i].getToggleState())
         {
-            writeBack (TolmEqNaParam::analyserHeight, i);
+            writeBack (qvtolm::NonAutomatableParam::analyserHeight, i);
             return;
         }
 }
@@ -227,7 +227,7 @@ void QV_FFT_SettingsComponent::paint (juce::Graphics& g)
 
 void QV_FFT_SettingsComponent::resized()
 {
-    const float s = ScaleFactor::sanitise (stored (TolmEqNaParam::scaleFactor));
+    const float s = qvtolm::ScaleFactor::sanitise (stored (qvtolm::NonAutomatableParam::scaleFactor));
     scale = s;
     const auto H = (float) getHeight();
 

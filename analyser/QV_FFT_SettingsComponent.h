@@ -3,7 +3,7 @@
 #include "analyser/QV_FFT_Button.h"
 #include "analyser/QV_FFT_MainButton.h"
 #include "analyser/QV_FFT_RotarySlider.h"
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,10 +13,10 @@
     "ANALYSER ON/OFF" when it changes elsewhere. Sizes are a 720 x 200 panel times the editor's
     scale factor. Message thread only. */
 class QV_FFT_SettingsComponent : public juce::Component,
-                                 public juce::QvParamsManager::NonAutomatableParamListener
+                                 public qvtolm::ParamsManager::NonAutomatableParamListener
 {
 public:
-    explicit QV_FFT_SettingsComponent (juce::QvParamsManager& model);
+    explicit QV_FFT_SettingsComponent (qvtolm::ParamsManager& model);
     ~QV_FFT_SettingsComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -50,7 +50,7 @@ private:
     void refreshValueLabel (QV_FFT_RotarySlider& knob);
     juce::var stored (int index) const { return model.getNonAutomatableValue (index); }
 
-    juce::QvParamsManager& model;
+    qvtolm::ParamsManager& model;
     juce::Label powerCaption;
     QV_FFT_RotarySlider resolutionKnob;
     QV_FFT_RotarySlider speedKnob;

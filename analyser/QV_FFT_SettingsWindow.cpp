@@ -1,6 +1,6 @@
 #include "analyser/QV_FFT_SettingsWindow.h"
 
-QV_FFT_SettingsWindow::QV_FFT_SettingsWindow (juce::QvParamsManager& model)
+QV_FFT_SettingsWindow::QV_FFT_SettingsWindow (qvtolm::ParamsManager& model)
     : SettingsWindowBase ("QV TOLM Analyser Settings", std::make_unique<QV_FFT_SettingsComponent> (model))
 {
 }

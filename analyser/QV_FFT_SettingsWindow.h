@@ -9,7 +9,7 @@
 class QV_FFT_SettingsWindow : public SettingsWindowBase
 {
 public:
-    explicit QV_FFT_SettingsWindow (juce::QvParamsManager& model);
+    explicit QV_FFT_SettingsWindow (qvtolm::ParamsManager& model);
     ~QV_FFT_SettingsWindow() override;
 
     QV_FFT_SettingsComponent& getSettingsComponent() { return contentAs<QV_FFT_SettingsComponent>(); }

@@ -1,6 +1,6 @@
 #include "analyser/TolmeqFftAnalyserView.h"
 
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 
 #include <cmath>
 #include <optional>
@@ -11,13 +11,13 @@ namespace
 {
 // The order in which the stored settings are applied.
 constexpr int followedSettings[] = {
-    TolmEqNaParam::analyserOnOff,
-    TolmEqNaParam::analyserResolution,
-    TolmEqNaParam::analyserSpeed,
-    TolmEqNaParam::analyserFreeze,
-    TolmEqNaParam::analyserSlope,
-    TolmEqNaParam::analyserZoom,
-    TolmEqNaParam::analyserChannel,
+    qvtolm::NonAutomatableParam::analyserOnOff,
+    qvtolm::NonAutomatableParam::analyserResolution,
+    qvtolm::NonAutomatableParam::analyserSpeed,
+    qvtolm::NonAutomatableParam::analyserFreeze,
+    qvtolm::NonAutomatableParam::analyserSlope,
+    qvtolm::NonAutomatableParam::analyserZoom,
+    qvtolm::NonAutomatableParam::analyserChannel,
 };
 
 bool isNumber (const var& value)
@@ -35,7 +35,7 @@ std::optional<int> toInt (const var& value)
 }
 } // namespace
 
-TolmeqFftAnalyserView::TolmeqFftAnalyserView (QV_FFT_MultiProcessor& engine, QvParamsManager& modelToUse)
+TolmeqFftAnalyserView::TolmeqFftAnalyserView (QV_FFT_MultiProcessor& engine, qvtolm::ParamsManager& modelToUse)
     : QV_FFT_AnalyserView (engine)
     , model (modelToUse)
 {
@@ -61,26 +61,26 @@ void TolmeqFftAnalyserView::nonAutomatableValueChanged (int index, var value)
 
     switch (index)
     {
-        case TolmEqNaParam::analyserResolution:
+        case qvtolm::NonAutomatableParam::analyserResolution:
             if (const auto resolution = toInt (value))
                 setResolution (*resolution);
             break;
-        case TolmEqNaParam::analyserSpeed:
+        case qvtolm::NonAutomatableParam::analyserSpeed:
             setSpeed ((float) (double) value);
             break;
-        case TolmEqNaParam::analyserSlope:
+        case qvtolm::NonAutomatableParam::analyserSlope:
             setSlope ((float) (double) value);
             break;
-        case TolmEqNaParam::analyserZoom:
+        case qvtolm::NonAutomatableParam::analyserZoom:
             setZoom ((float) std::abs ((double) value));
             break;
-        case TolmEqNaParam::analyserFreeze:
+        case qvtolm::NonAutomatableParam::analyserFreeze:
             setFreeze ((bool) value);
             break;
-        case TolmEqNaParam::analyserOnOff:
+        case qvtolm::NonAutomatableParam::analyserOnOff:
             setAnalyserEnabled ((bool) value);
             break;
-        case TolmEqNaParam::analyserChannel:
+        case qvtolm::NonAutomatableParam::analyserChannel:
             if (const auto channel = toInt (value))
                 setChannel (*channel);
             break;

@@ -53,8 +53,8 @@ void BM_OutputFilterBlock (benchmark::State& state)
 {
     TolmEqPluginInstance instance;
     instance.setPlayConfigDetails (2, 2, 48000.0, blockSize);
-    instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 100.0f);
-    instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::hpfEngage, 1.0f);
+    instance.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 100.0f);
+    instance.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, 1.0f);
     auto block = makeNoise (2, blockSize);
 
     for (auto _ : state)

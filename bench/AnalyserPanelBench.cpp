@@ -1,6 +1,6 @@
 #include "BenchRatios.h"
 #include "analyser/TolmeqFftAnalyserView.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/PinkFilter.h"
 
@@ -22,9 +22,9 @@ struct Panel
         instance.setPlayConfigDetails (2, 2, rate, 512);
         instance.prepareToPlay (rate, 512);
         auto& model = instance.getParamsManager();
-        model.setAutomatableValue (nullptr, TolmEqParam::engage, 1.0f);
-        model.setAutomatableValue (nullptr, TolmEqParam::hiBoost, 6.0f);
-        model.setNonAutomatableValue (nullptr, TolmEqNaParam::analyserResolution, resolution);
+        model.setAutomatableValue (nullptr, qvtolm::Param::engage, 1.0f);
+        model.setAutomatableValue (nullptr, qvtolm::Param::hiBoost, 6.0f);
+        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::analyserResolution, resolution);
 
         view.setColour (0, juce::Colour (0xff0f0a0f));
         view.setColour (1, juce::Colour (0xff7f7f7f));

@@ -1,5 +1,5 @@
 #include "BenchRatios.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/PinkFilter.h"
@@ -156,8 +156,8 @@ void BM_AnalyserWindows (benchmark::State& state)
         instance->setPlayConfigDetails (2, 2, rate, blockSize);
         instance->prepareToPlay (rate, blockSize);
         auto& model = instance->getParamsManager();
-        model.setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, scale);
-        model.setNonAutomatableValue (nullptr, TolmEqNaParam::analyserOnOff, feed != Feed::analyserOff);
+        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, scale);
+        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::analyserOnOff, feed != Feed::analyserOff);
 
         std::unique_ptr<TolmEqAudioProcessorEditor> editor (dynamic_cast<TolmEqAudioProcessorEditor*> (instance->createEditor()));
         if (feed == Feed::floorWindows)

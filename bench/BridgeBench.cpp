@@ -67,13 +67,13 @@ struct LinkedRig
         o.reportIntervalMs = reportIntervalMs;
         unit = sim->plug (o);
         instance = std::make_unique<TolmEqPluginInstance>();
-        instance->getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::connectedDevSn, (int64) 4242);
+        instance->getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::connectedDevSn, (int64) 4242);
 
         linked = pumpUntil ([this]
                             {
             if (instance->isConnectionTimerRunning())
                 instance->timerCallback();
-            return (bool) instance->getParamsManager().getNonAutomatableValue (TolmEqNaParam::isConnected)
+            return (bool) instance->getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected)
                    && unit->getNumWrites() > 0 && settled(); });
     }
 
@@ -94,7 +94,7 @@ struct LinkedRig
         return true;
     }
 
-    TolmEqParamsManager& model() { return instance->getParamsManager(); }
+    qvtolm::EqualiserParamsManager& model() { return instance->getParamsManager(); }
 
     std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
     std::shared_ptr<SimulatedHidUnit> unit;
@@ -131,7 +131,7 @@ static void BM_BridgeUnitKnobToModel (benchmark::State& state)
         const auto start = nowMs();
         rig.unit->turnKnob (unitLoCut, code);
         if (!pumpUntil ([&]
-                        { return rig.model().getAutomatableValue (TolmEqParam::loCut) == TolmEqHidCodes::knobFromHid (code); }))
+                        { return rig.model().getAutomatableValue (qvtolm::Param::loCut) == TolmEqHidCodes::knobFromHid (code); }))
         {
             state.SkipWithError ("change lost");
             return;
@@ -161,7 +161,7 @@ static void BM_BridgeModelToUnit (benchmark::State& state)
     {
         const auto code = 10 + (step++ % 80);
         const auto start = nowMs();
-        rig.model().setAutomatableValue (nullptr, TolmEqParam::loCut, (float) code / 10.0f);
+        rig.model().setAutomatableValue (nullptr, qvtolm::Param::loCut, (float) code / 10.0f);
         if (!pumpUntil ([&]
                         { return rig.unit->getSetting (unitLoCut) == code; }))
         {
@@ -178,7 +178,7 @@ static void BM_BridgeModelToUnit (benchmark::State& state)
 BENCHMARK (BM_BridgeModelToUnit)->UseManualTime()->Iterations (100)->Unit (benchmark::kMillisecond);
 
 /** Records every value the model hears for one index. */
-struct ValueTrace : QvParamsManager::AutomatableParamListener
+struct ValueTrace : qvtolm::ParamsManager::AutomatableParamListener
 {
     void parameterValueChanged (int, float value) override { values.push_back (value); }
     std::vector<float> values;
@@ -196,7 +196,7 @@ static void BM_BridgeUnitChangesAtReportRate (benchmark::State& state)
     }
 
     ValueTrace trace;
-    rig.model().addAutomatableListener (&trace, TolmEqParam::loCut, true);
+    rig.model().addAutomatableListener (&trace, qvtolm::Param::loCut, true);
     std::vector<float> sent;
     sent.reserve ((size_t) numChanges);
 
@@ -247,7 +247,7 @@ static void BM_BridgeUnitChangesAtReportRate (benchmark::State& state)
             next = (size_t) (found - trace.values.begin()) + 1;
     }
 
-    rig.model().removeAutomatableListener (&trace, TolmEqParam::loCut);
+    rig.model().removeAutomatableListener (&trace, qvtolm::Param::loCut);
     state.counters["changes"] = (double) sent.size();
     state.counters["changes_lost"] = lost;
     state.counters["ms_per_change"] = elapsed / std::max (1, numChanges);

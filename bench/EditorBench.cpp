@@ -1,5 +1,5 @@
 #include "BenchRatios.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "tests/support/RepaintRecorder.h"
@@ -13,11 +13,11 @@ struct OpenEditor
 {
     explicit OpenEditor (double scale)
     {
-        instance.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, scale);
+        instance.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, scale);
         editor.reset (dynamic_cast<TolmEqAudioProcessorEditor*> (instance.createEditor()));
     }
 
-    void setScale (double scale) { instance.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, scale); }
+    void setScale (double scale) { instance.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, scale); }
 
     void paintInto (juce::Image& target)
     {

@@ -24,7 +24,7 @@ void BM_EqModelKnobChange (benchmark::State& state)
     for (auto _ : state)
     {
         high = !high;
-        model.setAutomatableValue (nullptr, TolmEqParam::hiBoost, high ? 7.0f : 3.0f);
+        model.setAutomatableValue (nullptr, qvtolm::Param::hiBoost, high ? 7.0f : 3.0f);
         benchmark::DoNotOptimize (plot->getMagnitudeDb (points / 2));
     }
     state.SetItemsProcessed (state.iterations() * points);
@@ -38,7 +38,7 @@ void BM_EqModelRepeatedValue (benchmark::State& state)
     plot->setNumPoints ((int) state.range (0));
 
     for (auto _ : state)
-        model.setAutomatableValue (nullptr, TolmEqParam::hiBoost, 5.0f);
+        model.setAutomatableValue (nullptr, qvtolm::Param::hiBoost, 5.0f);
 }
 
 void BM_JuceBiquadMagnitude (benchmark::State& state)

@@ -1,4 +1,4 @@
-#include "core/QvDawParameter.h"
+#include "core/HostParameter.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedHidBackend.h"
@@ -27,7 +27,7 @@ constexpr int settleMs = 3000;
 constexpr double echoIntervalMs = HidAutomatableParameter::echoTimeoutMs;
 
 // The parameters both sides change, and where the unit keeps them (payload byte 11 + n).
-constexpr int contested[] = {TolmEqParam::loCut, TolmEqParam::hiBoost, TolmEqParam::hiCut, TolmEqParam::gain, TolmEqParam::hiCutKHz};
+constexpr int contested[] = {qvtolm::Param::loCut, qvtolm::Param::hiBoost, qvtolm::Param::hiCut, qvtolm::Param::gain, qvtolm::Param::hiCutKHz};
 
 int settingOf (int index)
 {
@@ -49,20 +49,20 @@ int randomKnobCode (Random& random, int index)
 {
     switch (index)
     {
-        case TolmEqParam::engage:
+        case qvtolm::Param::engage:
             return random.nextBool() ? 2 : 0;
-        case TolmEqParam::hiCut:
+        case qvtolm::Param::hiCut:
         {
             const auto n = random.nextInt (28); // 0..22, then the even codes 24..32
             return n <= 22 ? n : 22 + 2 * (n - 22);
         }
-        case TolmEqParam::gain:
+        case qvtolm::Param::gain:
             return random.nextInt (161);
-        case TolmEqParam::loHz:
+        case qvtolm::Param::loHz:
             return random.nextInt (4);
-        case TolmEqParam::hiBoostKHz:
+        case qvtolm::Param::hiBoostKHz:
             return random.nextInt (10);
-        case TolmEqParam::hiCutKHz:
+        case qvtolm::Param::hiCutKHz:
             return random.nextInt (3);
         default:
             return random.nextInt (101);
@@ -80,7 +80,7 @@ struct GestureProbe : AudioProcessorListener
 };
 
 /** Every value the model of one instance shows, with its time, on the message thread. */
-struct ValueTrace : QvParamsManager::AutomatableParamListener
+struct ValueTrace : qvtolm::ParamsManager::AutomatableParamListener
 {
     void parameterValueChanged (int index, float value) override { entries.push_back ({ticks(), index, value}); }
 
@@ -125,7 +125,7 @@ public:
             auto& instance = *instances.emplace_back (std::make_unique<TolmEqPluginInstance>());
             auto& model = instance.getParamsManager();
             // Half remember a unit; the others take a free one when it is the only one.
-            model.setNonAutomatableValue (nullptr, TolmEqNaParam::connectedDevSn, (int64) (i < numUnits ? serialOf (i) : 0));
+            model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::connectedDevSn, (int64) (i < numUnits ? serialOf (i) : 0));
             instance.addListener (probes.emplace_back (std::make_unique<GestureProbe>()).get());
             auto* trace = traces.emplace_back (std::make_unique<ValueTrace>()).get();
             for (int index = 0; index < 10; ++index)
@@ -184,9 +184,9 @@ public:
     {
         auto* bridge = instance.getBridge();
         auto& model = instance.getParamsManager();
-        if (bridge == nullptr || !(bool) model.getNonAutomatableValue (TolmEqNaParam::isConnected) || bridge->getExchangeState() != TolmEqHidBridge::ExchangeState::running)
+        if (bridge == nullptr || !(bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected) || bridge->getExchangeState() != TolmEqHidBridge::ExchangeState::running)
             return nullptr;
-        auto unit = unitFor ((uint32) (int64) model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn));
+        auto unit = unitFor ((uint32) (int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn));
         return unit != nullptr && unit->isOpen() ? unit : nullptr;
     }
 
@@ -212,13 +212,13 @@ public:
             auto& model = instance->getParamsManager();
             for (int index = 0; index < 10; ++index)
             {
-                auto* host = dynamic_cast<QvDawParameter*> (instance->getParameters()[index]);
+                auto* host = dynamic_cast<qvtolm::HostParameter*> (instance->getParameters()[index]);
                 const auto& range = host->getRange();
                 const auto codec = TolmEqHidCodes::getCodec (index);
                 const auto modelCode = codec.toHid (range.snapToLegalValue (model.getAutomatableValue (index)));
                 const auto hostCode = codec.toHid (range.snapToLegalValue (range.convertFrom0to1 (host->getValue())));
                 auto unitCode = (int) unit->getSetting (settingOf (index));
-                if (index == TolmEqParam::engage)
+                if (index == qvtolm::Param::engage)
                     unitCode &= TolmEqHidCodes::engageMask;
                 if (unitCode != modelCode || hostCode != modelCode)
                     ++divergent;
@@ -235,7 +235,7 @@ public:
         for (size_t i = 0; i < instances.size(); ++i)
         {
             open += std::abs (probes[i]->open.load());
-            for (int index = 0; index < TolmEqParam::count; ++index)
+            for (int index = 0; index < qvtolm::Param::count; ++index)
                 open += instances[i]->getParamsManager().getGestureDepth (index);
         }
         return open;
@@ -273,7 +273,7 @@ public:
             {
                 const auto i = random.nextInt (numInstances);
                 const auto index = contested[random.nextInt ((int) std::size (contested))];
-                auto* parameter = dynamic_cast<QvDawParameter*> (instances[(size_t) i]->getParameters()[index]);
+                auto* parameter = dynamic_cast<qvtolm::HostParameter*> (instances[(size_t) i]->getParameters()[index]);
                 const auto& range = parameter->getRange();
                 auto codeOf = [&] (float normalised)
                 { return TolmEqHidCodes::getCodec (index).toHid (range.snapToLegalValue (range.convertFrom0to1 (normalised))); };
@@ -355,7 +355,7 @@ public:
         int unseen = 0;
         for (auto& c : changes)
         {
-            if (!c.fromUnit && (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (TolmEqNaParam::connectedDevSn) == 0)
+            if (!c.fromUnit && (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn) == 0)
                 continue; // an instance that never had a unit: nothing to see
 
             bool seen = false;
@@ -372,7 +372,7 @@ public:
             }
             else
             {
-                const auto serial = (uint32) (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (TolmEqNaParam::connectedDevSn);
+                const auto serial = (uint32) (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn);
                 const auto byte = TolmEqHidCodes::payloadByteOf (c.index) + 1;
                 for (auto& w : writes[serial])
                     if (w.receivedTicks >= c.ticks && w.data.size() > (size_t) byte && (int) w.data[(size_t) byte] == c.code)
@@ -408,7 +408,7 @@ public:
     {
         if (c.fromUnit)
             return c.serial;
-        return (uint32) (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (TolmEqNaParam::connectedDevSn);
+        return (uint32) (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn);
     }
 
     PhaseFigures runPhase (const char* name, const std::function<void (Random&)>& disturb, const std::function<void()>& afterTraffic = {})

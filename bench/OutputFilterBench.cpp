@@ -25,8 +25,8 @@ void processBlock (benchmark::State& state, bool engaged)
     TolmEqPluginInstance instance;
     instance.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     instance.prepareToPlay (sampleRate, blockSize);
-    instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 100.0f);
-    instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::hpfEngage, engaged ? 1.0f : 0.0f);
+    instance.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 100.0f);
+    instance.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, engaged ? 1.0f : 0.0f);
 
     auto buffer = makeNoise();
     juce::MidiBuffer midi;
@@ -49,7 +49,7 @@ void BM_ProcessBlockBypassed (benchmark::State& state)
 
 void BM_JuceIirCascade (benchmark::State& state)
 {
-    const auto c = QV_OutputFilter<float>::makeCoefficients (100.0f, sampleRate);
+    const auto c = qvtolm::OutputHighPassFilter<float>::makeCoefficients (100.0f, sampleRate);
     auto coefficients = new juce::dsp::IIR::Coefficients<float> ((float) c.b0, (float) c.b1, (float) c.b2, 1.0f, (float) c.a1, (float) c.a2);
     juce::dsp::IIR::Filter<float> filters[2][2];
     for (auto& channel : filters)

@@ -158,7 +158,7 @@ void TolmEq_Button::buildSingleCap (std::unique_ptr<ButtonDiode> dark, std::uniq
     litLed->setDiodeColour (litColour);
 }
 
-void TolmEq_Button::bindToParameter (juce::QvParamsManager& newModel, int index)
+void TolmEq_Button::bindToParameter (qvtolm::ParamsManager& newModel, int index)
 {
     if (model != nullptr)
         model->removeAutomatableListener (this, parameterIndex);

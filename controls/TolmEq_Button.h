@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/ButtonDiode.h"
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,7 +40,7 @@ private:
 // LEDs. The caption and the position texts live in the control's parent. Message thread only.
 class TolmEq_Button : public juce::Component,
                       public juce::Timer,
-                      public juce::QvParamsManager::AutomatableParamListener
+                      public qvtolm::ParamsManager::AutomatableParamListener
 {
 public:
     // 0: push button, dragging off the cap undoes the press. 1: switch, holding repeats.
@@ -56,8 +56,8 @@ public:
 
     // Sets model and index, then registers with an immediate call so the current value shows at
     // once. Binding again moves the registration.
-    void bindToParameter (juce::QvParamsManager& model, int index);
-    juce::QvParamsManager* getParameterModel() const { return model; }
+    void bindToParameter (qvtolm::ParamsManager& model, int index);
+    qvtolm::ParamsManager* getParameterModel() const { return model; }
     int getParameterIndex() const { return parameterIndex; }
 
     // Makes the control, its caption and each position text visible children of the parent.
@@ -90,7 +90,7 @@ public:
     // juce::Timer
     void timerCallback() override;
 
-    // juce::QvParamsManager::AutomatableParamListener
+    // juce::ParamsManager::AutomatableParamListener
     void parameterValueChanged (int index, float value) override;
 
 protected:
@@ -113,7 +113,7 @@ protected:
     std::unique_ptr<ButtonDiode> litLed;
     juce::Label caption;
     int pressedPart = 0;
-    juce::QvParamsManager* model = nullptr;
+    qvtolm::ParamsManager* model = nullptr;
     int parameterIndex = -1;
     int pressMode = pushMode;
     bool hasOwnLookAndFeel = false;

@@ -31,13 +31,13 @@ TolmEq_DigitalHpfPanel::~TolmEq_DigitalHpfPanel()
     knob.setLookAndFeel (nullptr);
 }
 
-void TolmEq_DigitalHpfPanel::attachKnobToParameter (juce::QvParamsManager& model, int frequencyIndex)
+void TolmEq_DigitalHpfPanel::attachKnobToParameter (qvtolm::ParamsManager& model, int frequencyIndex)
 {
     knob.attachToParameter (model, frequencyIndex);
     manager = &model;
 }
 
-void TolmEq_DigitalHpfPanel::attachToParameters (juce::QvParamsManager& model, int engageIndex)
+void TolmEq_DigitalHpfPanel::attachToParameters (qvtolm::ParamsManager& model, int engageIndex)
 {
     if (manager != nullptr && engageParameter >= 0)
         manager->removeAutomatableListener (this, engageParameter);

@@ -8,15 +8,15 @@
 // frequency knob and the engage button. The knob is enabled exactly while the engage parameter
 // is not 0; disabled only dims its value arc. Message thread only.
 class TolmEq_DigitalHpfPanel : public juce::Component,
-                               public juce::QvParamsManager::AutomatableParamListener
+                               public qvtolm::ParamsManager::AutomatableParamListener
 {
 public:
     TolmEq_DigitalHpfPanel();
     ~TolmEq_DigitalHpfPanel() override;
 
     // Binding, in this order: the knob, the engage button, then the knob's skew.
-    void attachKnobToParameter (juce::QvParamsManager& model, int frequencyIndex);
-    void attachToParameters (juce::QvParamsManager& model, int engageIndex);
+    void attachKnobToParameter (qvtolm::ParamsManager& model, int frequencyIndex);
+    void attachToParameters (qvtolm::ParamsManager& model, int engageIndex);
     void skewForCentre (double centre);
 
     // The parameter a component inside the panel stands for: the knob's, the button's (for the
@@ -34,14 +34,14 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
-    // juce::QvParamsManager::AutomatableParamListener
+    // juce::ParamsManager::AutomatableParamListener
     void parameterValueChanged (int index, float value) override;
 
 private:
     void followEngage();
     void paintPanel (juce::Graphics& g);
 
-    juce::QvParamsManager* manager = nullptr;
+    qvtolm::ParamsManager* manager = nullptr;
     int engageParameter = -1;
     TolmEq_FilterSlider_LAF panelLookAndFeel;
     TolmEq_FilterSlider knob;

@@ -2,8 +2,8 @@
 
 #include "controls/TolmEqRounding.h"
 #include "controls/TolmEq_LAF.h"
-#include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqParamsManager.h"
+#include "core/EqualiserParamsManager.h"
+#include "core/ParameterIndices.h"
 
 using TolmEqRounding::halfAway;
 using TolmEqRounding::halfEven;
@@ -48,26 +48,26 @@ float TolmEq_Encoder::captionOffsetFor (int index)
 {
     switch (index)
     {
-        case TolmEqParam::loBoost:
+        case qvtolm::Param::loBoost:
             return 32.75f;
-        case TolmEqParam::loCut:
+        case qvtolm::Param::loCut:
             return 27.5f;
-        case TolmEqParam::hiBoostCurve:
+        case qvtolm::Param::hiBoostCurve:
             return 33.0f;
-        case TolmEqParam::hiBoost:
+        case qvtolm::Param::hiBoost:
             return 33.25f;
-        case TolmEqParam::hiCut:
-        case TolmEqParam::gain:
+        case qvtolm::Param::hiCut:
+        case qvtolm::Param::gain:
             return 26.5f;
         default:
             return 27.5f;
     }
 }
 
-void TolmEq_Encoder::attachToParameter (juce::QvParamsManager& model, int index)
+void TolmEq_Encoder::attachToParameter (qvtolm::ParamsManager& model, int index)
 {
     TolmEq_Slider::attachToParameter (model, index);
-    caption.setLines (juce::StringArray::fromTokens (TolmEqParamsManager::getParameterName (index), " ", ""));
+    caption.setLines (juce::StringArray::fromTokens (qvtolm::EqualiserParamsManager::getParameterName (index), " ", ""));
 }
 
 void TolmEq_Encoder::addToParent (juce::Component& parent, bool visible)
@@ -100,7 +100,7 @@ void TolmEq_Encoder::createPictograms()
 {
     // A knob bound again to another parameter keeps no pictograms of the earlier one.
     deletePictograms();
-    if (parameterIndex != TolmEqParam::hiBoostCurve)
+    if (parameterIndex != qvtolm::Param::hiBoostCurve)
         return;
 
     narrowPictogram = std::make_unique<BoostCurveNarrow> (*this);

@@ -21,7 +21,7 @@ public:
     void resized() override;
     // Caption, value label and pictograms are siblings placed from the knob's position.
     void moved() override;
-    void attachToParameter (juce::QvParamsManager& manager, int index) override;
+    void attachToParameter (qvtolm::ParamsManager& manager, int index) override;
     void addToParent (juce::Component& parent, bool visible) override;
     void createPictograms() override;
 

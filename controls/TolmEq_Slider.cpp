@@ -2,7 +2,7 @@
 
 #include "controls/TolmEqColours.h"
 #include "controls/TolmEq_LAF.h"
-#include "core/TolmEqParamsManager.h"
+#include "core/EqualiserParamsManager.h"
 #include "resources/EmbeddedFonts.h"
 
 #include <cmath>
@@ -82,7 +82,7 @@ void TolmEq_Slider::endGesture()
     manager->endParameterGesture (this, parameterIndex);
 }
 
-void TolmEq_Slider::attachToParameter (juce::QvParamsManager& newManager, int index)
+void TolmEq_Slider::attachToParameter (qvtolm::ParamsManager& newManager, int index)
 {
     detach();
     manager = &newManager;
@@ -100,9 +100,9 @@ void TolmEq_Slider::attachToParameter (juce::QvParamsManager& newManager, int in
     onDragEnd = [this]
     { endGesture(); };
 
-    const auto range = TolmEqParamsManager::getParameterRange (index);
+    const auto range = qvtolm::EqualiserParamsManager::getParameterRange (index);
     setRange (range.start, range.end, range.interval);
-    resetValue = (float) TolmEqParamsManager::getParameterDefault (index);
+    resetValue = (float) qvtolm::EqualiserParamsManager::getParameterDefault (index);
     valueChanged();
 
     parameterValueChanged (index, manager->getAutomatableValue (index));

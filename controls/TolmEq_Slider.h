@@ -2,7 +2,7 @@
 
 #include "controls/KnobSlider.h"
 #include "controls/TolmEqCapKnob.h"
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -32,7 +32,7 @@ protected:
     drag here then turn that cap. Without a binding the knob still drags, only no cap turns. */
 class TolmEq_Slider : public KnobSlider,
                       public juce::Label::Listener,
-                      public juce::QvParamsManager::AutomatableParamListener,
+                      public qvtolm::ParamsManager::AutomatableParamListener,
                       public TolmEq_CapKnob
 {
 public:
@@ -55,7 +55,7 @@ public:
     /** Binds the knob to an automatable index: listens to it, takes its range (not its skew)
         and its default as reset value, and shows the model's value without telling the model.
         Binding again first leaves the earlier model and index. */
-    virtual void attachToParameter (juce::QvParamsManager& manager, int index);
+    virtual void attachToParameter (qvtolm::ParamsManager& manager, int index);
     /** Adds the knob, then its value label (hidden), to the parent. */
     virtual void addToParent (juce::Component& parent, bool visible);
     virtual void createPictograms() {}
@@ -64,13 +64,13 @@ public:
     void labelTextChanged (juce::Label* label) override;
     void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
 
-    // juce::QvParamsManager::AutomatableParamListener
+    // juce::ParamsManager::AutomatableParamListener
     void parameterValueChanged (int index, float value) override;
 
     // TolmEq_CapKnob: the bound cap's index, or -1 without a binding.
     int getCapKnobIndex() const override;
 
-    juce::QvParamsManager* getManager() const { return manager; }
+    qvtolm::ParamsManager* getManager() const { return manager; }
     int getParameterIndex() const { return parameterIndex; }
     EncoderTextValue& getValueLabel() { return valueLabel; }
     const EncoderTextValue& getValueLabel() const { return valueLabel; }
@@ -95,7 +95,7 @@ protected:
     // Each wheel step is a gesture of its own, reaching the model at once.
     void applyWheelStep (double newValue) override;
 
-    juce::QvParamsManager* manager = nullptr;
+    qvtolm::ParamsManager* manager = nullptr;
     int parameterIndex = -1;
     EncoderTextValue valueLabel;
     float capStartY = 0.0f;

@@ -1,19 +1,19 @@
 #include "core/CommandManager.h"
 #include "core/ThreadRules.h"
 
-namespace juce
+namespace qvtolm
 {
 
-namespace QvCommands
+namespace CommandNames
 {
-const Identifier copy ("copy");
-const Identifier paste ("paste");
-const Identifier undo ("undo");
-const Identifier redo ("redo");
-const Identifier resetPreset ("resetPreset");
-const Identifier revertHardwareSettings ("revertHardwareSettings");
-const Identifier showDeviceSelector ("showDeviceSelector");
-} // namespace QvCommands
+const juce::Identifier copy ("copy");
+const juce::Identifier paste ("paste");
+const juce::Identifier undo ("undo");
+const juce::Identifier redo ("redo");
+const juce::Identifier resetPreset ("resetPreset");
+const juce::Identifier revertHardwareSettings ("revertHardwareSettings");
+const juce::Identifier showDeviceSelector ("showDeviceSelector");
+} // namespace CommandNames
 
 CommandManager::CommandManager() = default;
 
@@ -23,7 +23,7 @@ CommandManager::~CommandManager()
     queue.clear();
 }
 
-void CommandManager::postCommand (std::unique_ptr<QvCommand> command)
+void CommandManager::postCommand (std::unique_ptr<Command> command)
 {
     QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
@@ -62,8 +62,8 @@ void CommandManager::dispatchNextCommand()
         callback.triggerAsyncUpdate();
 }
 
-void CommandManager::handleCommand (std::unique_ptr<QvCommand>)
+void CommandManager::handleCommand (std::unique_ptr<Command>)
 {
 }
 
-} // namespace juce
+} // namespace qvtolm

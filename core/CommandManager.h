@@ -3,37 +3,37 @@
 #include "core/ListenerArray.h"
 #include <juce_events/juce_events.h>
 
-namespace juce
+namespace qvtolm
 {
 
 /** A named command; exactly one owner at a time (poster, queue, then the handler). */
-class QvCommand
+class Command
 {
 public:
-    explicit QvCommand (const Identifier& nameToUse)
+    explicit Command (const juce::Identifier& nameToUse)
         : name (nameToUse)
     {
     }
-    const Identifier& getName() const { return name; }
-    bool is (const Identifier& other) const { return name == other; }
+    const juce::Identifier& getName() const { return name; }
+    bool is (const juce::Identifier& other) const { return name == other; }
 
 private:
-    Identifier name;
+    juce::Identifier name;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvCommand)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Command)
 };
 
 /** The program-wide command names, shared by senders and receivers. */
-namespace QvCommands
+namespace CommandNames
 {
-extern const Identifier copy;
-extern const Identifier paste;
-extern const Identifier undo;
-extern const Identifier redo;
-extern const Identifier resetPreset;
-extern const Identifier revertHardwareSettings;
-extern const Identifier showDeviceSelector;
-} // namespace QvCommands
+extern const juce::Identifier copy;
+extern const juce::Identifier paste;
+extern const juce::Identifier undo;
+extern const juce::Identifier redo;
+extern const juce::Identifier resetPreset;
+extern const juce::Identifier revertHardwareSettings;
+extern const juce::Identifier showDeviceSelector;
+} // namespace CommandNames
 
 class CommandListener
 {
@@ -41,7 +41,7 @@ public:
     virtual ~CommandListener() = default;
 
     /** Returns true when the command was handled (delivery stops there). */
-    virtual bool commandReceived (const QvCommand& command) = 0;
+    virtual bool commandReceived (const Command& command) = 0;
 };
 
 /** A first-in-first-out command queue delivered one command per message-thread turn,
@@ -52,18 +52,18 @@ public:
     CommandManager();
     virtual ~CommandManager();
 
-    void postCommand (std::unique_ptr<QvCommand> command);
+    void postCommand (std::unique_ptr<Command> command);
     void addCommandListener (CommandListener* listener);
     void removeCommandListener (CommandListener* listener);
     void dispatchNextCommand();
 
     /** Receives the commands that no listener took; the default drops them. */
-    virtual void handleCommand (std::unique_ptr<QvCommand> command);
+    virtual void handleCommand (std::unique_ptr<Command> command);
 
     int getNumWaitingCommands() const { return (int) queue.size(); }
 
 private:
-    class CommandAsyncCallback : public AsyncUpdater
+    class CommandAsyncCallback : public juce::AsyncUpdater
     {
     public:
         explicit CommandAsyncCallback (CommandManager& ownerToUse)
@@ -77,10 +77,10 @@ private:
     };
 
     CommandAsyncCallback callback{*this};
-    qvtolm::ListenerArray<CommandListener> listeners;
-    std::deque<std::unique_ptr<QvCommand>> queue;
+    ListenerArray<CommandListener> listeners;
+    std::deque<std::unique_ptr<Command>> queue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CommandManager)
 };
 
-} // namespace juce
+} // namespace qvtolm

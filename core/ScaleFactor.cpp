@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace qvtolm
+{
+
 namespace ScaleFactor
 {
 float sanitise (const juce::var& value)
@@ -11,3 +14,5 @@ float sanitise (const juce::var& value)
     return std::isfinite (d) ? (float) juce::jlimit ((double) minimum, (double) maximum, d) : 1.0f;
 }
 } // namespace ScaleFactor
+
+} // namespace qvtolm

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace qvtolm
+{
+
 namespace ScaleFactor
 {
 constexpr float minimum = 0.5f;
@@ -11,3 +14,5 @@ constexpr float maximum = 2.0f;
     not a finite number. */
 float sanitise (const juce::var& value);
 } // namespace ScaleFactor
+
+} // namespace qvtolm

@@ -1,6 +1,9 @@
 #include "core/SnapshotStore.h"
 
-SnapshotStore::SnapshotStore (juce::QvParamsManager* ownerToUse)
+namespace qvtolm
+{
+
+SnapshotStore::SnapshotStore (ParamsManager* ownerToUse)
     : owner (ownerToUse)
 {
 }
@@ -14,7 +17,7 @@ int SnapshotStore::snapshotIndexFor (float snapshotValue)
 
 float SnapshotStore::getValue (int index, int snapshot) const
 {
-    if (!juce::isPositiveAndBelow (index, (int) TolmEqParam::count))
+    if (!juce::isPositiveAndBelow (index, (int) Param::count))
         return 0.0f;
     if (!juce::isPositiveAndBelow (snapshot, numSnapshots))
         snapshot = current;
@@ -23,34 +26,36 @@ float SnapshotStore::getValue (int index, int snapshot) const
 
 void SnapshotStore::setValue (int index, int snapshot, float value)
 {
-    if (juce::isPositiveAndBelow (index, (int) TolmEqParam::count) && juce::isPositiveAndBelow (snapshot, numSnapshots))
+    if (juce::isPositiveAndBelow (index, (int) Param::count) && juce::isPositiveAndBelow (snapshot, numSnapshots))
         table[snapshot][index] = value;
 }
 
 bool SnapshotStore::setCurrentValue (int index, float value)
 {
-    if (index == TolmEqParam::snapshot)
+    if (index == Param::snapshot)
     {
         current = snapshotIndexFor (value);
         for (auto& row : table)
-            row[TolmEqParam::snapshot] = value;
+            row[Param::snapshot] = value;
         return true;
     }
 
-    if (juce::isPositiveAndBelow (index, (int) TolmEqParam::numRecalled))
+    if (juce::isPositiveAndBelow (index, (int) Param::numRecalled))
         table[current][index] = value;
 
     return false;
 }
 
-void SnapshotStore::copyFrom (const juce::QvParamsManager& model)
+void SnapshotStore::copyFrom (const ParamsManager& model)
 {
-    for (int i = 0; i < TolmEqParam::count; ++i)
+    for (int i = 0; i < Param::count; ++i)
         copyBuffer[i] = model.getAutomatableValue (i);
     copied = true;
 }
 
 float SnapshotStore::getCopiedValue (int index) const
 {
-    return juce::isPositiveAndBelow (index, (int) TolmEqParam::count) ? copyBuffer[index] : 0.0f;
+    return juce::isPositiveAndBelow (index, (int) Param::count) ? copyBuffer[index] : 0.0f;
 }
+
+} // namespace qvtolm

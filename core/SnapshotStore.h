@@ -1,7 +1,10 @@
 #pragma once
 
-#include "core/QvParamsManager.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
+#include "core/ParamsManager.h"
+
+namespace qvtolm
+{
 
 /** 32 rows of the 13 automatable values. The current row follows every change of 0..11; column 12
     of every row holds the last value given to SNAPSHOT, so row 0 tells which snapshot was current. */
@@ -10,7 +13,7 @@ class SnapshotStore
 public:
     static constexpr int numSnapshots = 32;
 
-    explicit SnapshotStore (juce::QvParamsManager* owner);
+    explicit SnapshotStore (ParamsManager* owner);
 
     /** A snapshot outside 0..31 means the current one. */
     float getValue (int index, int snapshot) const;
@@ -25,14 +28,16 @@ public:
     /** Clamped in float before the truncation, so NaN or huge values select a row safely. */
     static int snapshotIndexFor (float snapshotValue);
 
-    void copyFrom (const juce::QvParamsManager& model);
+    void copyFrom (const ParamsManager& model);
     bool hasCopy() const { return copied; }
     float getCopiedValue (int index) const;
 
 private:
-    juce::QvParamsManager* owner;
-    float copyBuffer[TolmEqParam::count]{};
-    float table[numSnapshots][TolmEqParam::count]{};
+    ParamsManager* owner;
+    float copyBuffer[Param::count]{};
+    float table[numSnapshots][Param::count]{};
     bool copied = false;
     int current = 0;
 };
+
+} // namespace qvtolm

@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <cstring>
 
+namespace qvtolm
+{
+
 namespace StateStreamValidator
 {
 namespace
@@ -180,3 +183,5 @@ bool isWellFormed (const void* data, size_t numBytes, int maximumDepth)
     return walker.tree (0);
 }
 } // namespace StateStreamValidator
+
+} // namespace qvtolm

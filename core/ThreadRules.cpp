@@ -3,7 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-bool qvtolm::threadRulesStopTheProcess() noexcept
+namespace qvtolm
+{
+
+bool threadRulesStopTheProcess() noexcept
 {
 #if QVTOLM_CHECK_THREAD_RULES
     return true;
@@ -12,9 +15,11 @@ bool qvtolm::threadRulesStopTheProcess() noexcept
 #endif
 }
 
-void qvtolm::threadRuleBroken (const char* file, int line) noexcept
+void threadRuleBroken (const char* file, int line) noexcept
 {
     std::fprintf (stderr, "%s:%d: thread rule broken: called off the message thread without holding it\n", file, line);
     std::fflush (stderr);
     std::abort();
 }
+
+} // namespace qvtolm

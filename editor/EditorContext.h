@@ -18,7 +18,7 @@ public:
     virtual juce::AudioProcessor& getProcessor() = 0;
 
     /** The instance's command queue. */
-    virtual juce::CommandManager& getCommandQueue() = 0;
+    virtual qvtolm::CommandManager& getCommandQueue() = 0;
 
     /** The analyser engine and its taps: the audio as it arrives, and after the output filter. */
     virtual QV_FFT_MultiProcessor& getAnalysisEngine() = 0;

@@ -66,8 +66,8 @@ float scaleForWindowSize (juce::Point<int> size, float h)
 {
     // Whole percents, as the corner and the menu choose them; the largest whose window fits
     // inside the given size on both sides, so nothing is cut off.
-    const auto lowest = (int) std::lround (ScaleFactor::minimum * 100.0f);
-    const auto highest = (int) std::lround (ScaleFactor::maximum * 100.0f);
+    const auto lowest = (int) std::lround (qvtolm::ScaleFactor::minimum * 100.0f);
+    const auto highest = (int) std::lround (qvtolm::ScaleFactor::maximum * 100.0f);
     const auto fits = [&] (int percent)
     {
         const auto s = windowSize ((float) percent / 100.0f, h);

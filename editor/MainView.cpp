@@ -3,20 +3,20 @@
 #include "controls/TolmEqNoise.h"
 #include "controls/TolmEqScreenImage.h"
 #include "controls/ValueParser.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "resources/EmbeddedFonts.h"
 
 using namespace juce;
 
-const int MainView::encoderParameters[MainView::numEncoders] = {TolmEqParam::loBoost, TolmEqParam::loCut, TolmEqParam::hiBoostCurve,
-                                                                TolmEqParam::hiBoost, TolmEqParam::hiCut, TolmEqParam::gain};
+const int MainView::encoderParameters[MainView::numEncoders] = {qvtolm::Param::loBoost, qvtolm::Param::loCut, qvtolm::Param::hiBoostCurve,
+                                                                qvtolm::Param::hiBoost, qvtolm::Param::hiCut, qvtolm::Param::gain};
 
 namespace
 {
 const Colour logoColour{0xfff5f6f7};
 }
 
-MainView::MainView (QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
+MainView::MainView (qvtolm::ParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
     : model (modelToUse)
     , lookAndFeel (lookAndFeelToUse)
 {
@@ -28,7 +28,7 @@ MainView::MainView (QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
 
     engageButton.setLookAndFeel (&lookAndFeel);
     engageButton.getCaption().setText ("ENGAGE", dontSendNotification);
-    engageButton.bindToParameter (model, TolmEqParam::engage);
+    engageButton.bindToParameter (model, qvtolm::Param::engage);
 
     struct SwitchSetup
     {
@@ -38,9 +38,9 @@ MainView::MainView (QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
         int index;
     };
     const SwitchSetup switches[] = {
-        {loHzSwitch, "Hz", {"20", "30", "60", "100"}, TolmEqParam::loHz},
-        {hiBoostKHzSwitch, "KHz", {"3", "4", "5", "6", "8", "10", "12", "16", "20", "28"}, TolmEqParam::hiBoostKHz},
-        {hiCutKHzSwitch, "KHz", {"5", "10", "20"}, TolmEqParam::hiCutKHz},
+        {loHzSwitch, "Hz", {"20", "30", "60", "100"}, qvtolm::Param::loHz},
+        {hiBoostKHzSwitch, "KHz", {"3", "4", "5", "6", "8", "10", "12", "16", "20", "28"}, qvtolm::Param::hiBoostKHz},
+        {hiCutKHzSwitch, "KHz", {"5", "10", "20"}, qvtolm::Param::hiCutKHz},
     };
     for (auto& s : switches)
     {
@@ -56,8 +56,8 @@ MainView::MainView (QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
         encoders[i].attachToParameter (model, encoderParameters[i]);
     }
 
-    hpfPanel.attachKnobToParameter (model, TolmEqParam::hpfFrequency);
-    hpfPanel.attachToParameters (model, TolmEqParam::hpfEngage);
+    hpfPanel.attachKnobToParameter (model, qvtolm::Param::hpfFrequency);
+    hpfPanel.attachToParameters (model, qvtolm::Param::hpfEngage);
     hpfPanel.getEngageButton().getCaption().setText ("ENGAGE", dontSendNotification);
     hpfPanel.skewForCentre (100.0);
 
@@ -183,13 +183,13 @@ int MainView::getParamIndexForChild (Component* component) const
     { return component == &c || c.isParentOf (component); };
 
     if (isOrIsInside (engageButton))
-        return TolmEqParam::engage;
+        return qvtolm::Param::engage;
     if (isOrIsInside (loHzSwitch))
-        return TolmEqParam::loHz;
+        return qvtolm::Param::loHz;
     if (isOrIsInside (hiBoostKHzSwitch))
-        return TolmEqParam::hiBoostKHz;
+        return qvtolm::Param::hiBoostKHz;
     if (isOrIsInside (hiCutKHzSwitch))
-        return TolmEqParam::hiCutKHz;
+        return qvtolm::Param::hiCutKHz;
 
     for (int i = 0; i < numEncoders; ++i)
         if (component == &encoders[i])

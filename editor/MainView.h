@@ -8,7 +8,7 @@
 #include "controls/TolmEq_Logo.h"
 #include "controls/TolmEq_RealButton.h"
 #include "controls/TolmEq_Switch.h"
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 #include "editor/MainViewLayout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,7 +19,7 @@
 class MainView : public juce::Component
 {
 public:
-    MainView (juce::QvParamsManager& model, TolmEq_LAF& lookAndFeel);
+    MainView (qvtolm::ParamsManager& model, TolmEq_LAF& lookAndFeel);
     ~MainView() override;
 
     void paint (juce::Graphics& g) override;
@@ -53,7 +53,7 @@ public:
     static juce::Image renderBackground (int width, int height);
 
 private:
-    juce::QvParamsManager& model;
+    qvtolm::ParamsManager& model;
     TolmEq_LAF& lookAndFeel;
     TolmEq_RealButton engageButton;
     TolmEq_Switch loHzSwitch{2, 4};

@@ -1,8 +1,8 @@
 #include "editor/MenuBar.h"
 
 #include "analyser/QV_FFT_SettingsWindow.h"
+#include "core/ParameterIndices.h"
 #include "core/ScaleFactor.h"
-#include "core/TolmEqParameterIndices.h"
 #include "editor/DeviceComponent.h"
 #include "editor/MenuBarIcons.h"
 #include "editor/SettingsWindow.h"
@@ -35,7 +35,7 @@ const char* const versionText = "1.0.0";
 #endif
 } // namespace
 
-MenuBar::MenuBar (Component& editorToUse, EditorContext& instanceToUse, QvParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
+MenuBar::MenuBar (Component& editorToUse, EditorContext& instanceToUse, qvtolm::ParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
     : menuLookAndFeel (lookAndFeelToUse)
     , editor (editorToUse)
     , instance (instanceToUse)
@@ -62,19 +62,19 @@ MenuBar::MenuBar (Component& editorToUse, EditorContext& instanceToUse, QvParams
     settingsButton.onClick = [this]
     { showSettingsMenu(); };
     undoButton.onClick = [this]
-    { post (QvCommands::undo); };
+    { post (qvtolm::CommandNames::undo); };
     redoButton.onClick = [this]
-    { post (QvCommands::redo); };
+    { post (qvtolm::CommandNames::redo); };
     copyButton.onClick = [this]
-    { post (QvCommands::copy); };
+    { post (qvtolm::CommandNames::copy); };
     pasteButton.onClick = [this]
-    { post (QvCommands::paste); };
+    { post (qvtolm::CommandNames::paste); };
     resetButton.onClick = [this]
-    { post (QvCommands::resetPreset); };
+    { post (qvtolm::CommandNames::resetPreset); };
     snapshotButton.onClick = [this]
     {
-        const auto visible = (bool) model.getNonAutomatableValue (TolmEqNaParam::snapshotVisible);
-        model.setNonAutomatableValue (this, TolmEqNaParam::snapshotVisible, !visible);
+        const auto visible = (bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::snapshotVisible);
+        model.setNonAutomatableValue (this, qvtolm::NonAutomatableParam::snapshotVisible, !visible);
     };
     previousButton.onClick = [this]
     { selectPreviousSnapshot(); };
@@ -85,8 +85,8 @@ MenuBar::MenuBar (Component& editorToUse, EditorContext& instanceToUse, QvParams
     deviceButton.onStateChange = [this]
     { deviceButton.repaint(); };
 
-    model.addAutomatableListener (this, TolmEqParam::snapshot, false);
-    for (auto index : {TolmEqNaParam::isConnected, TolmEqNaParam::canUndo, TolmEqNaParam::canRedo, TolmEqNaParam::canPaste})
+    model.addAutomatableListener (this, qvtolm::Param::snapshot, false);
+    for (auto index : {qvtolm::NonAutomatableParam::isConnected, qvtolm::NonAutomatableParam::canUndo, qvtolm::NonAutomatableParam::canRedo, qvtolm::NonAutomatableParam::canPaste})
         model.addNonAutomatableListener (this, index, false);
 
     instance.getCommandQueue().addCommandListener (this);
@@ -106,8 +106,8 @@ MenuBar::~MenuBar()
     if (settingsPopup != nullptr)
         PopupMenu::dismissAllActiveMenus();
 
-    model.removeAutomatableListener (this, TolmEqParam::snapshot);
-    for (auto index : {TolmEqNaParam::isConnected, TolmEqNaParam::canUndo, TolmEqNaParam::canRedo, TolmEqNaParam::canPaste})
+    model.removeAutomatableListener (this, qvtolm::Param::snapshot);
+    for (auto index : {qvtolm::NonAutomatableParam::isConnected, qvtolm::NonAutomatableParam::canUndo, qvtolm::NonAutomatableParam::canRedo, qvtolm::NonAutomatableParam::canPaste})
         model.removeNonAutomatableListener (this, index);
 
     instance.getCommandQueue().removeCommandListener (this);
@@ -123,7 +123,7 @@ MenuBar::~MenuBar()
 
 void MenuBar::post (const Identifier& command)
 {
-    instance.getCommandQueue().postCommand (std::make_unique<QvCommand> (command));
+    instance.getCommandQueue().postCommand (std::make_unique<qvtolm::Command> (command));
 }
 
 //==============================================================================
@@ -180,7 +180,7 @@ void MenuBar::paint (Graphics& g)
 //==============================================================================
 void MenuBar::parameterValueChanged (int index, float value)
 {
-    if (index != TolmEqParam::snapshot)
+    if (index != qvtolm::Param::snapshot)
         return;
 
     // Clamped in float first: a huge value would not survive the conversion.
@@ -197,16 +197,16 @@ void MenuBar::nonAutomatableValueChanged (int index, var value)
 {
     switch (index)
     {
-        case TolmEqNaParam::isConnected:
+        case qvtolm::NonAutomatableParam::isConnected:
             applyBlinkRule();
             break;
-        case TolmEqNaParam::canUndo:
+        case qvtolm::NonAutomatableParam::canUndo:
             undoButton.setEnabled ((bool) value);
             break;
-        case TolmEqNaParam::canRedo:
+        case qvtolm::NonAutomatableParam::canRedo:
             redoButton.setEnabled ((bool) value);
             break;
-        case TolmEqNaParam::canPaste:
+        case qvtolm::NonAutomatableParam::canPaste:
             pasteButton.setEnabled ((bool) value);
             break;
         default:
@@ -218,7 +218,7 @@ void MenuBar::applyBlinkRule()
 {
     // Blinking shows a listed unit that is not linked; with none listed the button is grey
     // whatever the phase, so the blink only runs while a unit is listed.
-    const auto connected = (bool) model.getNonAutomatableValue (TolmEqNaParam::isConnected);
+    const auto connected = (bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected);
     deviceButton.setBlinking (!connected && deviceButton.getToggleState());
 }
 
@@ -232,9 +232,9 @@ void MenuBar::connectionListChanged()
     applyBlinkRule();
 }
 
-bool MenuBar::commandReceived (const QvCommand& command)
+bool MenuBar::commandReceived (const qvtolm::Command& command)
 {
-    if (!command.is (QvCommands::showDeviceSelector))
+    if (!command.is (qvtolm::CommandNames::showDeviceSelector))
         return false;
 
     promptDeviceSelector();
@@ -258,14 +258,14 @@ void MenuBar::stepSnapshot (int delta)
     showSnapshotNumber();
 
     // At a limit the same snapshot is set again, inside a gesture like any other step.
-    model.setAutomatableValueInGesture (this, TolmEqParam::snapshot, (float) snapshotIndex);
+    model.setAutomatableValueInGesture (this, qvtolm::Param::snapshot, (float) snapshotIndex);
 }
 
 int MenuBar::getParamIndexForChild (const Component* component) const
 {
     for (const Component* button : {static_cast<const Component*> (&snapshotButton), static_cast<const Component*> (&previousButton), static_cast<const Component*> (&numberButton), static_cast<const Component*> (&nextButton)})
         if (component == button)
-            return TolmEqParam::snapshot;
+            return qvtolm::Param::snapshot;
 
     return -1;
 }
@@ -273,7 +273,7 @@ int MenuBar::getParamIndexForChild (const Component* component) const
 //==============================================================================
 float MenuBar::readScale() const
 {
-    return ScaleFactor::sanitise (model.getNonAutomatableValue (TolmEqNaParam::scaleFactor));
+    return qvtolm::ScaleFactor::sanitise (model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor));
 }
 
 void MenuBar::closeSettingsWindows()
@@ -288,9 +288,9 @@ void MenuBar::closeSettingsWindows()
 
 void MenuBar::showSettingsMenu()
 {
-    const auto stored = model.getNonAutomatableValue (TolmEqNaParam::scaleFactor);
+    const auto stored = model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor);
     const auto s = std::round ((float) stored * 100.0f) / 100.0f;
-    const auto analyserOn = (bool) model.getNonAutomatableValue (TolmEqNaParam::analyserOnOff);
+    const auto analyserOn = (bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::analyserOnOff);
 
     settingsPopup = std::make_unique<PopupMenu>();
     auto& menu = *settingsPopup;
@@ -333,13 +333,13 @@ void MenuBar::settingsMenuItemChosen (int itemId)
         case size150:
         {
             const double sizes[] = {0.75, 1.0, 1.25, 1.5};
-            model.setNonAutomatableValue (this, TolmEqNaParam::scaleFactor, sizes[itemId - size75]);
+            model.setNonAutomatableValue (this, qvtolm::NonAutomatableParam::scaleFactor, sizes[itemId - size75]);
             closeSettingsWindows();
             break;
         }
 
         case recallHardwareSettings:
-            post (QvCommands::revertHardwareSettings);
+            post (qvtolm::CommandNames::revertHardwareSettings);
             break;
 
         case snapshotSettings:
@@ -369,8 +369,8 @@ void MenuBar::settingsMenuItemChosen (int itemId)
 
         case analyserOnOff:
         {
-            const auto on = (bool) model.getNonAutomatableValue (TolmEqNaParam::analyserOnOff);
-            model.setNonAutomatableValue (nullptr, TolmEqNaParam::analyserOnOff, !on);
+            const auto on = (bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::analyserOnOff);
+            model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::analyserOnOff, !on);
             break;
         }
 
@@ -486,14 +486,14 @@ void MenuBar::closeDeviceSelector()
 
 void MenuBar::connectDevice (int64 serialNumber)
 {
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, true);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, true);
     instance.connectToDevice (serialNumber);
     closeDeviceSelector();
 }
 
 void MenuBar::disconnectDevice()
 {
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
     instance.disconnectFromDevice();
     closeDeviceSelector();
 }

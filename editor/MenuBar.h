@@ -2,7 +2,7 @@
 
 #include "controls/TolmEq_LAF.h"
 #include "core/CommandManager.h"
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 #include "editor/EditorContext.h"
 #include "editor/MenuBarShapeButton.h"
 #include "editor/MenuBarTextButton.h"
@@ -21,10 +21,10 @@
     and owns the two settings windows while they are open. Laid out once in design units
     (2364 x 50). Message thread only. */
 class MenuBar : public juce::Component,
-                public juce::QvParamsManager::AutomatableParamListener,
-                public juce::QvParamsManager::NonAutomatableParamListener,
+                public qvtolm::ParamsManager::AutomatableParamListener,
+                public qvtolm::ParamsManager::NonAutomatableParamListener,
                 public TolmEqHidManager::ConnectionListListener,
-                public juce::CommandListener
+                public qvtolm::CommandListener
 {
 public:
     /** Ids of the settings menu's items. */
@@ -42,7 +42,7 @@ public:
     };
 
     /** `editor` is where the settings windows are centred. */
-    MenuBar (juce::Component& editor, EditorContext& instance, juce::QvParamsManager& model, TolmEq_LAF& menuLookAndFeel);
+    MenuBar (juce::Component& editor, EditorContext& instance, qvtolm::ParamsManager& model, TolmEq_LAF& menuLookAndFeel);
     ~MenuBar() override;
 
     void paint (juce::Graphics& g) override;
@@ -51,7 +51,7 @@ public:
     void parameterValueChanged (int index, float value) override;
     void nonAutomatableValueChanged (int index, juce::var value) override;
     void connectionListChanged() override;
-    bool commandReceived (const juce::QvCommand& command) override;
+    bool commandReceived (const qvtolm::Command& command) override;
 
     void selectPreviousSnapshot();
     void selectNextSnapshot();
@@ -127,7 +127,7 @@ private:
     TolmEq_LAF& menuLookAndFeel;
     juce::Component& editor;
     EditorContext& instance;
-    juce::QvParamsManager& model;
+    qvtolm::ParamsManager& model;
     TolmEqHidManager* hardwareManager = nullptr;
 
     MenuBarShapeButton settingsButton;

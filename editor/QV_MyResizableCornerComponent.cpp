@@ -1,6 +1,6 @@
 #include "editor/QV_MyResizableCornerComponent.h"
 
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 
 using namespace juce;
 
@@ -19,25 +19,25 @@ void makeTriangle (Path& path, float w, float h)
 }
 } // namespace
 
-QV_MyResizableCornerComponent::QV_MyResizableCornerComponent (Component& editorToScale, QV_ComponentBoundsConstrainer& constrainerToUse, QvParamsManager& modelToUse)
+QV_MyResizableCornerComponent::QV_MyResizableCornerComponent (Component& editorToScale, QV_ComponentBoundsConstrainer& constrainerToUse, qvtolm::ParamsManager& modelToUse)
     : editor (&editorToScale)
     , constrainer (constrainerToUse)
     , model (modelToUse)
 {
     makeTriangle (triangle, 20.0f, 20.0f);
-    model.addNonAutomatableListener (this, TolmEqNaParam::mouseOverEditor, true);
+    model.addNonAutomatableListener (this, qvtolm::NonAutomatableParam::mouseOverEditor, true);
     setRepaintsOnMouseActivity (true);
     setMouseCursor (MouseCursor::BottomRightCornerResizeCursor);
 }
 
 QV_MyResizableCornerComponent::~QV_MyResizableCornerComponent()
 {
-    model.removeNonAutomatableListener (this, TolmEqNaParam::mouseOverEditor);
+    model.removeNonAutomatableListener (this, qvtolm::NonAutomatableParam::mouseOverEditor);
 }
 
 void QV_MyResizableCornerComponent::nonAutomatableValueChanged (int index, var value)
 {
-    if (index != TolmEqNaParam::mouseOverEditor)
+    if (index != qvtolm::NonAutomatableParam::mouseOverEditor)
         return;
 
     mouseOverEditor = (bool) value;
@@ -46,7 +46,7 @@ void QV_MyResizableCornerComponent::nonAutomatableValueChanged (int index, var v
 
 void QV_MyResizableCornerComponent::writeScale (float scale)
 {
-    model.setNonAutomatableValue (this, TolmEqNaParam::scaleFactor, (double) scale);
+    model.setNonAutomatableValue (this, qvtolm::NonAutomatableParam::scaleFactor, (double) scale);
 }
 
 void QV_MyResizableCornerComponent::resetScale()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 #include "editor/QV_ComponentBoundsConstrainer.h"
 
 #include <atomic>
@@ -13,11 +13,11 @@
     drawn only while "MOUSE OVER EDITOR" is on, but the corner can be dragged either way.
     Message thread only. */
 class QV_MyResizableCornerComponent : public juce::Component,
-                                      public juce::QvParamsManager::NonAutomatableParamListener
+                                      public qvtolm::ParamsManager::NonAutomatableParamListener
 {
 public:
     /** `editor` is the component being scaled; once it is deleted the corner does nothing. */
-    QV_MyResizableCornerComponent (juce::Component& editor, QV_ComponentBoundsConstrainer& constrainer, juce::QvParamsManager& model);
+    QV_MyResizableCornerComponent (juce::Component& editor, QV_ComponentBoundsConstrainer& constrainer, qvtolm::ParamsManager& model);
     ~QV_MyResizableCornerComponent() override;
 
     /** Called first on every mouse-down while the editor exists; the editor points it at its
@@ -46,7 +46,7 @@ private:
 
     juce::Component::SafePointer<juce::Component> editor;
     QV_ComponentBoundsConstrainer& constrainer;
-    juce::QvParamsManager& model;
+    qvtolm::ParamsManager& model;
     juce::Rectangle<int> startBounds;
     juce::Path triangle;
     std::atomic<bool> mouseOverEditor{false};

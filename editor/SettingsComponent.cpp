@@ -1,6 +1,6 @@
 #include "editor/SettingsComponent.h"
 
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 
 using namespace juce;
 
@@ -16,7 +16,7 @@ const char* const toggleNames[SettingsComponent::numToggles] = {
     "HI BOOST KHz", "HI CUT", "HI CUT KHz", "GAIN", "HPF FREQUENCY", "HPF ENGAGE"};
 } // namespace
 
-SettingsComponent::SettingsComponent (QvParamsManager& modelToUse)
+SettingsComponent::SettingsComponent (qvtolm::ParamsManager& modelToUse)
     : model (modelToUse)
 {
     for (int i = 0; i < numToggles; ++i)
@@ -24,7 +24,7 @@ SettingsComponent::SettingsComponent (QvParamsManager& modelToUse)
         auto& toggle = toggles[(size_t) i];
         addAndMakeVisible (toggle);
         toggle.setButtonText (toggleNames[i]);
-        toggle.setToggleState ((bool) model.getNonAutomatableValue (TolmEqNaParam::recallFlagOf (i)), dontSendNotification);
+        toggle.setToggleState ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::recallFlagOf (i)), dontSendNotification);
         toggle.setColour (ToggleButton::textColourId, textColour);
         toggle.setColour (ToggleButton::tickColourId, textColour);
         toggle.setColour (ToggleButton::tickDisabledColourId, textColour);
@@ -56,7 +56,7 @@ SettingsComponent::SettingsComponent (QvParamsManager& modelToUse)
 void SettingsComponent::accept()
 {
     for (int i = 0; i < numToggles; ++i)
-        model.setNonAutomatableValue (nullptr, TolmEqNaParam::recallFlagOf (i), toggles[(size_t) i].getToggleState());
+        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::recallFlagOf (i), toggles[(size_t) i].getToggleState());
 
     closeWindow();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 
 #include <array>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,7 +25,7 @@ public:
         juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
     };
 
-    explicit SettingsComponent (juce::QvParamsManager& model);
+    explicit SettingsComponent (qvtolm::ParamsManager& model);
 
     /** Writes every toggle's state to its recall flag, then closes the window. */
     void accept();
@@ -46,7 +46,7 @@ private:
         nothing happens when the component is not inside a window on the desktop. */
     void closeWindow();
 
-    juce::QvParamsManager& model;
+    qvtolm::ParamsManager& model;
     ScaledLookAndFeel scaledLookAndFeel; // outlives the children that use it
     std::array<juce::ToggleButton, numToggles> toggles;
     juce::TextButton cancelButton{"Cancel"};

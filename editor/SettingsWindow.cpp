@@ -2,7 +2,7 @@
 
 using namespace juce;
 
-SettingsWindow::SettingsWindow (QvParamsManager& model)
+SettingsWindow::SettingsWindow (qvtolm::ParamsManager& model)
     : SettingsWindowBase ("QV TOLM Snapshot Settings", std::make_unique<SettingsComponent> (model))
 {
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/SettingsWindowBase.h"
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 #include "editor/SettingsComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,7 +16,7 @@ public:
     static constexpr int baseWidth = 600;
     static constexpr int baseHeight = 300;
 
-    explicit SettingsWindow (juce::QvParamsManager& model);
+    explicit SettingsWindow (qvtolm::ParamsManager& model);
     ~SettingsWindow() override;
 
     /** Sizes the window to 600 x 300 times the scale, centres it on the component and shows it. */

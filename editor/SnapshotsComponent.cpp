@@ -1,6 +1,6 @@
 #include "editor/SnapshotsComponent.h"
 
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 
 using namespace juce;
 
@@ -11,7 +11,7 @@ const Colour slotColour{0xff111111};
 constexpr int perRow = 16;
 } // namespace
 
-SnapshotsComponent::SnapshotsComponent (QvParamsManager& modelToUse)
+SnapshotsComponent::SnapshotsComponent (qvtolm::ParamsManager& modelToUse)
     : model (modelToUse)
 {
     for (int i = 0; i < numNumbers; ++i)
@@ -25,21 +25,21 @@ SnapshotsComponent::SnapshotsComponent (QvParamsManager& modelToUse)
         // No source: the panel itself, the menu bar and the host parameter all follow.
         number.onClick = [this, i]
         {
-            model.setAutomatableValueInGesture (nullptr, TolmEqParam::snapshot, (float) i);
+            model.setAutomatableValueInGesture (nullptr, qvtolm::Param::snapshot, (float) i);
         };
     }
 
-    model.addAutomatableListener (this, TolmEqParam::snapshot, false);
+    model.addAutomatableListener (this, qvtolm::Param::snapshot, false);
 }
 
 SnapshotsComponent::~SnapshotsComponent()
 {
-    model.removeAutomatableListener (this, TolmEqParam::snapshot);
+    model.removeAutomatableListener (this, qvtolm::Param::snapshot);
 }
 
 void SnapshotsComponent::parameterValueChanged (int index, float value)
 {
-    if (index != TolmEqParam::snapshot)
+    if (index != qvtolm::Param::snapshot)
         return;
 
     // Past the last number (or not a number at all) nothing is lit.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 #include "editor/SnapshotNumber.h"
 
 #include <array>
@@ -10,12 +10,12 @@
     Clicking a number selects that snapshot through SNAPSHOT; the number of the current snapshot
     is lit at full brightness. Laid out in proportion to its height (90 units). */
 class SnapshotsComponent : public juce::Component,
-                           public juce::QvParamsManager::AutomatableParamListener
+                           public qvtolm::ParamsManager::AutomatableParamListener
 {
 public:
     static constexpr int numNumbers = 32;
 
-    explicit SnapshotsComponent (juce::QvParamsManager& model);
+    explicit SnapshotsComponent (qvtolm::ParamsManager& model);
     ~SnapshotsComponent() override;
 
     void parameterValueChanged (int index, float value) override;
@@ -27,7 +27,7 @@ public:
     const juce::Image& getBackground() const { return background; }
 
 private:
-    juce::QvParamsManager& model;
+    qvtolm::ParamsManager& model;
     juce::Image background;
     std::array<SnapshotNumber, numNumbers> numbers;
 

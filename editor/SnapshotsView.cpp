@@ -7,12 +7,12 @@ namespace
 const Colour stripColour{0xff1d1c1c};
 } // namespace
 
-SnapshotsView::SnapshotsView (QvParamsManager& model)
+SnapshotsView::SnapshotsView (qvtolm::ParamsManager& model)
     : SnapshotsView (model, Desktop::getInstance().getAnimator())
 {
 }
 
-SnapshotsView::SnapshotsView (QvParamsManager& model, ComponentAnimator& animatorToUse)
+SnapshotsView::SnapshotsView (qvtolm::ParamsManager& model, ComponentAnimator& animatorToUse)
     : animator (animatorToUse)
     , content (model)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 #include "editor/QV_ProxyComponent.h"
 #include "editor/SnapshotsComponent.h"
 
@@ -20,9 +20,9 @@ public:
     static constexpr int openDelayMs = 200;
 
     /** Slides with the desktop's shared animator. */
-    explicit SnapshotsView (juce::QvParamsManager& model);
+    explicit SnapshotsView (qvtolm::ParamsManager& model);
     /** Slides with the given animator, which must outlive the panel. */
-    SnapshotsView (juce::QvParamsManager& model, juce::ComponentAnimator& animator);
+    SnapshotsView (qvtolm::ParamsManager& model, juce::ComponentAnimator& animator);
     ~SnapshotsView() override;
 
     /** Asked to lay the owner out again after the panel shows or hides. When empty, the parent's

@@ -1,7 +1,7 @@
 #include "editor/TolmEqAudioProcessorEditor.h"
 
+#include "core/ParameterIndices.h"
 #include "core/ScaleFactor.h"
-#include "core/TolmEqParameterIndices.h"
 
 using namespace juce;
 
@@ -11,7 +11,7 @@ constexpr int hideCountdownTicks = 4;
 constexpr int hideCountdownIntervalMs = 100;
 } // namespace
 
-TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (EditorContext& instanceToUse, QvParamsManager& modelToUse)
+TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (EditorContext& instanceToUse, qvtolm::ParamsManager& modelToUse)
     : AudioProcessorEditor (instanceToUse.getProcessor())
     , instance (instanceToUse)
     , model (modelToUse)
@@ -65,20 +65,20 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (EditorContext& instanceT
     { settle(); };
     setOutsideSizesWaitForSettling (processor.wrapperType == AudioProcessor::wrapperType_Standalone);
 
-    model.addNonAutomatableListener (this, TolmEqNaParam::scaleFactor, false);
+    model.addNonAutomatableListener (this, qvtolm::NonAutomatableParam::scaleFactor, false);
 
-    model.addNonAutomatableListener (this, TolmEqNaParam::snapshotVisible, true);
-    snapshotPanel.setOpenImmediately ((bool) model.getNonAutomatableValue (TolmEqNaParam::snapshotVisible));
+    model.addNonAutomatableListener (this, qvtolm::NonAutomatableParam::snapshotVisible, true);
+    snapshotPanel.setOpenImmediately ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::snapshotVisible));
 
-    model.addNonAutomatableListener (this, TolmEqNaParam::analyserOnOff, false);
-    model.addNonAutomatableListener (this, TolmEqNaParam::analyserHeight, false);
+    model.addNonAutomatableListener (this, qvtolm::NonAutomatableParam::analyserOnOff, false);
+    model.addNonAutomatableListener (this, qvtolm::NonAutomatableParam::analyserHeight, false);
 }
 
 TolmEqAudioProcessorEditor::~TolmEqAudioProcessorEditor()
 {
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::mouseOverEditor, false);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::mouseOverEditor, false);
 
-    for (auto index : {TolmEqNaParam::scaleFactor, TolmEqNaParam::snapshotVisible, TolmEqNaParam::analyserOnOff, TolmEqNaParam::analyserHeight})
+    for (auto index : {qvtolm::NonAutomatableParam::scaleFactor, qvtolm::NonAutomatableParam::snapshotVisible, qvtolm::NonAutomatableParam::analyserOnOff, qvtolm::NonAutomatableParam::analyserHeight})
         model.removeNonAutomatableListener (this, index);
 
     stopTimer();
@@ -239,7 +239,7 @@ void TolmEqAudioProcessorEditor::adoptHostSize()
         return;
 
     const ScopedValueSetter<bool> adopting (adoptingHostSize, true);
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, (double) newScale);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, (double) newScale);
 }
 
 void TolmEqAudioProcessorEditor::layoutChildren()
@@ -273,16 +273,16 @@ void TolmEqAudioProcessorEditor::nonAutomatableValueChanged (int index, var valu
 {
     switch (index)
     {
-        case TolmEqNaParam::scaleFactor:
-            scale = ScaleFactor::sanitise (value);
+        case qvtolm::NonAutomatableParam::scaleFactor:
+            scale = qvtolm::ScaleFactor::sanitise (value);
             updateLayout();
             break;
 
-        case TolmEqNaParam::snapshotVisible:
-            snapshotPanel.setOpen ((bool) model.getNonAutomatableValue (TolmEqNaParam::snapshotVisible));
+        case qvtolm::NonAutomatableParam::snapshotVisible:
+            snapshotPanel.setOpen ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::snapshotVisible));
             break;
 
-        case TolmEqNaParam::analyserOnOff:
+        case qvtolm::NonAutomatableParam::analyserOnOff:
             if ((bool) value)
             {
                 analyserShown = true;
@@ -294,7 +294,7 @@ void TolmEqAudioProcessorEditor::nonAutomatableValueChanged (int index, var valu
             }
             break;
 
-        case TolmEqNaParam::analyserHeight:
+        case qvtolm::NonAutomatableParam::analyserHeight:
             heightChoice = EditorLayout::sanitiseHeightChoice (value);
             updateLayout();
             break;
@@ -324,8 +324,8 @@ void TolmEqAudioProcessorEditor::timerCallback()
 
 void TolmEqAudioProcessorEditor::setMouseOverEditor (bool isOver)
 {
-    if ((bool) model.getNonAutomatableValue (TolmEqNaParam::mouseOverEditor) != isOver)
-        model.setNonAutomatableValue (nullptr, TolmEqNaParam::mouseOverEditor, isOver);
+    if ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::mouseOverEditor) != isOver)
+        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::mouseOverEditor, isOver);
 }
 
 void TolmEqAudioProcessorEditor::mouseEnter (const MouseEvent&)
@@ -346,7 +346,7 @@ void TolmEqAudioProcessorEditor::paint (Graphics& g)
 int TolmEqAudioProcessorEditor::getControlParameterIndex (Component& component)
 {
     if (&component == &snapshotPanel || snapshotPanel.isParentOf (&component))
-        return TolmEqParam::snapshot;
+        return qvtolm::Param::snapshot;
 
     const auto menuBarIndex = menuBar.getParamIndexForChild (&component);
     if (menuBarIndex != -1)

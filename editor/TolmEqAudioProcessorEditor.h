@@ -2,7 +2,7 @@
 
 #include "analyser/TolmeqFftAnalyserView.h"
 #include "controls/TolmEq_LAF.h"
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorLayout.h"
 #include "editor/MainView.h"
@@ -21,12 +21,12 @@
     It tells the model whether the mouse is over it and the host which parameter a control
     stands for. Message thread only. */
 class TolmEqAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                   public juce::QvParamsManager::NonAutomatableParamListener,
-                                   public juce::QvParamsManager::AutomatableParamListener,
+                                   public qvtolm::ParamsManager::NonAutomatableParamListener,
+                                   public qvtolm::ParamsManager::AutomatableParamListener,
                                    public juce::Timer
 {
 public:
-    TolmEqAudioProcessorEditor (EditorContext& instance, juce::QvParamsManager& model);
+    TolmEqAudioProcessorEditor (EditorContext& instance, qvtolm::ParamsManager& model);
     ~TolmEqAudioProcessorEditor() override;
 
     void mouseEnter (const juce::MouseEvent& event) override;
@@ -97,7 +97,7 @@ private:
     void setMouseOverEditor (bool isOver);
 
     EditorContext& instance;
-    juce::QvParamsManager& model;
+    qvtolm::ParamsManager& model;
     TolmEq_LAF lookAndFeel;
     float scale = 1.0f;
     SnapshotsView snapshotPanel;

@@ -3,7 +3,7 @@
 namespace juce
 {
 
-HidAutomatableParameter::HidAutomatableParameter (QvParamsManager& managerToUse, int indexToUse, FromHidConverter fromHidToUse,
+HidAutomatableParameter::HidAutomatableParameter (qvtolm::ParamsManager& managerToUse, int indexToUse, FromHidConverter fromHidToUse,
                                                   ToHidConverter toHidToUse, ReportWriter writerToUse)
     : manager (managerToUse)
     , index (indexToUse)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 #include "hardware/HidValueCodes.h"
 #include <atomic>
 
@@ -24,7 +24,7 @@ namespace juce
     while a plug-in change queued after the unit's code was taken, but before the message
     thread delivered it, is newer than that code and drops it. Once a code is sent the plug-in's
     value stands: other codes from the unit are not applied until the unit shows it. */
-class HidAutomatableParameter : public QvParamsManager::AutomatableParamListener,
+class HidAutomatableParameter : public qvtolm::ParamsManager::AutomatableParamListener,
                                 public AsyncUpdater,
                                 public MultiTimer
 {
@@ -45,7 +45,7 @@ public:
     static constexpr int minGestureMs = 100;
     static constexpr int maxGestureMs = 1000;
 
-    HidAutomatableParameter (QvParamsManager& manager, int index, FromHidConverter fromHid, ToHidConverter toHid, ReportWriter writer);
+    HidAutomatableParameter (qvtolm::ParamsManager& manager, int index, FromHidConverter fromHid, ToHidConverter toHid, ReportWriter writer);
 
     /** Ends a gesture it still holds open, stops its timers and cancels a pending update. */
     ~HidAutomatableParameter() override;
@@ -89,7 +89,7 @@ private:
     bool isSettingCode (int code) const;
     void queueCode (int code);
 
-    QvParamsManager& manager;
+    qvtolm::ParamsManager& manager;
     const int index;
 
     std::atomic<int32> unitCode{TolmEqHidCodes::noCode};

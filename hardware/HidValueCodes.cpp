@@ -1,5 +1,5 @@
 #include "hardware/HidValueCodes.h"
-#include "core/TolmEqParamsManager.h"
+#include "core/EqualiserParamsManager.h"
 #include <cmath>
 #include <iterator>
 
@@ -90,19 +90,19 @@ IndexCodec getCodec (int index)
     const ReportWriter writeAtByte = [byte] (juce::uint8* payload, int code)
     { writeByte (payload, byte, code); };
 
-    switch (TolmEqParamsManager::getUnitCoding (index))
+    switch (qvtolm::EqualiserParamsManager::getUnitCoding (index))
     {
-        case TolmEqUnitCoding::engageBit:
+        case qvtolm::UnitCoding::engageBit:
             return {engageFromHid, engageToHid, writeEngage, byte};
-        case TolmEqUnitCoding::tenths:
+        case qvtolm::UnitCoding::tenths:
             return {knobFromHid, knobToHid, writeAtByte, byte};
-        case TolmEqUnitCoding::choiceIndex:
+        case qvtolm::UnitCoding::choiceIndex:
             return {choiceFromHid, choiceToHid, writeAtByte, byte};
-        case TolmEqUnitCoding::hiCutSteps:
+        case qvtolm::UnitCoding::hiCutSteps:
             return {hiCutFromHid, hiCutToHid, writeAtByte, byte};
-        case TolmEqUnitCoding::gainOffset:
+        case qvtolm::UnitCoding::gainOffset:
             return {gainFromHid, gainToHid, writeAtByte, byte};
-        case TolmEqUnitCoding::none:
+        case qvtolm::UnitCoding::none:
             break;
     }
 
@@ -123,7 +123,7 @@ int readCode (const juce::uint8* payload, int index)
     if (byte < 0)
         return noCode;
 
-    if (index == TolmEqParam::engage)
+    if (index == qvtolm::Param::engage)
         return payload[byte] & engageMask;
 
     return (int) payload[byte];

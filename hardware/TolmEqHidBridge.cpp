@@ -1,30 +1,30 @@
 #include "hardware/TolmEqHidBridge.h"
-#include "core/QvDawParameter.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/HostParameter.h"
+#include "core/ParameterIndices.h"
 
 using namespace juce;
 using namespace TolmEqHidCodes;
 
 // The order in which the codes of a report reach their links: by payload byte.
-static constexpr int applyOrder[] = {TolmEqParam::engage, TolmEqParam::loBoost, TolmEqParam::loCut, TolmEqParam::hiBoost, TolmEqParam::hiCut,
-                                     TolmEqParam::hiBoostCurve, TolmEqParam::gain, TolmEqParam::loHz, TolmEqParam::hiBoostKHz, TolmEqParam::hiCutKHz};
+static constexpr int applyOrder[] = {qvtolm::Param::engage, qvtolm::Param::loBoost, qvtolm::Param::loCut, qvtolm::Param::hiBoost, qvtolm::Param::hiCut,
+                                     qvtolm::Param::hiBoostCurve, qvtolm::Param::gain, qvtolm::Param::loHz, qvtolm::Param::hiBoostKHz, qvtolm::Param::hiCutKHz};
 
-TolmEqHidBridge::TolmEqHidBridge (Owner* ownerToUse, QvParamsManager& managerToUse)
+TolmEqHidBridge::TolmEqHidBridge (Owner* ownerToUse, qvtolm::ParamsManager& managerToUse)
     : owner (ownerToUse)
     , manager (managerToUse)
 {
-    for (int i = 0; i < TolmEqParam::count; ++i)
+    for (int i = 0; i < qvtolm::Param::count; ++i)
     {
         auto codec = getCodec (i);
         auto* link = links.add (new HidAutomatableParameter (manager, i, codec.fromHid, codec.toHid, codec.write));
-        if (auto* hostParameter = dynamic_cast<QvDawParameter*> (manager.getHostParameter (i)))
+        if (auto* hostParameter = dynamic_cast<qvtolm::HostParameter*> (manager.getHostParameter (i)))
             link->setValueRange (hostParameter->getRange());
 
         manager.addAutomatableListener (link, i, true);
         link->setPendingFromValue (manager.getAutomatableValue (i));
     }
 
-    connectionCarrier = std::make_unique<ThreadBarierNonAutomatableParameter> (&manager, TolmEqNaParam::isConnected);
+    connectionCarrier = std::make_unique<qvtolm::MovingValueCarrier> (&manager, qvtolm::NonAutomatableParam::isConnected);
 }
 
 TolmEqHidBridge::~TolmEqHidBridge()
@@ -164,7 +164,7 @@ void TolmEqHidBridge::hold()
 {
     setState (ExchangeState::hold);
 
-    if ((bool) manager.getNonAutomatableValue (TolmEqNaParam::isConnected))
+    if ((bool) manager.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected))
     {
         uint8 scratch[payloadLength]{};
         writePendingValues (scratch);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ThreadBarierNonAutomatableParameter.h"
+#include "core/MovingValueCarrier.h"
 #include "hardware/HidAutomatableParameter.h"
 #include "hardware/HidDevice.h"
 
@@ -35,7 +35,7 @@ public:
         virtual void linkLost() = 0;
     };
 
-    TolmEqHidBridge (Owner* owner, juce::QvParamsManager& manager);
+    TolmEqHidBridge (Owner* owner, qvtolm::ParamsManager& manager);
 
     /** Must not be attached to a unit any more (the manager's disconnect has returned). */
     ~TolmEqHidBridge() override;
@@ -72,12 +72,12 @@ private:
     void setState (ExchangeState newState) { state.store ((juce::int32) newState); }
 
     std::atomic<Owner*> owner;
-    juce::QvParamsManager& manager;
+    qvtolm::ParamsManager& manager;
     juce::uint8 lastPayload[64]{};
     juce::uint8 firstPayload[64]{};
     std::atomic<bool> firstReportCaptured{false};
     juce::OwnedArray<juce::HidAutomatableParameter> links;
-    std::unique_ptr<ThreadBarierNonAutomatableParameter> connectionCarrier;
+    std::unique_ptr<qvtolm::MovingValueCarrier> connectionCarrier;
     std::atomic<juce::int32> state{(juce::int32) ExchangeState::captureFirstReport};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqHidBridge)

@@ -1,15 +1,15 @@
 #include "plugin/TolmEqPluginInstance.h"
 
-#include "core/QV_QuitSignals.h"
+#include "core/QuitSignalHandler.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
 
 using namespace juce;
 
 TolmEqPluginInstance::TolmEqPluginInstance()
-    : QvPluginInstance ([] (AudioProcessor* owner)
-                        { return std::make_unique<TolmEqParamsManager> (owner); })
-    , paramsManager (static_cast<TolmEqParamsManager*> (getModel()))
-    , connectionCarrier (paramsManager, TolmEqNaParam::isConnected)
+    : qvtolm::PluginInstanceBase ([] (AudioProcessor* owner)
+                                  { return std::make_unique<qvtolm::EqualiserParamsManager> (owner); })
+    , paramsManager (static_cast<qvtolm::EqualiserParamsManager*> (getModel()))
+    , connectionCarrier (paramsManager, qvtolm::NonAutomatableParam::isConnected)
     , outputFilter (this, paramsManager)
     , analysisEngine (2)
     , tapIn (analysisEngine.addTap())
@@ -24,7 +24,7 @@ TolmEqPluginInstance::TolmEqPluginInstance()
     startTimer (connectionIntervalMs);
 
     if (wrapperType == wrapperType_Standalone)
-        QV_QuitSignals::install();
+        qvtolm::QuitSignalHandler::install();
 }
 
 TolmEqPluginInstance::~TolmEqPluginInstance()
@@ -68,19 +68,19 @@ void TolmEqPluginInstance::linkLost()
 
 void TolmEqPluginInstance::timerCallback()
 {
-    if (!(bool) paramsManager->getNonAutomatableValue (TolmEqNaParam::shouldBeConnected))
+    if (!(bool) paramsManager->getNonAutomatableValue (qvtolm::NonAutomatableParam::shouldBeConnected))
         return;
 
     stopTimer();
 
-    if ((bool) paramsManager->getNonAutomatableValue (TolmEqNaParam::isConnected) || hardwareManager == nullptr)
+    if ((bool) paramsManager->getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected) || hardwareManager == nullptr)
     {
         startTimer (connectionIntervalMs);
         return;
     }
 
     auto candidate = std::make_unique<TolmEqHidBridge> (this, *paramsManager);
-    const auto serial = (int64) paramsManager->getNonAutomatableValue (TolmEqNaParam::connectedDevSn);
+    const auto serial = (int64) paramsManager->getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn);
     bool linked = false;
 
     if (serial != 0)
@@ -95,10 +95,10 @@ void TolmEqPluginInstance::timerCallback()
         // Only a unit whose serial number has been read is linked, so the serial found is
         // always one a later connection can match.
         if (linked && found >= 0)
-            paramsManager->setNonAutomatableValue (nullptr, TolmEqNaParam::connectedDevSn, found);
+            paramsManager->setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::connectedDevSn, found);
 
         if (!linked && hardwareManager->countFreeDevices() >= 1)
-            postCommand (std::make_unique<QvCommand> (QvCommands::showDeviceSelector));
+            postCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::showDeviceSelector));
     }
 
     if (!linked)
@@ -114,9 +114,9 @@ void TolmEqPluginInstance::timerCallback()
 
 void TolmEqPluginInstance::connectToDevice (int64 serialNumber)
 {
-    paramsManager->setNonAutomatableValue (nullptr, TolmEqNaParam::connectedDevSn, serialNumber);
+    paramsManager->setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::connectedDevSn, serialNumber);
 
-    if ((bool) paramsManager->getNonAutomatableValue (TolmEqNaParam::isConnected))
+    if ((bool) paramsManager->getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected))
         disconnectFromDevice();
 
     timerCallback();
@@ -131,8 +131,8 @@ void TolmEqPluginInstance::disconnectFromDevice()
 
     // The link is down now, not when its asynchronous report arrives: a connection asked for
     // right after this must not find the old link still marked up.
-    if ((bool) paramsManager->getNonAutomatableValue (TolmEqNaParam::isConnected))
-        paramsManager->setNonAutomatableValue (nullptr, TolmEqNaParam::isConnected, false);
+    if ((bool) paramsManager->getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected))
+        paramsManager->setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::isConnected, false);
 
     startTimer (connectionIntervalMs);
 }
@@ -188,12 +188,12 @@ AudioProcessorEditor* TolmEqPluginInstance::createEditor()
     return editor;
 }
 
-void TolmEqPluginInstance::handleCommand (std::unique_ptr<QvCommand> command)
+void TolmEqPluginInstance::handleCommand (std::unique_ptr<qvtolm::Command> command)
 {
     if (command == nullptr)
         return;
 
-    if (command->is (QvCommands::resetPreset))
+    if (command->is (qvtolm::CommandNames::resetPreset))
     {
         if (bridge != nullptr)
             bridge->hold();
@@ -203,12 +203,12 @@ void TolmEqPluginInstance::handleCommand (std::unique_ptr<QvCommand> command)
         if (bridge != nullptr)
             bridge->requestPush();
     }
-    else if (command->is (QvCommands::revertHardwareSettings))
+    else if (command->is (qvtolm::CommandNames::revertHardwareSettings))
     {
         if (bridge != nullptr)
             bridge->requestRevert();
     }
-    else if (command->is (QvCommands::showDeviceSelector))
+    else if (command->is (qvtolm::CommandNames::showDeviceSelector))
     {
         // Held until the next editor is created; a newer request replaces an older one.
         pendingCommand = std::move (command);

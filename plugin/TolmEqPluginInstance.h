@@ -1,11 +1,11 @@
 #pragma once
 
 #include "analyser/QV_FFT_MultiProcessor.h"
-#include "core/AsyncNaParam.h"
 #include "core/CommandManager.h"
-#include "core/QV_OutputFilter.h"
-#include "core/QvPluginInstance.h"
-#include "core/TolmEqParamsManager.h"
+#include "core/CopyingValueCarrier.h"
+#include "core/EqualiserParamsManager.h"
+#include "core/OutputHighPassFilter.h"
+#include "core/PluginInstanceBase.h"
 #include "editor/EditorContext.h"
 #include "hardware/TolmEqHidBridge.h"
 #include "hardware/TolmEqHidManager.h"
@@ -13,8 +13,8 @@
 /** One insert of the plug-in, where its parts are put together: owns the model, the analyser
     engine and the link to a unit, is the insert's command queue, filters the audio, creates the
     editor and executes the commands that no other listener takes. */
-class TolmEqPluginInstance : public juce::QvPluginInstance,
-                             public juce::CommandManager,
+class TolmEqPluginInstance : public qvtolm::PluginInstanceBase,
+                             public qvtolm::CommandManager,
                              public TolmEqHidBridge::Owner,
                              public EditorContext,
                              private juce::Timer
@@ -25,14 +25,14 @@ public:
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using juce::QvPluginInstance::processBlock;
+    using qvtolm::PluginInstanceBase::processBlock;
 
     bool hasEditor() const override { return true; }
     /** A new editor; a "showDeviceSelector" held while no editor was open is posted again, so
         the new editor's menu bar receives it. */
     juce::AudioProcessorEditor* createEditor() override;
 
-    void handleCommand (std::unique_ptr<juce::QvCommand> command) override;
+    void handleCommand (std::unique_ptr<qvtolm::Command> command) override;
 
     /** The saved state. Hosts may call these on any thread: the model is only touched with the
         message thread held. */
@@ -41,14 +41,14 @@ public:
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override { getStateInformation (destData); }
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override { setStateInformation (data, sizeInBytes); }
 
-    TolmEqParamsManager& getParamsManager() const { return *paramsManager; }
-    const juce::QvCommand* getPendingCommand() const { return pendingCommand.get(); }
-    QV_OutputFilter<float>& getOutputFilter() { return outputFilter; }
+    qvtolm::EqualiserParamsManager& getParamsManager() const { return *paramsManager; }
+    const qvtolm::Command* getPendingCommand() const { return pendingCommand.get(); }
+    qvtolm::OutputHighPassFilter<float>& getOutputFilter() { return outputFilter; }
     QV_FFT_MultiProcessor& getAnalysisEngine() override { return analysisEngine; }
     int getTapIn() const override { return tapIn; }
     int getTapOut() const override { return tapOut; }
     juce::AudioProcessor& getProcessor() override { return *this; }
-    juce::CommandManager& getCommandQueue() override { return *this; }
+    qvtolm::CommandManager& getCommandQueue() override { return *this; }
 
     /** The connection attempt, once a second until the instance is linked to a unit: the
         remembered unit by its serial number, or the only free one. Message thread. */
@@ -72,10 +72,10 @@ private:
         and the hardware thread would call it) and deletes it, without telling this instance. */
     void releaseBridge();
 
-    TolmEqParamsManager* paramsManager;
-    std::unique_ptr<juce::QvCommand> pendingCommand;
-    AsyncNaParam connectionCarrier;
-    QV_OutputFilter<float> outputFilter;
+    qvtolm::EqualiserParamsManager* paramsManager;
+    std::unique_ptr<qvtolm::Command> pendingCommand;
+    qvtolm::CopyingValueCarrier connectionCarrier;
+    qvtolm::OutputHighPassFilter<float> outputFilter;
     QV_FFT_MultiProcessor analysisEngine;
     const int tapIn;  // the block as it arrives
     const int tapOut; // after the output filter

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analyser/TolmeqFftAnalyserView.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/PinkFilter.h"
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ struct Sine
 struct PanelTest : testing::Test
 {
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     QV_FFT_MultiProcessor& engine = instance.getAnalysisEngine();
     std::unique_ptr<TolmeqFftAnalyserView> view;
     AudioBuffer<float> block{2, blockSize};
@@ -65,7 +65,7 @@ struct PanelTest : testing::Test
         }
     }
 
-    float zoom() const { return (float) std::abs ((double) model.getNonAutomatableValue (TolmEqNaParam::analyserZoom)); }
+    float zoom() const { return (float) std::abs ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::analyserZoom)); }
 
     /** Level shown by a view y (slope 0): the top is 0 dB. */
     float dbAtY (float y) const { return -y / (float) view->getHeight() * zoom(); }

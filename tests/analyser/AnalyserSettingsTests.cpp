@@ -1,5 +1,5 @@
 #include "analyser/QV_FFT_SettingsComponent.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -9,7 +9,7 @@
 
 using qvtest::RecordingListener;
 using Event = RecordingListener::Event;
-namespace Na = TolmEqNaParam;
+namespace Na = qvtolm::NonAutomatableParam;
 
 namespace
 {
@@ -67,7 +67,7 @@ struct AnalyserSettings : testing::Test
     }
 
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
     size_t writesOnOpen = 0;
 };
@@ -269,7 +269,7 @@ TEST_F (AnalyserSettings, LayoutScalesWithTheScaleFactor)
 
 TEST (AnalyserSettingsWithoutValues, AModelWithoutTheAnalyserValuesIsNeitherReadNorWritten)
 {
-    juce::QvParamsManager bare (nullptr);
+    qvtolm::ParamsManager bare (nullptr);
     for (int i = 0; i < 4; ++i)
         bare.addNonAutomatableParameter (1.0);
     {

@@ -163,8 +163,8 @@ TEST (AnalyserFeedThread, InstanceFeedsInAndOutTapsBeforeAndAfterTheFilter)
         instance.prepareToPlay (rate, 512);
         instance.getAnalysisEngine().startCurrent();
         EXPECT_EQ (instance.getAnalysisEngine().getSampleRate(), rate);
-        instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 250.0f);
-        instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::hpfEngage, c.engaged ? 1.0f : 0.0f);
+        instance.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 250.0f);
+        instance.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, c.engaged ? 1.0f : 0.0f);
 
         // Bin 2 of 2048 at 48 kHz is about 47 Hz, far below the filter's corner.
         SineSource sine (2, 2048, c.channels);

@@ -1,5 +1,5 @@
 #include "analyser/FilterSpectralPlot.h"
-#include "core/TolmEqParamsManager.h"
+#include "core/EqualiserParamsManager.h"
 #include "support/StandaloneParamsModel.h"
 #include <complex>
 #include <gtest/gtest.h>
@@ -84,15 +84,15 @@ struct PlotFixture : testing::Test
 
     void apply (const Settings& s)
     {
-        set (TolmEqParam::loBoost, s.loBoost);
-        set (TolmEqParam::loCut, s.loCut);
-        set (TolmEqParam::loHz, s.loHz);
-        set (TolmEqParam::hiBoostCurve, s.hiBoostCurve);
-        set (TolmEqParam::hiBoost, s.hiBoost);
-        set (TolmEqParam::hiBoostKHz, s.hiBoostKHz);
-        set (TolmEqParam::hiCut, s.hiCut);
-        set (TolmEqParam::hiCutKHz, s.hiCutKHz);
-        set (TolmEqParam::gain, s.gain);
+        set (qvtolm::Param::loBoost, s.loBoost);
+        set (qvtolm::Param::loCut, s.loCut);
+        set (qvtolm::Param::loHz, s.loHz);
+        set (qvtolm::Param::hiBoostCurve, s.hiBoostCurve);
+        set (qvtolm::Param::hiBoost, s.hiBoost);
+        set (qvtolm::Param::hiBoostKHz, s.hiBoostKHz);
+        set (qvtolm::Param::hiCut, s.hiCut);
+        set (qvtolm::Param::hiCutKHz, s.hiCutKHz);
+        set (qvtolm::Param::gain, s.gain);
     }
 
     // 48 kHz over 4800 bins: bin i lies at 10 i Hz.
@@ -125,7 +125,7 @@ struct PlotFixture : testing::Test
     }
 
     qvtest::StandaloneParamsModel host;
-    TolmEqParamsManager& model = host.model;
+    qvtolm::EqualiserParamsManager& model = host.model;
 };
 } // namespace
 
@@ -163,15 +163,15 @@ TEST_F (PlotFixture, KnownShapesOfTheUnit)
     for (int bin = 0; bin <= 2000; ++bin)
         ASSERT_NEAR (plot->getMagnitudeDb (bin), -0.02, 0.03) << bin;
 
-    set (TolmEqParam::hiBoost, 10.0f);
+    set (qvtolm::Param::hiBoost, 10.0f);
     EXPECT_NEAR (plot->getMagnitudeDb (317), 20.2, 0.1);
     EXPECT_NEAR (plot->getMagnitudeDb (100), 6.8, 0.1);
     EXPECT_NEAR (plot->getMagnitudeDb (1000), 6.8, 0.1);
     for (int bin = 250; bin < 400; ++bin)
         ASSERT_LE (plot->getMagnitudeDb (bin), plot->getMagnitudeDb (317)) << bin;
 
-    set (TolmEqParam::hiBoost, 0.0f);
-    set (TolmEqParam::loBoost, 10.0f);
+    set (qvtolm::Param::hiBoost, 0.0f);
+    set (qvtolm::Param::loBoost, 10.0f);
     EXPECT_NEAR (plot->getMagnitudeDb (2), 12.0, 0.2);
     EXPECT_NEAR (plot->getMagnitudeDb (10), 2.8, 0.1);
     EXPECT_NEAR (plot->getMagnitudeDb (100), 0.0, 0.05);
@@ -185,13 +185,13 @@ TEST_F (PlotFixture, GainShiftsEveryPointByItsValue)
     for (int bin = 0; bin < plot->getNumPoints(); ++bin)
         flat.push_back (plot->getMagnitudeDb (bin));
 
-    set (TolmEqParam::gain, 3.0f);
+    set (qvtolm::Param::gain, 3.0f);
     for (int bin = 0; bin < plot->getNumPoints(); ++bin)
         ASSERT_NEAR (plot->getMagnitudeDb (bin), flat[(size_t) bin] + 3.0, 1e-3) << bin;
 
     // An offset that is not finite would leave no level anywhere: it is ignored.
-    set (TolmEqParam::gain, std::numeric_limits<float>::infinity());
-    set (TolmEqParam::gain, std::numeric_limits<float>::quiet_NaN());
+    set (qvtolm::Param::gain, std::numeric_limits<float>::infinity());
+    set (qvtolm::Param::gain, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ (plot->getGainOffset(), 3.0f);
     EXPECT_NEAR (plot->getMagnitudeDb (100), flat[100] + 3.0, 1e-3);
 }
@@ -207,33 +207,33 @@ TEST_F (PlotFixture, ControlsSetTheirElements)
         std::optional<float> before = {}; // set first, so an unchanged element shows
     };
     const Case cases[] = {
-        {TolmEqParam::hiCut, 5.0f, 6, 1015.0f}, // 50 is nearest to position 51
-        {TolmEqParam::hiCut, 5.0f, 7, 1093.0f},
-        {TolmEqParam::hiCut, 0.9f, 6, 1951.0f}, // 9 lies as near 7 as 11: the first wins
-        {TolmEqParam::hiCut, 0.9f, 7, 157.0f},
-        {TolmEqParam::hiCut, 10.0f, 6, 1.0f},
-        {TolmEqParam::hiCut, 200.0f, 6, 1.0f}, // far past the end is still the end
-        {TolmEqParam::hiCut, -3.0f, 6, 2107.0f},
-        {TolmEqParam::loBoost, 8.04f, 14, 6553.0f},
-        {TolmEqParam::loBoost, 12.0f, 14, 19891.0f},
-        {TolmEqParam::loBoost, std::numeric_limits<float>::infinity(), 14, 19891.0f},
-        {TolmEqParam::loCut, 10.0f, 10, 198901.0f},
-        {TolmEqParam::loCut, -1.0f, 10, 1.0f},
-        {TolmEqParam::hiBoostCurve, 10.0f, 4, 13027.0f},
-        {TolmEqParam::hiBoost, 10.0f, 0, 111.0f},
-        {TolmEqParam::hiBoost, 10.0f, 1, 19891.0f},
-        {TolmEqParam::loHz, 2.0f, 11, 10e-9f},
-        {TolmEqParam::loHz, 2.0f, 13, 220e-9f},
-        {TolmEqParam::loHz, 7.0f, 11, 10e-9f, 2.0f}, // no such choice: unchanged
-        {TolmEqParam::hiBoostKHz, 9.0f, 2, 1e-9f},
-        {TolmEqParam::hiBoostKHz, 9.0f, 3, 0.022f},
-        {TolmEqParam::hiBoostKHz, -1.0f, 3, 0.022f, 9.0f},
-        {TolmEqParam::hiBoostKHz, 1e30f, 2, 1e-9f, 9.0f},
-        {TolmEqParam::hiCutKHz, 1.0f, 9, 44e-9f},
-        {TolmEqParam::hiCutKHz, 2.0f, 9, 22e-9f},
-        {TolmEqParam::hiCutKHz, 5.0f, 9, 127e-9f, 1.0f},                                 // any other choice is the 127 nF
-        {TolmEqParam::hiCut, std::numeric_limits<float>::quiet_NaN(), 6, 1015.0f, 5.0f}, // ignored
-        {TolmEqParam::loBoost, std::numeric_limits<float>::quiet_NaN(), 14, 6553.0f, 8.04f},
+        {qvtolm::Param::hiCut, 5.0f, 6, 1015.0f}, // 50 is nearest to position 51
+        {qvtolm::Param::hiCut, 5.0f, 7, 1093.0f},
+        {qvtolm::Param::hiCut, 0.9f, 6, 1951.0f}, // 9 lies as near 7 as 11: the first wins
+        {qvtolm::Param::hiCut, 0.9f, 7, 157.0f},
+        {qvtolm::Param::hiCut, 10.0f, 6, 1.0f},
+        {qvtolm::Param::hiCut, 200.0f, 6, 1.0f}, // far past the end is still the end
+        {qvtolm::Param::hiCut, -3.0f, 6, 2107.0f},
+        {qvtolm::Param::loBoost, 8.04f, 14, 6553.0f},
+        {qvtolm::Param::loBoost, 12.0f, 14, 19891.0f},
+        {qvtolm::Param::loBoost, std::numeric_limits<float>::infinity(), 14, 19891.0f},
+        {qvtolm::Param::loCut, 10.0f, 10, 198901.0f},
+        {qvtolm::Param::loCut, -1.0f, 10, 1.0f},
+        {qvtolm::Param::hiBoostCurve, 10.0f, 4, 13027.0f},
+        {qvtolm::Param::hiBoost, 10.0f, 0, 111.0f},
+        {qvtolm::Param::hiBoost, 10.0f, 1, 19891.0f},
+        {qvtolm::Param::loHz, 2.0f, 11, 10e-9f},
+        {qvtolm::Param::loHz, 2.0f, 13, 220e-9f},
+        {qvtolm::Param::loHz, 7.0f, 11, 10e-9f, 2.0f}, // no such choice: unchanged
+        {qvtolm::Param::hiBoostKHz, 9.0f, 2, 1e-9f},
+        {qvtolm::Param::hiBoostKHz, 9.0f, 3, 0.022f},
+        {qvtolm::Param::hiBoostKHz, -1.0f, 3, 0.022f, 9.0f},
+        {qvtolm::Param::hiBoostKHz, 1e30f, 2, 1e-9f, 9.0f},
+        {qvtolm::Param::hiCutKHz, 1.0f, 9, 44e-9f},
+        {qvtolm::Param::hiCutKHz, 2.0f, 9, 22e-9f},
+        {qvtolm::Param::hiCutKHz, 5.0f, 9, 127e-9f, 1.0f},                                 // any other choice is the 127 nF
+        {qvtolm::Param::hiCut, std::numeric_limits<float>::quiet_NaN(), 6, 1015.0f, 5.0f}, // ignored
+        {qvtolm::Param::loBoost, std::numeric_limits<float>::quiet_NaN(), 14, 6553.0f, 8.04f},
     };
 
     for (const auto& c : cases)
@@ -244,7 +244,7 @@ TEST_F (PlotFixture, ControlsSetTheirElements)
         if (c.before)
             fresh.setAutomatableValue (nullptr, c.parameter, *c.before);
         fresh.setAutomatableValue (nullptr, c.parameter, c.value);
-        EXPECT_FLOAT_EQ (leafValue (plot, c.element), c.expected) << TolmEqParamsManager::getParameterName (c.parameter) << " " << c.value << " -> E" << c.element;
+        EXPECT_FLOAT_EQ (leafValue (plot, c.element), c.expected) << qvtolm::EqualiserParamsManager::getParameterName (c.parameter) << " " << c.value << " -> E" << c.element;
     }
 }
 
@@ -288,7 +288,7 @@ TEST_F (PlotFixture, StartsFromTheCurrentSettingAndStopsListeningWhenDeleted)
 
     // Every followed index is told on; a listener left behind would be used after it is freed.
     plot.reset();
-    for (int index = 0; index < TolmEqParam::count; ++index)
+    for (int index = 0; index < qvtolm::Param::count; ++index)
         set (index, 1.0f);
     SUCCEED();
 }
@@ -298,32 +298,32 @@ TEST_F (PlotFixture, RepeatedSettingsDoNotRecompute)
     auto plot = makeFilterSpectralPlot (model);
     const int start = plot->getNumRecomputations();
 
-    set (TolmEqParam::loBoost, 5.0f);
-    set (TolmEqParam::loBoost, 5.0f);
-    set (TolmEqParam::loBoost, 5.04f); // the same tenth
-    set (TolmEqParam::hiCut, 5.0f);
-    set (TolmEqParam::hiCut, 5.1f); // the same switch position
-    set (TolmEqParam::hiCutKHz, 0.0f);
-    set (TolmEqParam::hiCutKHz, 3.0f); // the same capacitor
-    set (TolmEqParam::gain, 0.0f);     // as it already was
-    set (TolmEqParam::hpfFrequency, 100.0f);
-    set (TolmEqParam::snapshot, 3.0f);
+    set (qvtolm::Param::loBoost, 5.0f);
+    set (qvtolm::Param::loBoost, 5.0f);
+    set (qvtolm::Param::loBoost, 5.04f); // the same tenth
+    set (qvtolm::Param::hiCut, 5.0f);
+    set (qvtolm::Param::hiCut, 5.1f); // the same switch position
+    set (qvtolm::Param::hiCutKHz, 0.0f);
+    set (qvtolm::Param::hiCutKHz, 3.0f); // the same capacitor
+    set (qvtolm::Param::gain, 0.0f);     // as it already was
+    set (qvtolm::Param::hpfFrequency, 100.0f);
+    set (qvtolm::Param::snapshot, 3.0f);
     EXPECT_EQ (plot->getNumRecomputations() - start, 2);
 }
 
 TEST_F (PlotFixture, EngageSwitchesBetweenCurveAndZeroWithoutRecomputing)
 {
-    set (TolmEqParam::hiBoost, 10.0f);
+    set (qvtolm::Param::hiBoost, 10.0f);
     auto plot = makeTenHertzPlot();
     const double peak = plot->getMagnitudeDb (317);
     ASSERT_GT (peak, 20.0);
     const int computed = plot->getNumRecomputations();
 
-    set (TolmEqParam::engage, 0.0f);
+    set (qvtolm::Param::engage, 0.0f);
     for (int bin : {0, 317, 4799})
         EXPECT_EQ (plot->getMagnitudeDb (bin), 0.0);
 
-    set (TolmEqParam::engage, 1.0f);
+    set (qvtolm::Param::engage, 1.0f);
     EXPECT_EQ (plot->getMagnitudeDb (317), peak);
     EXPECT_EQ (plot->getNumRecomputations(), computed);
 }

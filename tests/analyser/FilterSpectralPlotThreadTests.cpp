@@ -1,5 +1,5 @@
 #include "analyser/FilterSpectralPlot.h"
-#include "core/TolmEqParamsManager.h"
+#include "core/EqualiserParamsManager.h"
 #include "support/MessagePump.h"
 #include "support/StandaloneParamsModel.h"
 #include <atomic>
@@ -11,14 +11,14 @@ namespace
 struct PlotThreadFixture : testing::Test
 {
     qvtest::StandaloneParamsModel host;
-    TolmEqParamsManager& model = host.model;
+    qvtolm::EqualiserParamsManager& model = host.model;
     std::unique_ptr<FilterSpectralPlot> plot = makeFilterSpectralPlot (model);
 };
 } // namespace
 
 TEST_F (PlotThreadFixture, SizeAndRateFromAnotherThreadApplyOnTheMessageThread)
 {
-    model.setAutomatableValue (nullptr, TolmEqParam::hiBoost, 10.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::hiBoost, 10.0f);
     const double before = plot->getMagnitudeDb (100);
 
     std::thread other ([this]

@@ -1,6 +1,6 @@
 #include "analyser/QV_FFT_RotarySlider.h"
 #include "controls/TolmEq_Slider.h"
-#include "core/TolmEqParamsManager.h"
+#include "core/EqualiserParamsManager.h"
 #include "support/RecordingListener.h"
 #include "support/StandaloneParamsModel.h"
 #include "support/SyntheticMouse.h"
@@ -52,9 +52,9 @@ struct KnobKinds : testing::Test
     KnobKinds()
     {
         front.setSize (117, 117);
-        model.setAutomatableValue (nullptr, TolmEqParam::loBoost, 0.0f);
-        front.attachToParameter (model, TolmEqParam::loBoost);
-        model.addAutomatableListener (&recorder, TolmEqParam::loBoost, true);
+        model.setAutomatableValue (nullptr, qvtolm::Param::loBoost, 0.0f);
+        front.attachToParameter (model, qvtolm::Param::loBoost);
+        model.addAutomatableListener (&recorder, qvtolm::Param::loBoost, true);
 
         speed.configureChoiceKnob ("SPEED", {"slow", "fast"}, 0.0f, 1.0f, 0.01f, 0.75f, 0.1f, true);
         speed.setBoundsAndLayout (320, 50, 75, 75);
@@ -65,7 +65,7 @@ struct KnobKinds : testing::Test
         parent.setSize (720, 200);
     }
 
-    ~KnobKinds() override { model.removeAutomatableListener (&recorder, TolmEqParam::loBoost); }
+    ~KnobKinds() override { model.removeAutomatableListener (&recorder, qvtolm::Param::loBoost); }
 
     KnobSlider& knob (Kind kind)
     {
@@ -83,7 +83,7 @@ struct KnobKinds : testing::Test
     void start (Kind kind, double value)
     {
         if (kind == Kind::frontPanel)
-            model.setAutomatableValue (&recorder, TolmEqParam::loBoost, (float) value);
+            model.setAutomatableValue (&recorder, qvtolm::Param::loBoost, (float) value);
         else
             knob (kind).setValue (value, juce::dontSendNotification);
         recorder.clear();
@@ -99,10 +99,10 @@ struct KnobKinds : testing::Test
         return out;
     }
 
-    float modelValue() const { return model.getAutomatableValue (TolmEqParam::loBoost); }
+    float modelValue() const { return model.getAutomatableValue (qvtolm::Param::loBoost); }
 
     qvtest::StandaloneParamsModel params;
-    TolmEqParamsManager& model = params.model;
+    qvtolm::EqualiserParamsManager& model = params.model;
     RecordingListener recorder;
     TolmEq_Slider front;
     qvtest::SyntheticMouse frontMouse{front};

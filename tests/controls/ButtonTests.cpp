@@ -67,7 +67,7 @@ struct ButtonFixture : testing::Test
     }
 
     NullProcessor processor;
-    juce::QvParamsManager model{&processor};
+    qvtolm::ParamsManager model{&processor};
     RecordingListener recorder;
     TolmEq_LAF laf;
     juce::Component parent;

@@ -14,8 +14,8 @@ using Event = RecordingListener::Event;
 
 namespace
 {
-const int equaliserKnobs[] = {TolmEqParam::loBoost, TolmEqParam::loCut, TolmEqParam::hiBoostCurve,
-                              TolmEqParam::hiBoost, TolmEqParam::hiCut, TolmEqParam::gain};
+const int equaliserKnobs[] = {qvtolm::Param::loBoost, qvtolm::Param::loCut, qvtolm::Param::hiBoostCurve,
+                              qvtolm::Param::hiBoost, qvtolm::Param::hiCut, qvtolm::Param::gain};
 
 // Counts the knob-body renders, which happen once per new knob width.
 struct CountingLAF : TolmEq_LAF
@@ -42,7 +42,7 @@ struct EncoderFixture : testing::Test
     }
 
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
     CountingLAF laf;
     juce::Component view;
@@ -63,12 +63,12 @@ TEST_F (EncoderFixture, CaptionsAndPictogramsPerParameter)
         juce::StringArray lines;
         bool pictograms;
     } cases[] = {
-        {TolmEqParam::loBoost, {"LO", "BOOST"}, false},
-        {TolmEqParam::loCut, {"LO", "CUT"}, false},
-        {TolmEqParam::hiBoostCurve, {"HI", "BOOST", "CURVE"}, true},
-        {TolmEqParam::hiBoost, {"HI", "BOOST"}, false},
-        {TolmEqParam::hiCut, {"HI", "CUT"}, false},
-        {TolmEqParam::gain, {"GAIN"}, false},
+        {qvtolm::Param::loBoost, {"LO", "BOOST"}, false},
+        {qvtolm::Param::loCut, {"LO", "CUT"}, false},
+        {qvtolm::Param::hiBoostCurve, {"HI", "BOOST", "CURVE"}, true},
+        {qvtolm::Param::hiBoost, {"HI", "BOOST"}, false},
+        {qvtolm::Param::hiCut, {"HI", "CUT"}, false},
+        {qvtolm::Param::gain, {"GAIN"}, false},
     };
     for (const auto& c : cases)
     {
@@ -102,14 +102,14 @@ TEST_F (EncoderFixture, LayoutAtWidth117AndTwice)
         juce::Rectangle<int> caption, label, narrow, wide;
     } cases[] = {
         // Knob at (200, 100). Caption: x - xOff, centred on the knob's height plus 2 s.
-        {TolmEqParam::loBoost, 117, {167, 152, 40, 16}, {230, 202, 58, 20}, {}, {}},
-        {TolmEqParam::loCut, 117, {172, 152, 40, 16}, {230, 202, 58, 20}, {}, {}}, // 27.5 to 28
-        {TolmEqParam::hiBoostCurve, 117, {167, 148, 40, 24}, {230, 202, 58, 20}, {195, 202, 30, 17}, {291, 202, 30, 17}},
-        {TolmEqParam::hiBoost, 117, {167, 152, 40, 16}, {230, 202, 58, 20}, {}, {}},
-        {TolmEqParam::hiCut, 117, {174, 152, 40, 16}, {230, 202, 58, 20}, {}, {}}, // 26.5 to 26
-        {TolmEqParam::gain, 117, {174, 156, 40, 8}, {230, 202, 58, 20}, {}, {}},
-        {TolmEqParam::loBoost, 234, {134, 205, 79, 32}, {258, 304, 117, 40}, {}, {}},
-        {TolmEqParam::hiBoostCurve, 234, {134, 197, 79, 48}, {258, 304, 117, 40}, {190, 305, 60, 34}, {382, 305, 60, 34}},
+        {qvtolm::Param::loBoost, 117, {167, 152, 40, 16}, {230, 202, 58, 20}, {}, {}},
+        {qvtolm::Param::loCut, 117, {172, 152, 40, 16}, {230, 202, 58, 20}, {}, {}}, // 27.5 to 28
+        {qvtolm::Param::hiBoostCurve, 117, {167, 148, 40, 24}, {230, 202, 58, 20}, {195, 202, 30, 17}, {291, 202, 30, 17}},
+        {qvtolm::Param::hiBoost, 117, {167, 152, 40, 16}, {230, 202, 58, 20}, {}, {}},
+        {qvtolm::Param::hiCut, 117, {174, 152, 40, 16}, {230, 202, 58, 20}, {}, {}}, // 26.5 to 26
+        {qvtolm::Param::gain, 117, {174, 156, 40, 8}, {230, 202, 58, 20}, {}, {}},
+        {qvtolm::Param::loBoost, 234, {134, 205, 79, 32}, {258, 304, 117, 40}, {}, {}},
+        {qvtolm::Param::hiBoostCurve, 234, {134, 197, 79, 48}, {258, 304, 117, 40}, {190, 305, 60, 34}, {382, 305, 60, 34}},
     };
     for (const auto& c : cases)
     {
@@ -144,8 +144,8 @@ TEST_F (EncoderFixture, KnobImagesAreRenderedOncePerSizeForAllKnobs)
 
 TEST_F (EncoderFixture, DragTurnsOnlyTheDraggedKnobsCap)
 {
-    auto& a = make (TolmEqParam::loBoost);
-    auto& b = make (TolmEqParam::hiCut);
+    auto& a = make (qvtolm::Param::loBoost);
+    auto& b = make (qvtolm::Param::hiCut);
     qvtest::SyntheticMouse mouse{b};
     mouse.press (58, 58);
     mouse.dragTo (58 - 150);
@@ -163,9 +163,9 @@ TEST_F (EncoderFixture, DragTurnsOnlyTheDraggedKnobsCap)
 
 TEST_F (EncoderFixture, PictogramClicksSetTheEndsWithoutAGesture)
 {
-    auto& knob = make (TolmEqParam::hiBoostCurve);
-    model.addAutomatableListener (&recorder, TolmEqParam::hiBoostCurve, true);
-    model.setAutomatableValue (&recorder, TolmEqParam::hiBoostCurve, 4.0f);
+    auto& knob = make (qvtolm::Param::hiBoostCurve);
+    model.addAutomatableListener (&recorder, qvtolm::Param::hiBoostCurve, true);
+    model.setAutomatableValue (&recorder, qvtolm::Param::hiBoostCurve, 4.0f);
 
     struct Case
     {
@@ -184,7 +184,7 @@ TEST_F (EncoderFixture, PictogramClicksSetTheEndsWithoutAGesture)
         qvtest::SyntheticMouse mouse{*c.pictogram};
         mouse.press (5, 5, juce::ModifierKeys::ctrlModifier); // any modifiers
         qvtest::pumpMessages (20);
-        EXPECT_FLOAT_EQ (model.getAutomatableValue (TolmEqParam::hiBoostCurve), c.expected);
+        EXPECT_FLOAT_EQ (model.getAutomatableValue (qvtolm::Param::hiBoostCurve), c.expected);
         ASSERT_EQ (recorder.events.size(), c.events);
         if (c.events > 0)
         {
@@ -195,7 +195,7 @@ TEST_F (EncoderFixture, PictogramClicksSetTheEndsWithoutAGesture)
 
 TEST_F (EncoderFixture, PictogramsDrawANarrowTallAndAWideLowBump)
 {
-    auto& knob = make (TolmEqParam::hiBoostCurve, {200, 100, 234, 234});
+    auto& knob = make (qvtolm::Param::hiBoostCurve, {200, 100, 234, 234});
     const auto& narrow = knob.getNarrowPictogram()->getImage();
     const auto& wide = knob.getWidePictogram()->getImage();
     ASSERT_EQ (narrow.getBounds(), juce::Rectangle<int> (0, 0, 60, 34));
@@ -233,9 +233,9 @@ TEST_F (EncoderFixture, PictogramsDrawANarrowTallAndAWideLowBump)
 
 TEST_F (EncoderFixture, CaptionActsAsPartOfTheKnob)
 {
-    auto& knob = make (TolmEqParam::loBoost);
+    auto& knob = make (qvtolm::Param::loBoost);
     auto& caption = knob.getCaption();
-    model.addAutomatableListener (&recorder, TolmEqParam::loBoost, true);
+    model.addAutomatableListener (&recorder, qvtolm::Param::loBoost, true);
     qvtest::SyntheticMouse mouse{caption};
 
     caption.mouseEnter (mouse.event ({5, 5}, {}, false));
@@ -246,7 +246,7 @@ TEST_F (EncoderFixture, CaptionActsAsPartOfTheKnob)
     mouse.press (10, 8);
     mouse.dragTo (8 - 250);
     mouse.release();
-    EXPECT_NEAR (model.getAutomatableValue (TolmEqParam::loBoost), 5.0f, 1e-4);
+    EXPECT_NEAR (model.getAutomatableValue (qvtolm::Param::loBoost), 5.0f, 1e-4);
     EXPECT_EQ (recorder.count (Event::gestureStart), 1);
     EXPECT_EQ (recorder.count (Event::gestureEnd), 1);
 
@@ -255,17 +255,17 @@ TEST_F (EncoderFixture, CaptionActsAsPartOfTheKnob)
     mouse.dragTo (8 - 50);
     caption.modifierKeysChanged (juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier));
     mouse.dragTo (8 - 50, juce::ModifierKeys::shiftModifier);
-    EXPECT_NEAR (model.getAutomatableValue (TolmEqParam::loBoost), 6.0f, 1e-4);
+    EXPECT_NEAR (model.getAutomatableValue (qvtolm::Param::loBoost), 6.0f, 1e-4);
     mouse.dragTo (8 - 250, juce::ModifierKeys::shiftModifier);
     mouse.release();
-    EXPECT_NEAR (model.getAutomatableValue (TolmEqParam::loBoost), 7.0f, 1e-4);
+    EXPECT_NEAR (model.getAutomatableValue (qvtolm::Param::loBoost), 7.0f, 1e-4);
 
     mouse.press (10, 8, juce::ModifierKeys::ctrlModifier);
     mouse.release();
-    EXPECT_FLOAT_EQ (model.getAutomatableValue (TolmEqParam::loBoost), 0.0f);
+    EXPECT_FLOAT_EQ (model.getAutomatableValue (qvtolm::Param::loBoost), 0.0f);
 
     mouse.wheel (1.0f);
-    EXPECT_NEAR (model.getAutomatableValue (TolmEqParam::loBoost), 1.5f, 1e-4);
+    EXPECT_NEAR (model.getAutomatableValue (qvtolm::Param::loBoost), 1.5f, 1e-4);
 
     mouse.doubleClick (10, 8);
     EXPECT_TRUE (knob.getValueLabel().isBeingEdited());
@@ -292,14 +292,14 @@ TEST_F (EncoderFixture, PictogramsMadeAfterTheKnobHasAParentJoinItLaidOut)
     knob.setLookAndFeel (&laf);
     knob.addToParent (view, false);
     knob.setBounds (200, 100, 117, 117);
-    knob.attachToParameter (model, TolmEqParam::hiBoostCurve);
+    knob.attachToParameter (model, qvtolm::Param::hiBoostCurve);
     ASSERT_TRUE (knob.hasPictograms());
     EXPECT_EQ (knob.getNarrowPictogram()->getParentComponent(), &view);
     EXPECT_FALSE (knob.getNarrowPictogram()->isVisible());
     EXPECT_EQ (knob.getWidePictogram()->getBounds(), juce::Rectangle<int> (291, 202, 30, 17));
 
     // Bound again to another parameter, it keeps no pictograms.
-    knob.attachToParameter (model, TolmEqParam::hiBoost);
+    knob.attachToParameter (model, qvtolm::Param::hiBoost);
     EXPECT_FALSE (knob.hasPictograms());
     EXPECT_EQ (view.getNumChildComponents(), 3); // knob, label, caption
 }
@@ -310,7 +310,7 @@ TEST_F (EncoderFixture, LookAndFeelRegistration)
     TolmEq_LAF other;
     TolmEq_Encoder knob;
     knob.setLookAndFeel (&foreign);
-    knob.attachToParameter (model, TolmEqParam::gain);
+    knob.attachToParameter (model, qvtolm::Param::gain);
     knob.addToParent (view, true);
     knob.setBounds (0, 0, 117, 117);
 
@@ -322,7 +322,7 @@ TEST_F (EncoderFixture, LookAndFeelRegistration)
     mouse.press (58, 58);
     mouse.dragTo (58 - 125);
     mouse.release();
-    EXPECT_NEAR (model.getAutomatableValue (TolmEqParam::gain), 4.0f, 1e-4);
+    EXPECT_NEAR (model.getAutomatableValue (qvtolm::Param::gain), 4.0f, 1e-4);
     juce::Image image (juce::Image::ARGB, 117, 117, true);
     {
         juce::Graphics g (image);
@@ -355,7 +355,7 @@ TEST_F (EncoderFixture, LookAndFeelRegistration)
 
 TEST_F (EncoderFixture, ValueEditorTakesTheLabelFontAndTransparentFrame)
 {
-    auto& knob = make (TolmEqParam::gain, {200, 100, 234, 234});
+    auto& knob = make (qvtolm::Param::gain, {200, 100, 234, 234});
     knob.mouseDoubleClick (qvtest::SyntheticMouse (knob).event ({100, 100}, {}, false, 2));
     auto* editor = knob.getValueLabel().getCurrentTextEditor();
     ASSERT_NE (editor, nullptr);

@@ -13,8 +13,8 @@ using Event = RecordingListener::Event;
 
 namespace
 {
-constexpr int frequency = TolmEqParam::hpfFrequency;
-constexpr int engage = TolmEqParam::hpfEngage;
+constexpr int frequency = qvtolm::Param::hpfFrequency;
+constexpr int engage = qvtolm::Param::hpfEngage;
 
 // The panel as the main view builds it: bound to 10 and 11, skewed to 100 Hz, 95 wide.
 struct PanelFixture : testing::Test
@@ -48,7 +48,7 @@ struct PanelFixture : testing::Test
     }
 
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener host;
     juce::Component parent;
     TolmEq_DigitalHpfPanel panel;
@@ -220,7 +220,7 @@ TEST_F (PanelFixture, ArcDimsWhileDisengagedWhateverTheSource)
     // A snapshot whose row holds the filter off.
     model.getSnapshotStore().setValue (engage, 5, 0.0f);
     model.getSnapshotStore().setValue (frequency, 5, 250.0f);
-    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 5.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, 5.0f);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return !panel.getKnob().isEnabled(); }));
     EXPECT_TRUE (isDimmed());
@@ -251,7 +251,7 @@ TEST_F (PanelFixture, ResetDragAndWheelWorkWhileDisengaged)
 
     mouse.press (45.0f, 45.0f, juce::ModifierKeys::ctrlModifier);
     mouse.release();
-    EXPECT_FLOAT_EQ (model.getAutomatableValue (frequency), (float) TolmEqParamsManager::getParameterDefault (frequency));
+    EXPECT_FLOAT_EQ (model.getAutomatableValue (frequency), (float) qvtolm::EqualiserParamsManager::getParameterDefault (frequency));
     EXPECT_EQ (model.getGestureDepth (frequency), 0);
 }
 

@@ -53,7 +53,7 @@ struct KnobFixture : testing::Test
         model.addAutomatableListener (&recorder, index, true);
     }
 
-    float modelValue (int index = TolmEqParam::loBoost) const { return model.getAutomatableValue (index); }
+    float modelValue (int index = qvtolm::Param::loBoost) const { return model.getAutomatableValue (index); }
 
     // The recorded kinds, in order, for checking that values fall inside gestures.
     std::vector<Event::Kind> kinds() const
@@ -74,7 +74,7 @@ struct KnobFixture : testing::Test
     }
 
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
     CappedKnob knob;
     qvtest::SyntheticMouse mouse{knob};
@@ -90,7 +90,7 @@ TEST_F (KnobFixture, DragPastTheEndHoldsTheValueTurnsTheCapAndComesBackAtOnce)
     TolmEq_LAF laf;
     knob.capLookAndFeel = &laf;
     knob.capIndex = laf.registerKnob();
-    attach (TolmEqParam::loBoost, 0.0f);
+    attach (qvtolm::Param::loBoost, 0.0f);
 
     mouse.press (58, 58);
     mouse.dragTo (58 - 200); // one full turn of the cap
@@ -117,7 +117,7 @@ TEST_F (KnobFixture, DragPastTheEndHoldsTheValueTurnsTheCapAndComesBackAtOnce)
 TEST_F (KnobFixture, ResetClickSetsTheDefaultInsideThePressGestureAndIgnoresDrags)
 {
     // HPF FREQUENCY resets to its default of 20 Hz, not to the start of some other range.
-    attach (TolmEqParam::hpfFrequency, 120.0f);
+    attach (qvtolm::Param::hpfFrequency, 120.0f);
     EXPECT_FLOAT_EQ (knob.getResetValue(), 20.0f);
 
     mouse.press (58, 58, ctrl);
@@ -126,7 +126,7 @@ TEST_F (KnobFixture, ResetClickSetsTheDefaultInsideThePressGestureAndIgnoresDrag
     mouse.release();
     qvtest::pumpMessages (20); // nothing may arrive after the gesture's end
 
-    EXPECT_FLOAT_EQ (modelValue (TolmEqParam::hpfFrequency), 20.0f);
+    EXPECT_FLOAT_EQ (modelValue (qvtolm::Param::hpfFrequency), 20.0f);
     EXPECT_EQ (kinds(), (std::vector<Event::Kind>{S, V, E}));
 
     // The next press is an ordinary drag again.
@@ -134,7 +134,7 @@ TEST_F (KnobFixture, ResetClickSetsTheDefaultInsideThePressGestureAndIgnoresDrag
     mouse.press (58, 58);
     mouse.dragTo (58 - 100);
     mouse.release();
-    EXPECT_NEAR (modelValue (TolmEqParam::hpfFrequency), 66.0f, 1e-3);
+    EXPECT_NEAR (modelValue (qvtolm::Param::hpfFrequency), 66.0f, 1e-3);
 
     // With the modifiers the editor picks for other hosts, Alt resets and Ctrl is fine.
     knob.resetModifier = alt;
@@ -142,10 +142,10 @@ TEST_F (KnobFixture, ResetClickSetsTheDefaultInsideThePressGestureAndIgnoresDrag
     mouse.press (58, 58, ctrl);
     mouse.dragTo (58 - 100, ctrl);
     mouse.release();
-    EXPECT_NEAR (modelValue (TolmEqParam::hpfFrequency), 77.5f, 1e-3);
+    EXPECT_NEAR (modelValue (qvtolm::Param::hpfFrequency), 77.5f, 1e-3);
     mouse.press (58, 58, alt);
     mouse.release();
-    EXPECT_FLOAT_EQ (modelValue (TolmEqParam::hpfFrequency), 20.0f);
+    EXPECT_FLOAT_EQ (modelValue (qvtolm::Param::hpfFrequency), 20.0f);
 }
 
 TEST_F (KnobFixture, AClickInACornerGoesToWhatLiesBelow)
@@ -178,7 +178,7 @@ TEST_F (KnobFixture, TypedValuesAreSetWithoutAGestureAndTheLabelShowsTheValue)
     };
     juce::Component parent;
     knob.addToParent (parent, true);
-    attach (TolmEqParam::loBoost, 0.0f);
+    attach (qvtolm::Param::loBoost, 0.0f);
 
     for (const auto& c : cases)
     {
@@ -195,9 +195,9 @@ TEST_F (KnobFixture, TypedValuesAreSetWithoutAGestureAndTheLabelShowsTheValue)
 
 TEST_F (KnobFixture, AttachShowsTheModelValueAndModelChangesAreNotEchoed)
 {
-    model.setAutomatableValue (nullptr, TolmEqParam::gain, -3.3f);
-    model.addAutomatableListener (&recorder, TolmEqParam::gain, true);
-    knob.attachToParameter (model, TolmEqParam::gain);
+    model.setAutomatableValue (nullptr, qvtolm::Param::gain, -3.3f);
+    model.addAutomatableListener (&recorder, qvtolm::Param::gain, true);
+    knob.attachToParameter (model, qvtolm::Param::gain);
 
     EXPECT_FLOAT_EQ ((float) knob.getValue(), -3.3f);
     EXPECT_EQ (knob.getMinimum(), -8.0);
@@ -207,10 +207,10 @@ TEST_F (KnobFixture, AttachShowsTheModelValueAndModelChangesAreNotEchoed)
     EXPECT_TRUE (recorder.events.empty());
 
     // A change from elsewhere (the recorder as its source, so any event is an echo).
-    model.setAutomatableValue (&recorder, TolmEqParam::gain, 6.2f);
+    model.setAutomatableValue (&recorder, qvtolm::Param::gain, 6.2f);
     EXPECT_FLOAT_EQ ((float) knob.getValue(), 6.2f);
     EXPECT_EQ (knob.getValueLabel().getText(), "6.2");
-    model.setAutomatableValue (&recorder, TolmEqParam::gain, 6.2f);
+    model.setAutomatableValue (&recorder, qvtolm::Param::gain, 6.2f);
     qvtest::pumpMessages (20);
     EXPECT_TRUE (recorder.events.empty());
 }
@@ -219,7 +219,7 @@ TEST_F (KnobFixture, ValueLabelShowsOnHoverAndPressAndStaysWhileEdited)
 {
     juce::Component parent;
     knob.addToParent (parent, true);
-    attach (TolmEqParam::loBoost, 0.0f);
+    attach (qvtolm::Param::loBoost, 0.0f);
     auto& label = knob.getValueLabel();
     ASSERT_EQ (label.getParentComponent(), &parent);
     EXPECT_TRUE (knob.isVisible());
@@ -246,21 +246,21 @@ TEST_F (KnobFixture, ValueLabelShowsOnHoverAndPressAndStaysWhileEdited)
 
 TEST_F (KnobFixture, GesturesStayBalanced)
 {
-    attach (TolmEqParam::loBoost, 0.0f);
+    attach (qvtolm::Param::loBoost, 0.0f);
     mouse.release(); // a release without a press closes nobody's gesture
-    model.beginParameterGesture (nullptr, TolmEqParam::loBoost);
+    model.beginParameterGesture (nullptr, qvtolm::Param::loBoost);
     mouse.release();
-    EXPECT_EQ (model.getGestureDepth (TolmEqParam::loBoost), 1);
-    model.endParameterGesture (nullptr, TolmEqParam::loBoost);
+    EXPECT_EQ (model.getGestureDepth (qvtolm::Param::loBoost), 1);
+    model.endParameterGesture (nullptr, qvtolm::Param::loBoost);
 
     {
         CappedKnob pressed;
-        pressed.attachToParameter (model, TolmEqParam::loBoost);
+        pressed.attachToParameter (model, qvtolm::Param::loBoost);
         qvtest::SyntheticMouse m{pressed};
         m.press (10, 10);
-        EXPECT_EQ (model.getGestureDepth (TolmEqParam::loBoost), 1);
+        EXPECT_EQ (model.getGestureDepth (qvtolm::Param::loBoost), 1);
     } // destroyed before its release
-    EXPECT_EQ (model.getGestureDepth (TolmEqParam::loBoost), 0);
+    EXPECT_EQ (model.getGestureDepth (qvtolm::Param::loBoost), 0);
 }
 
 TEST (KnobWithoutModel, DetachedOrForeignKnobsAreHarmless)
@@ -293,7 +293,7 @@ TEST (KnobWithoutModel, DetachedOrForeignKnobsAreHarmless)
         knob.paintEntireComponent (g, false);
         knob.setLookAndFeel (nullptr);
     }
-    for (int i = 0; i < TolmEqParam::count; ++i)
+    for (int i = 0; i < qvtolm::Param::count; ++i)
         EXPECT_EQ (model.getGestureDepth (i), 0);
 }
 
@@ -304,7 +304,7 @@ TEST_F (KnobFixture, PointerGoesThroughTheShownValueLabelToTheKnobUntilTypingSta
     parent.setVisible (true);
     knob.addToParent (parent, true);
     knob.setTopLeftPosition (20, 20);
-    attach (TolmEqParam::loBoost, 0.0f);
+    attach (qvtolm::Param::loBoost, 0.0f);
     auto& label = knob.getValueLabel();
     label.setBounds (49, 122, 58, 15); // the strip over the knob's lower edge, as the panel places it
 

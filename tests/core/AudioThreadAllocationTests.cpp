@@ -27,8 +27,8 @@ TEST (AudioThread, ProcessBlockAllocatesNothing)
 
     for (float engage : {0.0f, 1.0f})
     {
-        model.setAutomatableValue (nullptr, TolmEqParam::hpfEngage, engage);
-        model.setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 120.0f); // forces a redesign in the block
+        model.setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, engage);
+        model.setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 120.0f); // forces a redesign in the block
 
         EXPECT_EQ (allocationsIn (10, instance, buffer, midi), 0) << "engaged " << engage;
     }

@@ -1,4 +1,4 @@
-#include "core/ThreadBarierNonAutomatableParameter.h"
+#include "core/MovingValueCarrier.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -12,19 +12,19 @@ namespace
 {
 struct CarrierFixture : testing::Test
 {
-    CarrierFixture() { model.addNonAutomatableListener (&listener, TolmEqNaParam::isConnected, true); }
-    ~CarrierFixture() override { model.removeNonAutomatableListener (&listener, TolmEqNaParam::isConnected); }
+    CarrierFixture() { model.addNonAutomatableListener (&listener, qvtolm::NonAutomatableParam::isConnected, true); }
+    ~CarrierFixture() override { model.removeNonAutomatableListener (&listener, qvtolm::NonAutomatableParam::isConnected); }
 
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener listener;
 };
 } // namespace
 
 TEST_F (CarrierFixture, ValuesSetBeforeTheMessageThreadRunsArriveAsTheLastOne)
 {
-    AsyncNaParam asyncCarrier (&model, TolmEqNaParam::isConnected);
-    ThreadBarierNonAutomatableParameter barrier (&model, TolmEqNaParam::isConnected);
+    qvtolm::CopyingValueCarrier asyncCarrier (&model, qvtolm::NonAutomatableParam::isConnected);
+    qvtolm::MovingValueCarrier barrier (&model, qvtolm::NonAutomatableParam::isConnected);
 
     for (auto setter : {std::function<void (juce::var)> ([&] (juce::var v)
                                                          { asyncCarrier.setValue (v); }),
@@ -61,8 +61,8 @@ TEST_F (CarrierFixture, ValuesSetBeforeTheMessageThreadRunsArriveAsTheLastOne)
 
 TEST_F (CarrierFixture, SettingWhileDeliveringNeverDeliversAVoidValue)
 {
-    ThreadBarierNonAutomatableParameter barrier (&model, TolmEqNaParam::isConnected);
-    AsyncNaParam asyncCarrier (&model, TolmEqNaParam::isConnected);
+    qvtolm::MovingValueCarrier barrier (&model, qvtolm::NonAutomatableParam::isConnected);
+    qvtolm::CopyingValueCarrier asyncCarrier (&model, qvtolm::NonAutomatableParam::isConnected);
     std::atomic<bool> running{true};
 
     std::thread hardware ([&]
@@ -84,5 +84,5 @@ TEST_F (CarrierFixture, SettingWhileDeliveringNeverDeliversAVoidValue)
     ASSERT_FALSE (listener.events.empty());
     for (auto& e : listener.events)
         ASSERT_TRUE (e.var.isBool()) << e.var.toString();
-    EXPECT_TRUE (model.getNonAutomatableValue (TolmEqNaParam::isConnected).isBool());
+    EXPECT_TRUE (model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected).isBool());
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {
@@ -15,7 +16,7 @@ struct Recorder : CommandListener
     {
     }
 
-    bool commandReceived (const QvCommand& command) override
+    bool commandReceived (const Command& command) override
     {
         log.push_back (name + ":" + command.getName().toString());
         return takes;
@@ -28,13 +29,13 @@ struct Recorder : CommandListener
 
 struct RecordingQueue : CommandManager
 {
-    void handleCommand (std::unique_ptr<QvCommand> command) override { unhandled.push_back (command->getName().toString()); }
+    void handleCommand (std::unique_ptr<Command> command) override { unhandled.push_back (command->getName().toString()); }
     std::vector<String> unhandled;
 };
 
-std::unique_ptr<QvCommand> make (const Identifier& id)
+std::unique_ptr<Command> make (const Identifier& id)
 {
-    return std::make_unique<QvCommand> (id);
+    return std::make_unique<Command> (id);
 }
 } // namespace
 
@@ -48,9 +49,9 @@ TEST (CommandQueue, DeliversOnePerTurnInOrderNewestListenerFirst)
     queue.addCommandListener (&menu);
     queue.addCommandListener (nullptr);
 
-    queue.postCommand (make (QvCommands::undo));
-    queue.postCommand (make (QvCommands::copy));
-    queue.postCommand (make (QvCommands::redo));
+    queue.postCommand (make (CommandNames::undo));
+    queue.postCommand (make (CommandNames::copy));
+    queue.postCommand (make (CommandNames::redo));
     EXPECT_TRUE (log.empty()) << "nothing is delivered while posting";
 
     queue.dispatchNextCommand();
@@ -64,7 +65,7 @@ TEST (CommandQueue, DeliversOnePerTurnInOrderNewestListenerFirst)
     EXPECT_TRUE (queue.unhandled.empty());
 
     queue.removeCommandListener (&model);
-    queue.postCommand (make (QvCommands::resetPreset));
+    queue.postCommand (make (CommandNames::resetPreset));
     qvtest::pumpMessages();
     EXPECT_EQ (queue.unhandled, (std::vector<String>{"resetPreset"}));
     queue.removeCommandListener (&menu);
@@ -76,8 +77,8 @@ TEST (CommandQueue, WaitingCommandsAreDroppedWithTheQueue)
     Recorder model (log, "model", true);
     auto queue = std::make_unique<RecordingQueue>();
     queue->addCommandListener (&model);
-    queue->postCommand (make (QvCommands::paste));
-    queue->postCommand (make (QvCommands::undo));
+    queue->postCommand (make (CommandNames::paste));
+    queue->postCommand (make (CommandNames::undo));
     ASSERT_EQ (queue->getNumWaitingCommands(), 2);
 
     queue.reset();

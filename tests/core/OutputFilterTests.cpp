@@ -73,13 +73,13 @@ struct FilterFixture : testing::Test
     }
 
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
 };
 } // namespace
 
 TEST_F (FilterFixture, DisengagedPassesBitExact)
 {
-    set (TolmEqParam::hpfFrequency, 100.0f);
+    set (qvtolm::Param::hpfFrequency, 100.0f);
     auto buffer = sine (2, 4096, 30.0);
     const auto original = buffer;
     process (buffer);
@@ -89,8 +89,8 @@ TEST_F (FilterFixture, DisengagedPassesBitExact)
 
 TEST_F (FilterFixture, MatchesADoublePrecisionReferenceOfTheDesign)
 {
-    set (TolmEqParam::hpfEngage, 1.0f);
-    set (TolmEqParam::hpfFrequency, 100.0f);
+    set (qvtolm::Param::hpfEngage, 1.0f);
+    set (qvtolm::Param::hpfFrequency, 100.0f);
 
     juce::Random random (42);
     juce::AudioBuffer<float> buffer (2, 2048);
@@ -119,7 +119,7 @@ TEST_F (FilterFixture, MatchesADoublePrecisionReferenceOfTheDesign)
 
 TEST_F (FilterFixture, MinusThreeDecibelsAtTheSetFrequencyAndLowsRemoved)
 {
-    set (TolmEqParam::hpfEngage, 1.0f);
+    set (qvtolm::Param::hpfEngage, 1.0f);
 
     struct Case
     {
@@ -138,7 +138,7 @@ TEST_F (FilterFixture, MinusThreeDecibelsAtTheSetFrequencyAndLowsRemoved)
 
     for (auto& c : cases)
     {
-        set (TolmEqParam::hpfFrequency, c.setFrequency);
+        set (qvtolm::Param::hpfFrequency, c.setFrequency);
         auto buffer = sine (2, 48000, c.probe);
         process (buffer);
         const auto db = juce::Decibels::gainToDecibels (rms (buffer, 0, 24000) / std::sqrt (0.5), -200.0);
@@ -149,7 +149,7 @@ TEST_F (FilterFixture, MinusThreeDecibelsAtTheSetFrequencyAndLowsRemoved)
 
 TEST_F (FilterFixture, SettingsAreClampedAndChannelsBeyondTheSecondUntouched)
 {
-    set (TolmEqParam::hpfEngage, 1.0f);
+    set (qvtolm::Param::hpfEngage, 1.0f);
 
     const std::pair<float, float> frequencies[] = {
         {10.0f, 20.0f},
@@ -159,7 +159,7 @@ TEST_F (FilterFixture, SettingsAreClampedAndChannelsBeyondTheSecondUntouched)
     };
     for (auto [set_, expected] : frequencies)
     {
-        set (TolmEqParam::hpfFrequency, set_);
+        set (qvtolm::Param::hpfFrequency, set_);
         EXPECT_EQ (instance.getOutputFilter().getFrequency(), expected);
     }
 
@@ -177,7 +177,7 @@ TEST_F (FilterFixture, SettingsAreClampedAndChannelsBeyondTheSecondUntouched)
 
 TEST_F (FilterFixture, MonoFiltersChannelZeroAndNaNInputDoesNotPoisonTheState)
 {
-    set (TolmEqParam::hpfEngage, 1.0f);
+    set (qvtolm::Param::hpfEngage, 1.0f);
     instance.setPlayConfigDetails (1, 1, 48000.0, 512);
 
     auto mono = sine (1, 512, 30.0);
@@ -192,8 +192,8 @@ TEST_F (FilterFixture, MonoFiltersChannelZeroAndNaNInputDoesNotPoisonTheState)
 
 TEST_F (FilterFixture, RedesignsWhenTheSampleRateChangesAndWaitsForAKnownRate)
 {
-    set (TolmEqParam::hpfEngage, 1.0f);
-    set (TolmEqParam::hpfFrequency, 100.0f);
+    set (qvtolm::Param::hpfEngage, 1.0f);
+    set (qvtolm::Param::hpfFrequency, 100.0f);
     auto buffer = sine (2, 512, 1000.0);
     process (buffer);
     const auto at48k = instance.getOutputFilter().getCoefficients().b0;

@@ -1,4 +1,4 @@
-#include "core/QvDawParameter.h"
+#include "core/HostParameter.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -12,7 +12,7 @@ namespace
 struct InstanceFixture : testing::Test
 {
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
 
     juce::AudioProcessorParameter& hostParameter (int index) { return *instance.getParameters()[index]; }
 };
@@ -67,30 +67,30 @@ TEST_F (InstanceFixture, HostSeesThirteenParametersWithTheirNamesKindsAndDefault
 
 TEST_F (InstanceFixture, NonAutomatableValuesStartWithTheirTypedDefaults)
 {
-    EXPECT_TRUE (model.getNonAutomatableValue (TolmEqNaParam::isConnected).isBool());
-    EXPECT_TRUE (model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn).isInt64());
-    EXPECT_TRUE (model.getNonAutomatableValue (TolmEqNaParam::scaleFactor).isDouble());
-    EXPECT_TRUE (model.getNonAutomatableValue (TolmEqNaParam::analyserResolution).isInt());
-    EXPECT_EQ ((int) model.getNonAutomatableValue (TolmEqNaParam::analyserResolution), 8);
-    EXPECT_EQ ((double) model.getNonAutomatableValue (TolmEqNaParam::analyserSpeed), 0.75);
-    EXPECT_EQ ((double) model.getNonAutomatableValue (TolmEqNaParam::analyserZoom), -90.0);
-    EXPECT_EQ ((int) model.getNonAutomatableValue (TolmEqNaParam::analyserChannel), 2);
-    EXPECT_TRUE ((bool) model.getNonAutomatableValue (TolmEqNaParam::shouldBeConnected));
+    EXPECT_TRUE (model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected).isBool());
+    EXPECT_TRUE (model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn).isInt64());
+    EXPECT_TRUE (model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor).isDouble());
+    EXPECT_TRUE (model.getNonAutomatableValue (qvtolm::NonAutomatableParam::analyserResolution).isInt());
+    EXPECT_EQ ((int) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::analyserResolution), 8);
+    EXPECT_EQ ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::analyserSpeed), 0.75);
+    EXPECT_EQ ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::analyserZoom), -90.0);
+    EXPECT_EQ ((int) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::analyserChannel), 2);
+    EXPECT_TRUE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::shouldBeConnected));
 
-    for (int n = TolmEqNaParam::firstRecallFlag; n <= TolmEqNaParam::lastRecallFlag; ++n)
+    for (int n = qvtolm::NonAutomatableParam::firstRecallFlag; n <= qvtolm::NonAutomatableParam::lastRecallFlag; ++n)
         EXPECT_TRUE (model.getNonAutomatableValue (n).isBool() && (bool) model.getNonAutomatableValue (n)) << n;
 
-    EXPECT_EQ (TolmEqParamsManager::getNonAutomatableName (13), "SNAPSHOT BANDWIDTH");
-    EXPECT_EQ ((int) TolmEqParamsManager::getNonAutomatableDefault (29), -1);
-    EXPECT_EQ (TolmEqParamsManager::getParameterChoices (1), juce::StringArray ({"CHOICE 1", "CHOICE 2"}));
-    EXPECT_EQ (TolmEqParamsManager::getParameterRange (0).interval, 0.0f);
-    EXPECT_EQ (TolmEqParamsManager::getParameterRange (9).interval, 0.1f);
+    EXPECT_EQ (qvtolm::EqualiserParamsManager::getNonAutomatableName (13), "SNAPSHOT BANDWIDTH");
+    EXPECT_EQ ((int) qvtolm::EqualiserParamsManager::getNonAutomatableDefault (29), -1);
+    EXPECT_EQ (qvtolm::EqualiserParamsManager::getParameterChoices (1), juce::StringArray ({"CHOICE 1", "CHOICE 2"}));
+    EXPECT_EQ (qvtolm::EqualiserParamsManager::getParameterRange (0).interval, 0.0f);
+    EXPECT_EQ (qvtolm::EqualiserParamsManager::getParameterRange (9).interval, 0.1f);
 }
 
 TEST_F (InstanceFixture, HostChangesReachTheModelOnTheMessageThreadWithoutEcho)
 {
     RecordingListener listener;
-    model.addAutomatableListener (&listener, TolmEqParam::gain, true);
+    model.addAutomatableListener (&listener, qvtolm::Param::gain, true);
 
     struct HostListener : juce::AudioProcessorParameter::Listener
     {
@@ -98,35 +98,35 @@ TEST_F (InstanceFixture, HostChangesReachTheModelOnTheMessageThreadWithoutEcho)
         void parameterValueChanged (int, float) override { ++values; }
         void parameterGestureChanged (int, bool) override { ++gestures; }
     } hostListener;
-    hostParameter (TolmEqParam::gain).addListener (&hostListener);
+    hostParameter (qvtolm::Param::gain).addListener (&hostListener);
 
-    hostParameter (TolmEqParam::gain).setValue (0.75f);
-    hostParameter (TolmEqParam::gain).setValue (0.5f);
+    hostParameter (qvtolm::Param::gain).setValue (0.75f);
+    hostParameter (qvtolm::Param::gain).setValue (0.5f);
     EXPECT_TRUE (listener.events.empty()) << "delivered asynchronously";
     qvtest::pumpMessages();
 
     ASSERT_EQ (listener.count (Event::valueChange), 1) << "coalesced into one update with the latest value";
     EXPECT_EQ (listener.events[0].value, 0.0f);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 0.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 0.0f);
     EXPECT_EQ (hostListener.values, 0) << "the host parameter is not called back for its own change";
 
     // The same value again triggers nothing; a non-finite value is ignored.
     listener.clear();
-    hostParameter (TolmEqParam::gain).setValue (0.5f);
-    hostParameter (TolmEqParam::gain).setValue (std::numeric_limits<float>::quiet_NaN());
-    hostParameter (TolmEqParam::gain).setValue (std::numeric_limits<float>::infinity());
+    hostParameter (qvtolm::Param::gain).setValue (0.5f);
+    hostParameter (qvtolm::Param::gain).setValue (std::numeric_limits<float>::quiet_NaN());
+    hostParameter (qvtolm::Param::gain).setValue (std::numeric_limits<float>::infinity());
     qvtest::pumpMessages();
     EXPECT_TRUE (listener.events.empty());
-    EXPECT_EQ (hostParameter (TolmEqParam::gain).getValue(), 0.5f);
+    EXPECT_EQ (hostParameter (qvtolm::Param::gain).getValue(), 0.5f);
 
     // Host values are snapped on the way in, as their text is.
-    hostParameter (TolmEqParam::loHz).setValue (0.4f);
+    hostParameter (qvtolm::Param::loHz).setValue (0.4f);
     qvtest::pumpMessages();
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::loHz), 1.0f);
-    EXPECT_EQ (hostParameter (TolmEqParam::loHz).getCurrentValueAsText(), "30");
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::loHz), 1.0f);
+    EXPECT_EQ (hostParameter (qvtolm::Param::loHz).getCurrentValueAsText(), "30");
 
-    hostParameter (TolmEqParam::gain).removeListener (&hostListener);
-    model.removeAutomatableListener (&listener, TolmEqParam::gain);
+    hostParameter (qvtolm::Param::gain).removeListener (&hostListener);
+    model.removeAutomatableListener (&listener, qvtolm::Param::gain);
 }
 
 TEST_F (InstanceFixture, ModelChangesAreSnappedAndReportedToTheHostWithGestures)
@@ -138,12 +138,12 @@ TEST_F (InstanceFixture, ModelChangesAreSnappedAndReportedToTheHostWithGestures)
         void parameterValueChanged (int, float v) override { values.push_back (v); }
         void parameterGestureChanged (int, bool starting) override { gestures.push_back (starting); }
     } hostListener;
-    auto& gain = hostParameter (TolmEqParam::gain);
+    auto& gain = hostParameter (qvtolm::Param::gain);
     gain.addListener (&hostListener);
 
-    model.beginParameterGesture (nullptr, TolmEqParam::gain);
-    model.setAutomatableValue (nullptr, TolmEqParam::gain, 3.14159f);
-    model.endParameterGesture (nullptr, TolmEqParam::gain);
+    model.beginParameterGesture (nullptr, qvtolm::Param::gain);
+    model.setAutomatableValue (nullptr, qvtolm::Param::gain, 3.14159f);
+    model.endParameterGesture (nullptr, qvtolm::Param::gain);
 
     const auto expected = (3.1f + 8.0f) / 16.0f;
     ASSERT_EQ (hostListener.values.size(), 1u);
@@ -152,14 +152,14 @@ TEST_F (InstanceFixture, ModelChangesAreSnappedAndReportedToTheHostWithGestures)
     EXPECT_EQ (gain.getCurrentValueAsText(), "3.10");
 
     qvtest::pumpMessages();
-    EXPECT_FLOAT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.14159f) << "no echo back into the model";
+    EXPECT_FLOAT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 3.14159f) << "no echo back into the model";
     gain.removeListener (&hostListener);
 }
 
 TEST_F (InstanceFixture, TextsAreReadAsTheHostTypesThem)
 {
-    auto& gain = hostParameter (TolmEqParam::gain);
-    auto& hiCutKHz = hostParameter (TolmEqParam::hiCutKHz);
+    auto& gain = hostParameter (qvtolm::Param::gain);
+    auto& hiCutKHz = hostParameter (qvtolm::Param::hiCutKHz);
 
     struct Case
     {
@@ -182,8 +182,8 @@ TEST_F (InstanceFixture, TextsAreReadAsTheHostTypesThem)
         EXPECT_NEAR (c.parameter->getValueForText (c.text), c.normalised, 1e-6) << c.text;
 
     EXPECT_EQ (gain.getText (0.0f, 100), "-8.00");
-    EXPECT_EQ (hostParameter (TolmEqParam::snapshot).getText (1.0f, 100), "32");
-    EXPECT_EQ (hostParameter (TolmEqParam::hpfFrequency).getText (1.0f, 100), "250.00");
+    EXPECT_EQ (hostParameter (qvtolm::Param::snapshot).getText (1.0f, 100), "32");
+    EXPECT_EQ (hostParameter (qvtolm::Param::hpfFrequency).getText (1.0f, 100), "250.00");
 }
 
 TEST (HostParameterLifetime, AHostParameterOutlivingItsModelNeverReachesIt)
@@ -191,8 +191,8 @@ TEST (HostParameterLifetime, AHostParameterOutlivingItsModelNeverReachesIt)
     // The audio processor deletes its parameters only after the model is gone; a pending update
     // or a late host call in between must not touch the deleted model (ASan would see it).
     juce::AudioProcessorGraph processor;
-    auto model = std::make_unique<juce::QvParamsManager> (&processor);
-    juce::QvDawParameter gain (model.get(), 0, "GAIN", TolmEqParamsManager::getParameterRange (9), 0.0f, {});
+    auto model = std::make_unique<qvtolm::ParamsManager> (&processor);
+    qvtolm::HostParameter gain (model.get(), 0, "GAIN", qvtolm::EqualiserParamsManager::getParameterRange (9), 0.0f, {});
     model->addAutomatableParameter (&gain);
 
     gain.setValue (0.9f); // an update is now pending
@@ -204,7 +204,7 @@ TEST (HostParameterLifetime, AHostParameterOutlivingItsModelNeverReachesIt)
 
 TEST_F (InstanceFixture, ResetPresetRestoresDefaultsInGesturesAndLeavesSnapshotAlone)
 {
-    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 5.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, 5.0f);
     qvtest::pumpMessages(); // lets the snapshot recall run first
     for (int i = 0; i < 12; ++i)
         model.setAutomatableValue (nullptr, i, 3.0f);
@@ -213,17 +213,17 @@ TEST_F (InstanceFixture, ResetPresetRestoresDefaultsInGesturesAndLeavesSnapshotA
     for (int i = 0; i < 13; ++i)
         model.addAutomatableListener (&listener, i, true);
 
-    instance.postCommand (std::make_unique<juce::QvCommand> (juce::QvCommands::resetPreset));
+    instance.postCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::resetPreset));
     qvtest::pumpMessages();
 
     for (int i = 0; i < 12; ++i)
     {
-        EXPECT_EQ (model.getAutomatableValue (i), (float) TolmEqParamsManager::getParameterDefault (i)) << i;
+        EXPECT_EQ (model.getAutomatableValue (i), (float) qvtolm::EqualiserParamsManager::getParameterDefault (i)) << i;
         EXPECT_EQ (listener.count (Event::gestureStart, i), 1) << i;
         EXPECT_EQ (listener.count (Event::gestureEnd, i), 1) << i;
     }
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 5.0f);
-    EXPECT_EQ (listener.count (Event::gestureStart, TolmEqParam::snapshot), 0);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::snapshot), 5.0f);
+    EXPECT_EQ (listener.count (Event::gestureStart, qvtolm::Param::snapshot), 0);
 
     for (int i = 0; i < 13; ++i)
         model.removeAutomatableListener (&listener, i);

@@ -1,4 +1,4 @@
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 #include "support/NullProcessor.h"
 #include "support/RecordingListener.h"
 #include <functional>
@@ -22,7 +22,7 @@ struct ModelFixture : testing::Test
     }
 
     NullProcessor processor;
-    juce::QvParamsManager model{&processor};
+    qvtolm::ParamsManager model{&processor};
     RecordingListener a, b, c;
 };
 } // namespace
@@ -135,10 +135,10 @@ TEST_F (ModelFixture, IndicesOutsideTheTableAreIgnored)
 
 TEST_F (ModelFixture, AListenerMayRemoveAnotherDuringANotification)
 {
-    struct Remover : juce::QvParamsManager::AutomatableParamListener
+    struct Remover : qvtolm::ParamsManager::AutomatableParamListener
     {
-        juce::QvParamsManager* model = nullptr;
-        juce::QvParamsManager::AutomatableParamListener* victim = nullptr;
+        qvtolm::ParamsManager* model = nullptr;
+        qvtolm::ParamsManager::AutomatableParamListener* victim = nullptr;
         void parameterValueChanged (int index, float) override { model->removeAutomatableListener (victim, index); }
     } remover;
     remover.model = &model;
@@ -158,7 +158,7 @@ TEST_F (ModelFixture, AListenerThatRemovesItselfOrAnEarlierOneLeavesTheNextOneNo
     // Removes the victim (possibly itself) when it hears a call of one kind.
     struct Remover : RecordingListener
     {
-        juce::QvParamsManager* model = nullptr;
+        qvtolm::ParamsManager* model = nullptr;
         RecordingListener* victim = nullptr;
         Event::Kind removeOn = Event::valueChange;
 

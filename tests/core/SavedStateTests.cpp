@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {
@@ -29,48 +30,48 @@ struct StateFixture : testing::Test
     ValueTree writtenTree() { return source.getParamsManager().writeStateTree(); }
 
     TolmEqPluginInstance source, fresh;
-    TolmEqParamsManager& model = fresh.getParamsManager();
+    EqualiserParamsManager& model = fresh.getParamsManager();
 };
 
-void fillWithNonDefaults (TolmEqParamsManager& m)
+void fillWithNonDefaults (EqualiserParamsManager& m)
 {
     auto& store = m.getSnapshotStore();
     for (int s = 0; s < 32; ++s)
         for (int i = 0; i < 12; ++i)
-            store.setValue (i, s, i == TolmEqParam::hpfFrequency ? 30.0f + (float) s : (float) ((s + i) % 3) / 2.0f);
+            store.setValue (i, s, i == Param::hpfFrequency ? 30.0f + (float) s : (float) ((s + i) % 3) / 2.0f);
 
-    m.setNonAutomatableValue (nullptr, TolmEqNaParam::connectedDevSn, (int64) 123456);
-    m.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
-    m.setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, 1.5);
-    m.setNonAutomatableValue (nullptr, TolmEqNaParam::recallFlagOf (TolmEqParam::gain), false);
-    m.setNonAutomatableValue (nullptr, TolmEqNaParam::analyserResolution, 9);
-    m.setNonAutomatableValue (nullptr, TolmEqNaParam::analyserZoom, -60.0);
-    m.setNonAutomatableValue (nullptr, TolmEqNaParam::analyserHeight, 2);
-    m.setNonAutomatableValue (nullptr, TolmEqNaParam::isConnected, true);
-    m.setAutomatableValue (nullptr, TolmEqParam::snapshot, 6.0f);
+    m.setNonAutomatableValue (nullptr, NonAutomatableParam::connectedDevSn, (int64) 123456);
+    m.setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
+    m.setNonAutomatableValue (nullptr, NonAutomatableParam::scaleFactor, 1.5);
+    m.setNonAutomatableValue (nullptr, NonAutomatableParam::recallFlagOf (Param::gain), false);
+    m.setNonAutomatableValue (nullptr, NonAutomatableParam::analyserResolution, 9);
+    m.setNonAutomatableValue (nullptr, NonAutomatableParam::analyserZoom, -60.0);
+    m.setNonAutomatableValue (nullptr, NonAutomatableParam::analyserHeight, 2);
+    m.setNonAutomatableValue (nullptr, NonAutomatableParam::isConnected, true);
+    m.setAutomatableValue (nullptr, Param::snapshot, 6.0f);
 }
 
-void expectRestoredFrom (TolmEqParamsManager& restored)
+void expectRestoredFrom (EqualiserParamsManager& restored)
 {
     auto& store = restored.getSnapshotStore();
     for (int s = 0; s < 32; ++s)
         for (int i = 0; i < 12; ++i)
-            ASSERT_EQ (store.getValue (i, s), i == TolmEqParam::hpfFrequency ? 30.0f + (float) s : (float) ((s + i) % 3) / 2.0f) << s << "/" << i;
+            ASSERT_EQ (store.getValue (i, s), i == Param::hpfFrequency ? 30.0f + (float) s : (float) ((s + i) % 3) / 2.0f) << s << "/" << i;
 
     EXPECT_EQ (store.getCurrentSnapshot(), 6);
-    EXPECT_EQ (restored.getAutomatableValue (TolmEqParam::snapshot), 6.0f);
+    EXPECT_EQ (restored.getAutomatableValue (Param::snapshot), 6.0f);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ (restored.getAutomatableValue (i), store.getValue (i, 6)) << i;
 
-    EXPECT_EQ ((int64) restored.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 123456);
-    EXPECT_TRUE (restored.getNonAutomatableValue (TolmEqNaParam::connectedDevSn).isInt64());
-    EXPECT_FALSE ((bool) restored.getNonAutomatableValue (TolmEqNaParam::shouldBeConnected));
-    EXPECT_EQ ((double) restored.getNonAutomatableValue (TolmEqNaParam::scaleFactor), 1.5);
-    EXPECT_FALSE ((bool) restored.getNonAutomatableValue (TolmEqNaParam::recallFlagOf (TolmEqParam::gain)));
-    EXPECT_EQ ((int) restored.getNonAutomatableValue (TolmEqNaParam::analyserResolution), 9);
-    EXPECT_EQ ((double) restored.getNonAutomatableValue (TolmEqNaParam::analyserZoom), -60.0);
-    EXPECT_EQ ((int) restored.getNonAutomatableValue (TolmEqNaParam::analyserHeight), 2);
-    EXPECT_FALSE ((bool) restored.getNonAutomatableValue (TolmEqNaParam::isConnected)) << "never restored";
+    EXPECT_EQ ((int64) restored.getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 123456);
+    EXPECT_TRUE (restored.getNonAutomatableValue (NonAutomatableParam::connectedDevSn).isInt64());
+    EXPECT_FALSE ((bool) restored.getNonAutomatableValue (NonAutomatableParam::shouldBeConnected));
+    EXPECT_EQ ((double) restored.getNonAutomatableValue (NonAutomatableParam::scaleFactor), 1.5);
+    EXPECT_FALSE ((bool) restored.getNonAutomatableValue (NonAutomatableParam::recallFlagOf (Param::gain)));
+    EXPECT_EQ ((int) restored.getNonAutomatableValue (NonAutomatableParam::analyserResolution), 9);
+    EXPECT_EQ ((double) restored.getNonAutomatableValue (NonAutomatableParam::analyserZoom), -60.0);
+    EXPECT_EQ ((int) restored.getNonAutomatableValue (NonAutomatableParam::analyserHeight), 2);
+    EXPECT_FALSE ((bool) restored.getNonAutomatableValue (NonAutomatableParam::isConnected)) << "never restored";
 }
 } // namespace
 
@@ -141,11 +142,11 @@ TEST_F (StateFixture, AStateFileWrittenByThisVersionStaysReadable)
 TEST_F (StateFixture, ASerialChosenByThisInstanceWins)
 {
     fillWithNonDefaults (source.getParamsManager());
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::connectedDevSn, (int64) 99);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::connectedDevSn, (int64) 99);
     MemoryBlock saved;
     source.getStateInformation (saved);
     restore (fresh, saved);
-    EXPECT_EQ ((int64) model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 99);
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 99);
 }
 
 TEST_F (StateFixture, EntriesOutsideTheirBoundsAreIgnoredAlone)
@@ -188,36 +189,36 @@ TEST_F (StateFixture, EntriesOutsideTheirBoundsAreIgnoredAlone)
 
     restore (tree);
     auto& store = model.getSnapshotStore();
-    EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 0.0f);
-    EXPECT_EQ (store.getValue (TolmEqParam::gain, 2), 0.0f);
-    EXPECT_EQ (store.getValue (TolmEqParam::loCut, 3), 10.0f) << "the default of the position (20), clamped into the range of the id";
-    EXPECT_EQ (store.getValue (TolmEqParam::loBoost, 0), 8.5f);
-    EXPECT_EQ (store.getValue (TolmEqParam::loHz, 6), 0.0f) << "a child that is not a PARAM is ignored";
-    EXPECT_TRUE ((bool) model.getNonAutomatableValue (TolmEqNaParam::snapshotVisible)) << "children of SETTINGS are read whatever their type";
-    EXPECT_FALSE ((bool) model.getNonAutomatableValue (TolmEqNaParam::isConnected));
+    EXPECT_EQ (store.getValue (Param::gain, 0), 0.0f);
+    EXPECT_EQ (store.getValue (Param::gain, 2), 0.0f);
+    EXPECT_EQ (store.getValue (Param::loCut, 3), 10.0f) << "the default of the position (20), clamped into the range of the id";
+    EXPECT_EQ (store.getValue (Param::loBoost, 0), 8.5f);
+    EXPECT_EQ (store.getValue (Param::loHz, 6), 0.0f) << "a child that is not a PARAM is ignored";
+    EXPECT_TRUE ((bool) model.getNonAutomatableValue (NonAutomatableParam::snapshotVisible)) << "children of SETTINGS are read whatever their type";
+    EXPECT_FALSE ((bool) model.getNonAutomatableValue (NonAutomatableParam::isConnected));
 }
 
 TEST_F (StateFixture, RestoresTheSnapshotOfRowZeroWhateverTheRecallFlags)
 {
     auto tree = writtenTree();
     for (int s = 0; s < 32; ++s)
-        tree.getChild (s).getChild (TolmEqParam::snapshot).setProperty ("VALUE", 5.0, nullptr);
-    tree.getChild (5).getChild (TolmEqParam::gain).setProperty ("VALUE", 4.0, nullptr);
-    tree.getChildWithName ("SETTINGS").getChild (TolmEqNaParam::recallFlagOf (TolmEqParam::gain)).setProperty ("VALUE", false, nullptr);
+        tree.getChild (s).getChild (Param::snapshot).setProperty ("VALUE", 5.0, nullptr);
+    tree.getChild (5).getChild (Param::gain).setProperty ("VALUE", 4.0, nullptr);
+    tree.getChildWithName ("SETTINGS").getChild (NonAutomatableParam::recallFlagOf (Param::gain)).setProperty ("VALUE", false, nullptr);
 
     restore (tree);
     EXPECT_EQ (model.getSnapshotStore().getCurrentSnapshot(), 5);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 4.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 4.0f);
 }
 
 TEST_F (StateFixture, RestoredValuesAreCoercedAndClamped)
 {
     auto tree = writtenTree();
     auto row0 = tree.getChild (0);
-    row0.getChild (TolmEqParam::gain).setProperty ("VALUE", 100.0, nullptr);
-    row0.getChild (TolmEqParam::hpfFrequency).setProperty ("VALUE", std::numeric_limits<double>::quiet_NaN(), nullptr);
-    row0.getChild (TolmEqParam::loHz).setProperty ("VALUE", -7.0, nullptr);
-    row0.getChild (TolmEqParam::engage).setProperty ("VALUE", std::numeric_limits<double>::infinity(), nullptr);
+    row0.getChild (Param::gain).setProperty ("VALUE", 100.0, nullptr);
+    row0.getChild (Param::hpfFrequency).setProperty ("VALUE", std::numeric_limits<double>::quiet_NaN(), nullptr);
+    row0.getChild (Param::loHz).setProperty ("VALUE", -7.0, nullptr);
+    row0.getChild (Param::engage).setProperty ("VALUE", std::numeric_limits<double>::infinity(), nullptr);
 
     struct Case
     {
@@ -226,25 +227,25 @@ TEST_F (StateFixture, RestoredValuesAreCoercedAndClamped)
         var expected;
     };
     const Case cases[] = {
-        {TolmEqNaParam::scaleFactor, 50.0, 2.0},
-        {TolmEqNaParam::shouldBeConnected, 0, false},
-        {TolmEqNaParam::snapshotVisible, 3.5, true},
-        {TolmEqNaParam::connectedDevSn, -1, (int64) 0},
-        {TolmEqNaParam::analyserResolution, 99, 10},
-        {TolmEqNaParam::analyserSpeed, "fast", 0.75},
-        {TolmEqNaParam::analyserZoom, 0.0, -30.0},
-        {TolmEqNaParam::analyserChannel, -4, 0},
-        {TolmEqNaParam::analyserHeight, 5, 2},
+        {NonAutomatableParam::scaleFactor, 50.0, 2.0},
+        {NonAutomatableParam::shouldBeConnected, 0, false},
+        {NonAutomatableParam::snapshotVisible, 3.5, true},
+        {NonAutomatableParam::connectedDevSn, -1, (int64) 0},
+        {NonAutomatableParam::analyserResolution, 99, 10},
+        {NonAutomatableParam::analyserSpeed, "fast", 0.75},
+        {NonAutomatableParam::analyserZoom, 0.0, -30.0},
+        {NonAutomatableParam::analyserChannel, -4, 0},
+        {NonAutomatableParam::analyserHeight, 5, 2},
     };
     auto settings = tree.getChildWithName ("SETTINGS");
     for (auto& c : cases)
         settings.getChild (c.id).setProperty ("VALUE", c.stored, nullptr);
 
     restore (tree);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 8.0f);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::hpfFrequency), 20.0f);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::loHz), 0.0f);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::engage), 1.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 8.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::hpfFrequency), 20.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::loHz), 0.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::engage), 1.0f);
 
     for (auto& c : cases)
     {
@@ -258,8 +259,8 @@ TEST_F (StateFixture, RestoredValuesAreCoercedAndClamped)
 
 TEST_F (StateFixture, RefusedStatesChangeNothing)
 {
-    model.setAutomatableValue (nullptr, TolmEqParam::gain, 2.5f);
-    model.getSnapshotStore().setValue (TolmEqParam::loCut, 9, 7.0f);
+    model.setAutomatableValue (nullptr, Param::gain, 2.5f);
+    model.getSnapshotStore().setValue (Param::loCut, 9, 7.0f);
 
     auto otherRoot = writtenTree();
     otherRoot = otherRoot.createCopy();
@@ -278,8 +279,8 @@ TEST_F (StateFixture, RefusedStatesChangeNothing)
     {
         fresh.setStateInformation (blob.getData(), (int) blob.getSize());
         qvtest::pumpMessages (5);
-        EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 2.5f);
-        EXPECT_EQ (model.getSnapshotStore().getValue (TolmEqParam::loCut, 9), 7.0f);
+        EXPECT_EQ (model.getAutomatableValue (Param::gain), 2.5f);
+        EXPECT_EQ (model.getSnapshotStore().getValue (Param::loCut, 9), 7.0f);
     }
     fresh.setStateInformation (nullptr, 100);
 }

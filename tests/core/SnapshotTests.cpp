@@ -19,12 +19,12 @@ struct SnapshotFixture : testing::Test
 
     void select (float snapshot)
     {
-        model.setAutomatableValue (nullptr, TolmEqParam::snapshot, snapshot);
+        model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, snapshot);
     }
 
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
-    SnapshotStore& store = model.getSnapshotStore();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
+    qvtolm::SnapshotStore& store = model.getSnapshotStore();
 };
 } // namespace
 
@@ -55,22 +55,22 @@ TEST_F (SnapshotFixture, SelectingASnapshotRecallsItsRowInGesturesAsOneUndoStep)
 
 TEST_F (SnapshotFixture, AClearedFlagKeepsTheLiveValueWhichThenFollowsTheNewRow)
 {
-    model.setAutomatableValue (nullptr, TolmEqParam::gain, 6.0f);
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::recallFlagOf (TolmEqParam::gain), false);
+    model.setAutomatableValue (nullptr, qvtolm::Param::gain, 6.0f);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::recallFlagOf (qvtolm::Param::gain), false);
 
     select (2.0f);
     qvtest::pumpMessages();
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 6.0f);
-    EXPECT_FLOAT_EQ (model.getAutomatableValue (TolmEqParam::loBoost), 0.21f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 6.0f);
+    EXPECT_FLOAT_EQ (model.getAutomatableValue (qvtolm::Param::loBoost), 0.21f);
 
-    model.setAutomatableValue (nullptr, TolmEqParam::gain, -1.0f);
-    EXPECT_EQ (store.getValue (TolmEqParam::gain, 2), -1.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::gain, -1.0f);
+    EXPECT_EQ (store.getValue (qvtolm::Param::gain, 2), -1.0f);
 
     // A non-zero number counts as true for a flag.
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::recallFlagOf (TolmEqParam::gain), 2);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::recallFlagOf (qvtolm::Param::gain), 2);
     select (3.0f);
     qvtest::pumpMessages();
-    EXPECT_FLOAT_EQ (model.getAutomatableValue (TolmEqParam::gain), 0.39f);
+    EXPECT_FLOAT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 0.39f);
 }
 
 TEST_F (SnapshotFixture, OutOfRangeSnapshotValuesSelectByClampingAndAreKeptAsGiven)
@@ -91,7 +91,7 @@ TEST_F (SnapshotFixture, OutOfRangeSnapshotValuesSelectByClampingAndAreKeptAsGiv
         select (value);
         EXPECT_EQ (store.getCurrentSnapshot(), expected) << value;
         for (int s : {0, 17, 31})
-            EXPECT_TRUE (store.getValue (TolmEqParam::snapshot, s) == value || (std::isnan (value) && std::isnan (store.getValue (TolmEqParam::snapshot, s))));
+            EXPECT_TRUE (store.getValue (qvtolm::Param::snapshot, s) == value || (std::isnan (value) && std::isnan (store.getValue (qvtolm::Param::snapshot, s))));
     }
     qvtest::pumpMessages();
 }
@@ -99,23 +99,23 @@ TEST_F (SnapshotFixture, OutOfRangeSnapshotValuesSelectByClampingAndAreKeptAsGiv
 TEST_F (SnapshotFixture, TwoChangesInOneTurnRecallOnlyTheLast)
 {
     RecordingListener listener;
-    model.addAutomatableListener (&listener, TolmEqParam::gain, true);
+    model.addAutomatableListener (&listener, qvtolm::Param::gain, true);
 
     select (2.0f);
     select (7.0f);
     qvtest::pumpMessages();
 
-    EXPECT_EQ (listener.count (Event::valueChange, TolmEqParam::gain), 1);
-    EXPECT_FLOAT_EQ (model.getAutomatableValue (TolmEqParam::gain), 0.79f);
-    model.removeAutomatableListener (&listener, TolmEqParam::gain);
+    EXPECT_EQ (listener.count (Event::valueChange, qvtolm::Param::gain), 1);
+    EXPECT_FLOAT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 0.79f);
+    model.removeAutomatableListener (&listener, qvtolm::Param::gain);
 }
 
 TEST_F (SnapshotFixture, ChangesGoIntoTheCurrentRowOnly)
 {
     select (3.0f);
     qvtest::pumpMessages();
-    model.setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 123.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 123.0f);
 
     for (int s = 0; s < 32; ++s)
-        EXPECT_EQ (store.getValue (TolmEqParam::hpfFrequency, s) == 123.0f, s == 3) << s;
+        EXPECT_EQ (store.getValue (qvtolm::Param::hpfFrequency, s) == 123.0f, s == 3) << s;
 }

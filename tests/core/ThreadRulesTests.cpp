@@ -1,5 +1,5 @@
 #include "core/CommandManager.h"
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 #include "core/ThreadRules.h"
 #include "support/NullProcessor.h"
 #include <functional>
@@ -13,7 +13,7 @@ namespace
 struct Call
 {
     const char* name;
-    std::function<void (juce::QvParamsManager&, juce::CommandManager&)> make;
+    std::function<void (qvtolm::ParamsManager&, qvtolm::CommandManager&)> make;
 };
 
 const Call calls[] = {
@@ -26,7 +26,7 @@ const Call calls[] = {
     {"setNonAutomatableValue", [] (auto& model, auto&)
      { model.setNonAutomatableValue (nullptr, 0, 2); }},
     {"postCommand", [] (auto&, auto& queue)
-     { queue.postCommand (std::make_unique<juce::QvCommand> (juce::Identifier ("undo"))); }},
+     { queue.postCommand (std::make_unique<qvtolm::Command> (juce::Identifier ("undo"))); }},
 };
 
 struct ThreadRules : testing::Test
@@ -38,8 +38,8 @@ struct ThreadRules : testing::Test
     }
 
     qvtest::NullProcessor processor;
-    juce::QvParamsManager model{&processor};
-    juce::CommandManager queue;
+    qvtolm::ParamsManager model{&processor};
+    qvtolm::CommandManager queue;
 };
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "core/QvDawParameter.h"
+#include "core/HostParameter.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -28,7 +28,7 @@ struct UndoFixture : testing::Test
 
     void command (const juce::Identifier& id)
     {
-        EXPECT_TRUE (model.commandReceived (juce::QvCommand (id))) << id.toString();
+        EXPECT_TRUE (model.commandReceived (qvtolm::Command (id))) << id.toString();
         qvtest::pumpMessages (5);
     }
 
@@ -36,90 +36,90 @@ struct UndoFixture : testing::Test
 
     juce::uint32 now = 100000;
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
-    TolmEqUndoManager& undo = model.getUndoManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
+    qvtolm::UndoHistory& undo = model.getUndoManager();
 };
 } // namespace
 
 TEST_F (UndoFixture, GesturesCloserThanTheQuietTimeFormOneStep)
 {
     now += 1000;
-    drag (TolmEqParam::gain, 2.0f, 300);
-    drag (TolmEqParam::loBoost, 4.0f, 600);
+    drag (qvtolm::Param::gain, 2.0f, 300);
+    drag (qvtolm::Param::loBoost, 4.0f, 600);
     EXPECT_EQ (undo.getNumStates(), 2) << "300 ms apart: one step";
 
-    drag (TolmEqParam::hiCut, 5.0f);
+    drag (qvtolm::Param::hiCut, 5.0f);
     EXPECT_EQ (undo.getNumStates(), 3) << "600 ms apart: a second step";
-    EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
-    EXPECT_FALSE (flag (TolmEqNaParam::canRedo));
+    EXPECT_TRUE (flag (qvtolm::NonAutomatableParam::canUndo));
+    EXPECT_FALSE (flag (qvtolm::NonAutomatableParam::canRedo));
 
-    command (juce::QvCommands::undo);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::hiCut), 0.0f);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 2.0f);
-    command (juce::QvCommands::undo);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 0.0f);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::loBoost), 0.0f);
-    EXPECT_FALSE (flag (TolmEqNaParam::canUndo));
-    EXPECT_TRUE (flag (TolmEqNaParam::canRedo));
+    command (qvtolm::CommandNames::undo);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::hiCut), 0.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 2.0f);
+    command (qvtolm::CommandNames::undo);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 0.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::loBoost), 0.0f);
+    EXPECT_FALSE (flag (qvtolm::NonAutomatableParam::canUndo));
+    EXPECT_TRUE (flag (qvtolm::NonAutomatableParam::canRedo));
 
     // At the ends nothing changes, and the command still counts as handled.
-    command (juce::QvCommands::undo);
-    command (juce::QvCommands::redo);
-    command (juce::QvCommands::redo);
-    command (juce::QvCommands::redo);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::hiCut), 5.0f);
+    command (qvtolm::CommandNames::undo);
+    command (qvtolm::CommandNames::redo);
+    command (qvtolm::CommandNames::redo);
+    command (qvtolm::CommandNames::redo);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::hiCut), 5.0f);
 }
 
 TEST_F (UndoFixture, AutomationWithoutGesturesOpensNoStep)
 {
     now += 1000;
-    model.setAutomatableValue (nullptr, TolmEqParam::gain, 3.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::gain, 3.0f);
     EXPECT_EQ (undo.getNumStates(), 1);
-    EXPECT_EQ (undo.getState (0)[TolmEqParam::gain], 3.0f);
+    EXPECT_EQ (undo.getState (0)[qvtolm::Param::gain], 3.0f);
 }
 
 TEST_F (UndoFixture, KeepsAtMostThirtyThreeStates)
 {
     for (int i = 1; i <= 40; ++i)
-        drag (TolmEqParam::gain, (float) i / 10.0f);
+        drag (qvtolm::Param::gain, (float) i / 10.0f);
     EXPECT_EQ (undo.getNumStates(), 33);
 
     int undos = 0;
-    while (flag (TolmEqNaParam::canUndo))
+    while (flag (qvtolm::NonAutomatableParam::canUndo))
     {
-        command (juce::QvCommands::undo);
+        command (qvtolm::CommandNames::undo);
         ++undos;
     }
     EXPECT_EQ (undos, 32);
-    EXPECT_FLOAT_EQ (model.getAutomatableValue (TolmEqParam::gain), 0.8f);
+    EXPECT_FLOAT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 0.8f);
 }
 
 TEST_F (UndoFixture, ANewStepAfterUndoDropsTheRedoTail)
 {
     now += 1000;
-    drag (TolmEqParam::gain, 1.0f);
-    drag (TolmEqParam::gain, 2.0f);
-    command (juce::QvCommands::undo);
-    EXPECT_TRUE (flag (TolmEqNaParam::canRedo));
+    drag (qvtolm::Param::gain, 1.0f);
+    drag (qvtolm::Param::gain, 2.0f);
+    command (qvtolm::CommandNames::undo);
+    EXPECT_TRUE (flag (qvtolm::NonAutomatableParam::canRedo));
 
     now += 1000;
-    drag (TolmEqParam::loCut, 7.0f);
-    EXPECT_FALSE (flag (TolmEqNaParam::canRedo));
+    drag (qvtolm::Param::loCut, 7.0f);
+    EXPECT_FALSE (flag (qvtolm::NonAutomatableParam::canRedo));
     EXPECT_EQ (undo.getNumStates(), 3);
 }
 
 TEST_F (UndoFixture, UndoOfOneChangedValueGivesExactlyOneGestureAndOneChange)
 {
     now += 1000;
-    drag (TolmEqParam::gain, 4.0f);
+    drag (qvtolm::Param::gain, 4.0f);
 
     RecordingListener listener;
     for (int i = 0; i < 13; ++i)
         model.addAutomatableListener (&listener, i, true);
 
-    command (juce::QvCommands::undo);
+    command (qvtolm::CommandNames::undo);
     EXPECT_EQ (listener.count (Event::valueChange), 1);
-    EXPECT_EQ (listener.count (Event::valueChange, TolmEqParam::gain), 1);
+    EXPECT_EQ (listener.count (Event::valueChange, qvtolm::Param::gain), 1);
     EXPECT_EQ (listener.count (Event::gestureStart), 1);
     EXPECT_EQ (listener.count (Event::gestureEnd), 1);
 
@@ -131,30 +131,30 @@ TEST_F (UndoFixture, UndoAndRedoAcrossASnapshotSwitchKeepBothRowsAndTheRedoTail)
 {
     auto& store = model.getSnapshotStore();
     now += 1000;
-    drag (TolmEqParam::gain, 3.0f);               // row 0 holds GAIN 3
-    store.setValue (TolmEqParam::gain, 1, -5.0f); // row 1 holds GAIN -5
+    drag (qvtolm::Param::gain, 3.0f);               // row 0 holds GAIN 3
+    store.setValue (qvtolm::Param::gain, 1, -5.0f); // row 1 holds GAIN -5
 
     // Selecting snapshot 1 as the snapshot panel does, then its recall.
-    model.beginParameterGesture (nullptr, TolmEqParam::snapshot);
-    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 1.0f);
-    model.endParameterGesture (nullptr, TolmEqParam::snapshot);
+    model.beginParameterGesture (nullptr, qvtolm::Param::snapshot);
+    model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, 1.0f);
+    model.endParameterGesture (nullptr, qvtolm::Param::snapshot);
     qvtest::pumpMessages (5);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), -5.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), -5.0f);
     now += 1000;
 
-    command (juce::QvCommands::undo);
+    command (qvtolm::CommandNames::undo);
     now += 1000;
     EXPECT_EQ (store.getCurrentSnapshot(), 0);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
-    EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 3.0f);
-    EXPECT_EQ (store.getValue (TolmEqParam::gain, 1), -5.0f) << "row 1 must survive the undo";
-    EXPECT_TRUE (flag (TolmEqNaParam::canRedo)) << "no recall may open a step on top of the undo";
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 3.0f);
+    EXPECT_EQ (store.getValue (qvtolm::Param::gain, 0), 3.0f);
+    EXPECT_EQ (store.getValue (qvtolm::Param::gain, 1), -5.0f) << "row 1 must survive the undo";
+    EXPECT_TRUE (flag (qvtolm::NonAutomatableParam::canRedo)) << "no recall may open a step on top of the undo";
 
-    command (juce::QvCommands::redo);
+    command (qvtolm::CommandNames::redo);
     EXPECT_EQ (store.getCurrentSnapshot(), 1);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), -5.0f);
-    EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 3.0f) << "row 0 must survive the redo";
-    EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), -5.0f);
+    EXPECT_EQ (store.getValue (qvtolm::Param::gain, 0), 3.0f) << "row 0 must survive the redo";
+    EXPECT_TRUE (flag (qvtolm::NonAutomatableParam::canUndo));
 }
 
 TEST (UndoOfASnapshotSwitch, ReturnsSnapshotAndValuesAndLeavesEveryRowAsItWas)
@@ -174,50 +174,50 @@ TEST (UndoOfASnapshotSwitch, ReturnsSnapshotAndValuesAndLeavesEveryRowAsItWas)
         auto& model = instance.getParamsManager();
         auto& undo = model.getUndoManager();
         auto& store = model.getSnapshotStore();
-        auto& snapshot = *dynamic_cast<juce::QvDawParameter*> (instance.getParameters()[TolmEqParam::snapshot]);
+        auto& snapshot = *dynamic_cast<qvtolm::HostParameter*> (instance.getParameters()[qvtolm::Param::snapshot]);
         undo.setClock ([&now]
                        { return now; });
 
         now += 1000;
-        model.setAutomatableValueInGesture (nullptr, TolmEqParam::gain, 1.0f); // row 0 holds GAIN 1
-        store.setValue (TolmEqParam::gain, 5, 3.0f);                           // row 5 holds GAIN 3
+        model.setAutomatableValueInGesture (nullptr, qvtolm::Param::gain, 1.0f); // row 0 holds GAIN 1
+        store.setValue (qvtolm::Param::gain, 5, 3.0f);                           // row 5 holds GAIN 3
         now += 1000;
         const auto statesBefore = undo.getNumStates();
 
         if (how == Switch::hostAutomation)
             snapshot.setValueNotifyingHost (snapshot.getRange().convertTo0to1 (5.0f));
         else if (how == Switch::hostValueLateRecall)
-            model.setAutomatableValue (&snapshot, TolmEqParam::snapshot, 5.0f);
+            model.setAutomatableValue (&snapshot, qvtolm::Param::snapshot, 5.0f);
         else
-            model.setAutomatableValueInGesture (nullptr, TolmEqParam::snapshot, 5.0f);
+            model.setAutomatableValueInGesture (nullptr, qvtolm::Param::snapshot, 5.0f);
 
         if (how != Switch::hostAutomation)
             now += 1000;
         qvtest::pumpMessages (10);
         ASSERT_EQ (store.getCurrentSnapshot(), 5);
-        ASSERT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
+        ASSERT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 3.0f);
         EXPECT_EQ (undo.getNumStates(), statesBefore + 1) << "the switch and its recall form one step";
         now += 1000;
 
-        EXPECT_TRUE (model.commandReceived (juce::QvCommand (juce::QvCommands::undo)));
+        EXPECT_TRUE (model.commandReceived (qvtolm::Command (qvtolm::CommandNames::undo)));
         qvtest::pumpMessages (5);
-        EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 0.0f);
+        EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::snapshot), 0.0f);
         EXPECT_EQ (store.getCurrentSnapshot(), 0);
-        EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 1.0f);
-        EXPECT_EQ (store.getValue (TolmEqParam::gain, 5), 3.0f) << "row 5 must not take row 0's values";
-        EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 1.0f);
+        EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 1.0f);
+        EXPECT_EQ (store.getValue (qvtolm::Param::gain, 5), 3.0f) << "row 5 must not take row 0's values";
+        EXPECT_EQ (store.getValue (qvtolm::Param::gain, 0), 1.0f);
         EXPECT_EQ (snapshot.getValue(), 0.0f) << "the host hears the undo";
 
-        EXPECT_TRUE (model.commandReceived (juce::QvCommand (juce::QvCommands::redo)));
+        EXPECT_TRUE (model.commandReceived (qvtolm::Command (qvtolm::CommandNames::redo)));
         qvtest::pumpMessages (5);
         EXPECT_EQ (store.getCurrentSnapshot(), 5);
-        EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
-        EXPECT_EQ (store.getValue (TolmEqParam::gain, 0), 1.0f);
+        EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 3.0f);
+        EXPECT_EQ (store.getValue (qvtolm::Param::gain, 0), 1.0f);
 
         // A host value equal to the current SNAPSHOT switches nothing and opens no step.
         now += 1000;
         const auto statesNow = undo.getNumStates();
-        model.setAutomatableValue (&snapshot, TolmEqParam::snapshot, 5.0f);
+        model.setAutomatableValue (&snapshot, qvtolm::Param::snapshot, 5.0f);
         qvtest::pumpMessages (5);
         EXPECT_EQ (undo.getNumStates(), statesNow);
     }
@@ -243,11 +243,11 @@ TEST_F (UndoFixture, ARestoreSoonAfterConstructionOpensNoStepAndALaterOneOpensOn
 {
     TolmEqPluginInstance other;
     auto& otherModel = other.getParamsManager();
-    otherModel.setAutomatableValue (nullptr, TolmEqParam::gain, 2.0f);
-    otherModel.setAutomatableValue (nullptr, TolmEqParam::loCut, 4.0f);
+    otherModel.setAutomatableValue (nullptr, qvtolm::Param::gain, 2.0f);
+    otherModel.setAutomatableValue (nullptr, qvtolm::Param::loCut, 4.0f);
     const auto first = stateOf (other);
-    otherModel.getSnapshotStore().setValue (TolmEqParam::gain, 3, -6.0f);
-    otherModel.setAutomatableValue (nullptr, TolmEqParam::snapshot, 3.0f);
+    otherModel.getSnapshotStore().setValue (qvtolm::Param::gain, 3, -6.0f);
+    otherModel.setAutomatableValue (nullptr, qvtolm::Param::snapshot, 3.0f);
     qvtest::pumpMessages (10);
     const auto second = stateOf (other);
 
@@ -255,37 +255,37 @@ TEST_F (UndoFixture, ARestoreSoonAfterConstructionOpensNoStepAndALaterOneOpensOn
     now += 400;
     restore (instance, first);
     EXPECT_EQ (undo.getNumStates(), 1);
-    EXPECT_EQ (undo.getState (0)[TolmEqParam::gain], 2.0f);
-    EXPECT_EQ (undo.getState (0)[TolmEqParam::loCut], 4.0f);
-    EXPECT_FALSE (flag (TolmEqNaParam::canUndo));
+    EXPECT_EQ (undo.getState (0)[qvtolm::Param::gain], 2.0f);
+    EXPECT_EQ (undo.getState (0)[qvtolm::Param::loCut], 4.0f);
+    EXPECT_FALSE (flag (qvtolm::NonAutomatableParam::canUndo));
 
     // Later: one step, and one undo returns to the values from before this restore.
     now += 600;
     restore (instance, second);
-    ASSERT_EQ (model.getAutomatableValue (TolmEqParam::gain), -6.0f);
+    ASSERT_EQ (model.getAutomatableValue (qvtolm::Param::gain), -6.0f);
     EXPECT_EQ (undo.getNumStates(), 2);
-    EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
+    EXPECT_TRUE (flag (qvtolm::NonAutomatableParam::canUndo));
     now += 1000;
 
-    command (juce::QvCommands::undo);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 0.0f);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 2.0f);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::loCut), 4.0f);
-    EXPECT_FALSE (flag (TolmEqNaParam::canUndo));
-    EXPECT_TRUE (flag (TolmEqNaParam::canRedo));
+    command (qvtolm::CommandNames::undo);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::snapshot), 0.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 2.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::loCut), 4.0f);
+    EXPECT_FALSE (flag (qvtolm::NonAutomatableParam::canUndo));
+    EXPECT_TRUE (flag (qvtolm::NonAutomatableParam::canRedo));
 }
 
 TEST_F (UndoFixture, AfterARestartUndoRedoAndPasteShowWhatThisInstanceHolds)
 {
     // A session saved with the three buttons lit; neither the history nor the copy is saved.
     now += 1000;
-    drag (TolmEqParam::gain, 1.0f);
-    command (juce::QvCommands::copy);
-    drag (TolmEqParam::gain, 2.0f);
-    command (juce::QvCommands::undo);
-    ASSERT_TRUE (flag (TolmEqNaParam::canUndo));
-    ASSERT_TRUE (flag (TolmEqNaParam::canRedo));
-    ASSERT_TRUE (flag (TolmEqNaParam::canPaste));
+    drag (qvtolm::Param::gain, 1.0f);
+    command (qvtolm::CommandNames::copy);
+    drag (qvtolm::Param::gain, 2.0f);
+    command (qvtolm::CommandNames::undo);
+    ASSERT_TRUE (flag (qvtolm::NonAutomatableParam::canUndo));
+    ASSERT_TRUE (flag (qvtolm::NonAutomatableParam::canRedo));
+    ASSERT_TRUE (flag (qvtolm::NonAutomatableParam::canPaste));
     const auto saved = stateOf (instance);
 
     // The restart: a new instance restores it at once, which opens no step.
@@ -294,38 +294,38 @@ TEST_F (UndoFixture, AfterARestartUndoRedoAndPasteShowWhatThisInstanceHolds)
     restartedModel.getUndoManager().setClock ([this]
                                               { return now; });
     restore (restarted, saved);
-    EXPECT_EQ (restartedModel.getAutomatableValue (TolmEqParam::gain), 1.0f);
-    EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (TolmEqNaParam::canUndo));
-    EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (TolmEqNaParam::canRedo));
-    EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (TolmEqNaParam::canPaste));
+    EXPECT_EQ (restartedModel.getAutomatableValue (qvtolm::Param::gain), 1.0f);
+    EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (qvtolm::NonAutomatableParam::canUndo));
+    EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (qvtolm::NonAutomatableParam::canRedo));
+    EXPECT_FALSE ((bool) restartedModel.getNonAutomatableValue (qvtolm::NonAutomatableParam::canPaste));
 
     // Restored into an instance with a history and a copy, the buttons keep showing them.
     now += 1000;
-    drag (TolmEqParam::loCut, 3.0f); // drops the redo tail
+    drag (qvtolm::Param::loCut, 3.0f); // drops the redo tail
     restore (instance, saved);
-    EXPECT_TRUE (flag (TolmEqNaParam::canUndo));
-    EXPECT_FALSE (flag (TolmEqNaParam::canRedo));
-    EXPECT_TRUE (flag (TolmEqNaParam::canPaste));
+    EXPECT_TRUE (flag (qvtolm::NonAutomatableParam::canUndo));
+    EXPECT_FALSE (flag (qvtolm::NonAutomatableParam::canRedo));
+    EXPECT_TRUE (flag (qvtolm::NonAutomatableParam::canPaste));
 }
 
 TEST_F (UndoFixture, PasteBeforeCopyDoesNothingAndAfterCopyRestoresAllButSnapshot)
 {
-    command (juce::QvCommands::paste);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::engage), 1.0f);
-    EXPECT_FALSE (flag (TolmEqNaParam::canPaste));
+    command (qvtolm::CommandNames::paste);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::engage), 1.0f);
+    EXPECT_FALSE (flag (qvtolm::NonAutomatableParam::canPaste));
 
     for (int i = 0; i < 12; ++i)
         model.setAutomatableValue (nullptr, i, 1.0f);
-    command (juce::QvCommands::copy);
-    EXPECT_TRUE (flag (TolmEqNaParam::canPaste));
+    command (qvtolm::CommandNames::copy);
+    EXPECT_TRUE (flag (qvtolm::NonAutomatableParam::canPaste));
 
     model.resetToDefaults();
-    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 3.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, 3.0f);
     qvtest::pumpMessages (5);
-    command (juce::QvCommands::paste);
+    command (qvtolm::CommandNames::paste);
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ (model.getAutomatableValue (i), 1.0f) << i;
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 3.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::snapshot), 3.0f);
 
-    EXPECT_FALSE (model.commandReceived (juce::QvCommand (juce::QvCommands::resetPreset)));
+    EXPECT_FALSE (model.commandReceived (qvtolm::Command (qvtolm::CommandNames::resetPreset)));
 }

@@ -1,4 +1,4 @@
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "editor/DeviceComponent.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
 #include "hardware/TolmEqHidManager.h"
@@ -73,13 +73,13 @@ struct DeviceSelectorTest : testing::Test
 
     static bool isConnected (TolmEqPluginInstance& instance)
     {
-        return (bool) instance.getParamsManager().getNonAutomatableValue (TolmEqNaParam::isConnected);
+        return (bool) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected);
     }
 
     /** Remembers the serial and runs the connection attempt whenever its timer would. */
     static bool linkTo (TolmEqPluginInstance& instance, int64 serial)
     {
-        instance.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::connectedDevSn, serial);
+        instance.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::connectedDevSn, serial);
         return qvtest::pumpUntil ([&]
                                   {
             if (instance.isConnectionTimerRunning())
@@ -170,14 +170,14 @@ TEST_F (DeviceSelectorTest, ConnectLinksAtOnceEvenWhileLinkedToAnotherUnit)
     bar().openDeviceSelector();
     auto* row = rowOf (serialC);
     ASSERT_NE (row, nullptr);
-    first->getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+    first->getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
 
     row->getButton().onClick();
 
     // Unlinked from A and linked to C within the click, without waiting for the timer.
     auto& model = first->getParamsManager();
-    EXPECT_TRUE ((bool) model.getNonAutomatableValue (TolmEqNaParam::shouldBeConnected));
-    EXPECT_EQ ((int64) model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), (int64) serialC);
+    EXPECT_TRUE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::shouldBeConnected));
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), (int64) serialC);
     ASSERT_NE (first->getBridge(), nullptr);
     EXPECT_EQ (attachedTo (serialC), first->getBridge());
     EXPECT_EQ (attachedTo (serialA), nullptr);
@@ -202,8 +202,8 @@ TEST_F (DeviceSelectorTest, DisconnectUnlinksAndTheDeviceButtonBlinksUntilALinkI
     bar().openDeviceSelector();
     rowOf (serialA)->getButton().onClick();
 
-    EXPECT_FALSE ((bool) model.getNonAutomatableValue (TolmEqNaParam::shouldBeConnected));
-    EXPECT_FALSE ((bool) model.getNonAutomatableValue (TolmEqNaParam::isConnected)) << "down at once";
+    EXPECT_FALSE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::shouldBeConnected));
+    EXPECT_FALSE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected)) << "down at once";
     EXPECT_EQ (first->getBridge(), nullptr);
     EXPECT_EQ (attachedTo (serialA), nullptr);
     EXPECT_TRUE (first->isConnectionTimerRunning());
@@ -239,14 +239,14 @@ TEST_F (DeviceSelectorTest, DisconnectUnlinksAndTheDeviceButtonBlinksUntilALinkI
 TEST_F (DeviceSelectorTest, TheMenuBarTakesTheSelectorRequestWhileTheEditorIsOpen)
 {
     EXPECT_EQ (bar().getDevicePopup(), nullptr);
-    first->postCommand (std::make_unique<QvCommand> (QvCommands::showDeviceSelector));
+    first->postCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::showDeviceSelector));
     EXPECT_TRUE (qvtest::pumpUntil ([this]
                                     { return rows().size() == 3; }));
     EXPECT_EQ (first->getPendingCommand(), nullptr);
 
     // Once the editor is closed the instance keeps it for the next one.
     editor.reset();
-    first->postCommand (std::make_unique<QvCommand> (QvCommands::showDeviceSelector));
+    first->postCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::showDeviceSelector));
     EXPECT_TRUE (qvtest::pumpUntil ([this]
                                     { return first->getPendingCommand() != nullptr; }));
 }

@@ -1,4 +1,4 @@
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
@@ -15,7 +15,7 @@ namespace
 struct EditorTest : testing::Test
 {
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     std::unique_ptr<TolmEqAudioProcessorEditor> editor;
 
     void open()
@@ -114,10 +114,10 @@ TEST_F (EditorTest, EveryLayoutAndScaleSizesWindowConstrainerAndChildren)
         const auto& c = constrainerRows[row.index];
 
         editor.reset();
-        set (TolmEqNaParam::scaleFactor, (double) row.scale);
-        set (TolmEqNaParam::snapshotVisible, in.panel);
-        set (TolmEqNaParam::analyserOnOff, in.analyser);
-        set (TolmEqNaParam::analyserHeight, in.choice);
+        set (qvtolm::NonAutomatableParam::scaleFactor, (double) row.scale);
+        set (qvtolm::NonAutomatableParam::snapshotVisible, in.panel);
+        set (qvtolm::NonAutomatableParam::analyserOnOff, in.analyser);
+        set (qvtolm::NonAutomatableParam::analyserHeight, in.choice);
         open();
 
         EXPECT_EQ (editor->getLayoutIndex(), row.index);
@@ -168,31 +168,31 @@ TEST_F (EditorTest, LaysOutAgainWhenItsInputsChange)
     open();
     EXPECT_EQ (size(), Point<int> (1182, 222));
 
-    set (TolmEqNaParam::snapshotVisible, true);
+    set (qvtolm::NonAutomatableParam::snapshotVisible, true);
     EXPECT_EQ (size(), Point<int> (1182, 312));
     EXPECT_EQ (editor->getMainView().getY(), 230);
 
-    set (TolmEqNaParam::analyserOnOff, true);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
     EXPECT_EQ (size(), Point<int> (1182, 509));
-    set (TolmEqNaParam::analyserHeight, 1);
-    set (TolmEqNaParam::scaleFactor, 1.5);
+    set (qvtolm::NonAutomatableParam::analyserHeight, 1);
+    set (qvtolm::NonAutomatableParam::scaleFactor, 1.5);
     EXPECT_EQ (editor->getBaseHeight(), 607.5f);
     EXPECT_EQ (size(), Point<int> (1773, 911));
     EXPECT_EQ (editor->getBoundsConstrainer().baseHeight, 607);
 
     // A restored height choice of 5 is the largest one.
-    set (TolmEqNaParam::analyserHeight, 5);
+    set (qvtolm::NonAutomatableParam::analyserHeight, 5);
     EXPECT_EQ (editor->getLayoutIndex(), 7);
 
     // Closing slides the panel away first; the editor shrinks once it has gone.
-    set (TolmEqNaParam::snapshotVisible, false);
+    set (qvtolm::NonAutomatableParam::snapshotVisible, false);
     EXPECT_TRUE (qvtest::pumpUntil ([this]
                                     { return editor->getMainView().getY() == 50; }));
     EXPECT_EQ (size(), Point<int> (1773, 924));
 
     // Scale changes move nothing in the design space; the main view keeps its background.
     const auto background = editor->getMainView().getBackgroundImage();
-    set (TolmEqNaParam::scaleFactor, 0.75);
+    set (qvtolm::NonAutomatableParam::scaleFactor, 0.75);
     EXPECT_EQ (editor->getMainView().getBounds(), Rectangle<int> (0, 50, 2364, 394));
     EXPECT_EQ (editor->getMainView().getBackgroundImage(), background);
     EXPECT_EQ (editor->getAnalyserGeometry().edgeFadeDepth, 60);
@@ -200,24 +200,24 @@ TEST_F (EditorTest, LaysOutAgainWhenItsInputsChange)
 
 TEST_F (EditorTest, OutOfRangeScaleIsClampedAndNonFiniteIsOne)
 {
-    set (TolmEqNaParam::scaleFactor, 7.5);
+    set (qvtolm::NonAutomatableParam::scaleFactor, 7.5);
     open();
     EXPECT_EQ (editor->getScale(), 2.0f);
     EXPECT_EQ (size(), Point<int> (2364, 444));
 
-    set (TolmEqNaParam::scaleFactor, std::numeric_limits<double>::quiet_NaN());
+    set (qvtolm::NonAutomatableParam::scaleFactor, std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ (size(), Point<int> (1182, 222));
-    set (TolmEqNaParam::scaleFactor, 0.0);
+    set (qvtolm::NonAutomatableParam::scaleFactor, 0.0);
     EXPECT_EQ (size(), Point<int> (591, 111));
 }
 
 TEST_F (EditorTest, AnalyserHidesOnTheFourthTickAfterItStopsRefreshing)
 {
-    set (TolmEqNaParam::analyserOnOff, true);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
     open();
     EXPECT_EQ (size(), Point<int> (1182, 419));
 
-    set (TolmEqNaParam::analyserOnOff, false);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
     EXPECT_TRUE (editor->isTimerRunning());
     for (int tick = 0; tick < 3; ++tick)
         editor->timerCallback();
@@ -230,24 +230,24 @@ TEST_F (EditorTest, AnalyserHidesOnTheFourthTickAfterItStopsRefreshing)
 
 TEST_F (EditorTest, SwitchingTheAnalyserBackOnShowsItAtOnceAndKeepsTheCount)
 {
-    set (TolmEqNaParam::analyserOnOff, true);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
     open();
     bool refreshing = false;
     editor->setAnalyserRunningQuery ([&refreshing]
                                      { return refreshing; });
 
-    set (TolmEqNaParam::analyserOnOff, false);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
     editor->timerCallback();
     editor->timerCallback(); // two counted
 
-    set (TolmEqNaParam::analyserOnOff, true);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
     refreshing = true;
     for (int tick = 0; tick < 10; ++tick)
         editor->timerCallback(); // nothing counted while the analyser refreshes
     EXPECT_TRUE (editor->isAnalyserShown());
     EXPECT_TRUE (editor->isTimerRunning());
 
-    set (TolmEqNaParam::analyserOnOff, false);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
     editor->timerCallback(); // refresh still running: not counted
     refreshing = false;
     editor->timerCallback();
@@ -278,16 +278,16 @@ TEST_F (EditorTest, PanelGetsItsColoursAndFollowsTheAnalyserSwitch)
     EXPECT_FALSE (instance.getAnalysisEngine().getCurrentProcessor()->isThreadRunning());
 
     // While the analyser is on, the countdown counts nothing.
-    set (TolmEqNaParam::analyserOnOff, true);
-    set (TolmEqNaParam::analyserOnOff, false);
-    set (TolmEqNaParam::analyserOnOff, true);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
     EXPECT_TRUE (instance.getAnalysisEngine().getCurrentProcessor()->isThreadRunning());
     analyser.timerCallback(); // not on screen: its timer stops, but it is still on
     for (int tick = 0; tick < 8; ++tick)
         editor->timerCallback();
     EXPECT_TRUE (editor->isAnalyserShown());
 
-    set (TolmEqNaParam::analyserOnOff, false);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
     for (int tick = 0; tick < 4; ++tick)
         editor->timerCallback();
     EXPECT_FALSE (editor->isAnalyserShown());
@@ -298,10 +298,10 @@ TEST_F (EditorTest, SizeImposedByTheHostBecomesTheScale)
 {
     open();
     qvtest::RecordingListener scaleEvents;
-    model.addNonAutomatableListener (&scaleEvents, TolmEqNaParam::scaleFactor, true);
+    model.addNonAutomatableListener (&scaleEvents, qvtolm::NonAutomatableParam::scaleFactor, true);
 
     editor->setSize (1300, 300);
-    EXPECT_NEAR ((double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor), 1.10, 1.0e-6);
+    EXPECT_NEAR ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor), 1.10, 1.0e-6);
     EXPECT_EQ (size(), Point<int> (1300, 300)); // the host's size stays
     EXPECT_EQ (editor->getMainView().getTransform(), AffineTransform::scale (0.55f));
     EXPECT_EQ (editor->getResizeCornerPlace().getBounds(), Rectangle<int> (1280, 280, 20, 20));
@@ -311,23 +311,23 @@ TEST_F (EditorTest, SizeImposedByTheHostBecomesTheScale)
     EXPECT_EQ (scaleEvents.count (qvtest::RecordingListener::Event::nonAutomatable), 1);
 
     editor->setSize (200, 40);
-    EXPECT_NEAR ((double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor), 0.5, 1.0e-6);
+    EXPECT_NEAR ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor), 0.5, 1.0e-6);
 
     // The editor's own size changes are not taken for the host's.
     scaleEvents.clear();
-    set (TolmEqNaParam::scaleFactor, 1.37);
+    set (qvtolm::NonAutomatableParam::scaleFactor, 1.37);
     EXPECT_EQ (size(), Point<int> (1619, 304));
-    set (TolmEqNaParam::snapshotVisible, true);
-    EXPECT_EQ ((double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor), 1.37);
+    set (qvtolm::NonAutomatableParam::snapshotVisible, true);
+    EXPECT_EQ ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor), 1.37);
     EXPECT_EQ (scaleEvents.count (qvtest::RecordingListener::Event::nonAutomatable), 1);
 
-    model.removeNonAutomatableListener (&scaleEvents, TolmEqNaParam::scaleFactor);
+    model.removeNonAutomatableListener (&scaleEvents, qvtolm::NonAutomatableParam::scaleFactor);
 }
 
 TEST_F (EditorTest, HostSizeNeverLeavesContentOutsideTheEditor)
 {
     open();
-    set (TolmEqNaParam::analyserOnOff, true); // layout 2
+    set (qvtolm::NonAutomatableParam::analyserOnOff, true); // layout 2
 
     const auto contentRight = [this]
     {
@@ -344,7 +344,7 @@ TEST_F (EditorTest, HostSizeNeverLeavesContentOutsideTheEditor)
     for (auto& c : cases)
     {
         editor->setSize (c.w, c.h);
-        EXPECT_NEAR ((double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor), c.scale, 1.0e-6) << c.w << " x " << c.h;
+        EXPECT_NEAR ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor), c.scale, 1.0e-6) << c.w << " x " << c.h;
         EXPECT_EQ (size(), Point<int> (c.w, c.h));
         EXPECT_LE (contentRight(), c.w) << c.w << " x " << c.h;
         EXPECT_LE (editor->getAnalyserPlace().getBottom(), c.h) << c.w << " x " << c.h;
@@ -352,7 +352,7 @@ TEST_F (EditorTest, HostSizeNeverLeavesContentOutsideTheEditor)
 
     // A layout change afterwards sizes the editor from the adopted scale: never wider than it was given.
     editor->setSize (1500, 575);
-    set (TolmEqNaParam::snapshotVisible, true);
+    set (qvtolm::NonAutomatableParam::snapshotVisible, true);
     EXPECT_LE (editor->getWidth(), 1500);
     EXPECT_EQ (size(), Point<int> (1489, 641));
 }
@@ -361,20 +361,20 @@ TEST_F (EditorTest, MouseOverEditorFollowsEnterAndExitAndClosing)
 {
     open();
     qvtest::RecordingListener events;
-    model.addNonAutomatableListener (&events, TolmEqNaParam::mouseOverEditor, true);
+    model.addNonAutomatableListener (&events, qvtolm::NonAutomatableParam::mouseOverEditor, true);
 
     const MouseEvent event (Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                             &editor->getMainView(), &editor->getMainView(), Time(), {}, Time(), 1, false);
     editor->mouseEnter (event);
     editor->mouseEnter (event); // already true: nothing written
-    EXPECT_TRUE ((bool) model.getNonAutomatableValue (TolmEqNaParam::mouseOverEditor));
+    EXPECT_TRUE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::mouseOverEditor));
     editor->mouseExit (event);
     editor->mouseEnter (event);
     EXPECT_EQ (events.count (qvtest::RecordingListener::Event::nonAutomatable), 3);
 
     editor.reset();
-    EXPECT_FALSE ((bool) model.getNonAutomatableValue (TolmEqNaParam::mouseOverEditor));
-    model.removeNonAutomatableListener (&events, TolmEqNaParam::mouseOverEditor);
+    EXPECT_FALSE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::mouseOverEditor));
+    model.removeNonAutomatableListener (&events, qvtolm::NonAutomatableParam::mouseOverEditor);
 }
 
 TEST_F (EditorTest, ControlParameterIndexOfChildren)
@@ -448,7 +448,7 @@ TEST_F (EditorTest, PendingDeviceSelectorRequestIsPostedToTheNewEditor)
     EXPECT_EQ (instance.getNumWaitingCommands(), 0); // nothing pending, nothing posted
     editor.reset();
 
-    instance.handleCommand (std::make_unique<QvCommand> (QvCommands::showDeviceSelector));
+    instance.handleCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::showDeviceSelector));
     ASSERT_NE (instance.getPendingCommand(), nullptr);
 
     // The new editor's menu bar takes it and opens the device selector.
@@ -464,12 +464,12 @@ TEST_F (EditorTest, PendingDeviceSelectorRequestIsPostedToTheNewEditor)
 TEST_F (EditorTest, WritesPicturesOfTheWholeEditor)
 {
     // Menu bar, the snapshot strip open on snapshot 5, the analyser on.
-    set (TolmEqNaParam::analyserOnOff, true);
-    set (TolmEqNaParam::snapshotVisible, true);
-    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 4.0f);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
+    set (qvtolm::NonAutomatableParam::snapshotVisible, true);
+    model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, 4.0f);
     for (auto scale : {1.0, 2.0})
     {
-        set (TolmEqNaParam::scaleFactor, scale);
+        set (qvtolm::NonAutomatableParam::scaleFactor, scale);
         open();
         ASSERT_TRUE (editor->isSnapshotPanelOpen());
         const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), false, 1.0f);
@@ -497,15 +497,15 @@ TEST_F (EditorTest, WritesPicturesOfTheEditorShowingPinkNoiseThroughABoostedEqua
 {
     instance.setPlayConfigDetails (2, 2, 48000.0, 512);
     instance.prepareToPlay (48000.0, 512);
-    for (auto [index, value] : {std::pair{TolmEqParam::engage, 1.0f}, {TolmEqParam::hiBoost, 6.0f}, {TolmEqParam::loBoost, 5.0f}, {TolmEqParam::gain, 3.0f}})
+    for (auto [index, value] : {std::pair{qvtolm::Param::engage, 1.0f}, {qvtolm::Param::hiBoost, 6.0f}, {qvtolm::Param::loBoost, 5.0f}, {qvtolm::Param::gain, 3.0f}})
         model.setAutomatableValue (nullptr, index, value);
-    set (TolmEqNaParam::analyserOnOff, true);
-    set (TolmEqNaParam::analyserHeight, 1);
-    set (TolmEqNaParam::snapshotVisible, true);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
+    set (qvtolm::NonAutomatableParam::analyserHeight, 1);
+    set (qvtolm::NonAutomatableParam::snapshotVisible, true);
 
     for (auto scale : {1.0, 2.0})
     {
-        set (TolmEqNaParam::scaleFactor, scale);
+        set (qvtolm::NonAutomatableParam::scaleFactor, scale);
         open();
         auto& engine = instance.getAnalysisEngine();
         auto& analyser = editor->getAnalyserView().getAnalyser();

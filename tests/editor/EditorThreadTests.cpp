@@ -1,4 +1,4 @@
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
@@ -15,7 +15,7 @@ TEST (EditorThread, OpenAndCloseFiftyTimesWhileAudioRuns)
     auto& model = instance.getParamsManager();
     instance.setRateAndBufferSizeDetails (48000.0, 256);
     instance.prepareToPlay (48000.0, 256);
-    model.setAutomatableValue (nullptr, TolmEqParam::hpfEngage, 1.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, 1.0f);
 
     std::atomic<bool> running{true};
     std::atomic<int> blocks{0};
@@ -37,9 +37,9 @@ TEST (EditorThread, OpenAndCloseFiftyTimesWhileAudioRuns)
         auto* editor = instance.createEditorIfNeeded();
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (instance.getActiveEditor(), editor);
-        model.setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, 0.5 + (round % 4) * 0.5);
-        model.setNonAutomatableValue (nullptr, TolmEqNaParam::analyserOnOff, round % 2 == 0);
-        model.setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 20.0f + (float) round);
+        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, 0.5 + (round % 4) * 0.5);
+        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::analyserOnOff, round % 2 == 0);
+        model.setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 20.0f + (float) round);
         qvtest::pumpMessages (2);
         delete editor;
         EXPECT_EQ (instance.getActiveEditor(), nullptr);
@@ -51,5 +51,5 @@ TEST (EditorThread, OpenAndCloseFiftyTimesWhileAudioRuns)
     running = false;
     audio.join();
     instance.releaseResources();
-    EXPECT_FALSE ((bool) model.getNonAutomatableValue (TolmEqNaParam::mouseOverEditor));
+    EXPECT_FALSE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::mouseOverEditor));
 }

@@ -1,4 +1,4 @@
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
 #include "hardware/TolmEqHidManager.h"
 #include "host/ScopedXvfb.h"
@@ -121,7 +121,7 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
     {
         TolmEqPluginInstance instance;
         auto& model = instance.getParamsManager();
-        model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
         ASSERT_TRUE (qvtest::pumpUntil ([]
                                         {
             auto list = TolmEqHidManager::getInstanceWithoutCreating()->getConnectionList();
@@ -152,8 +152,8 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
         bar.showSettingsMenu();
         EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 2);
 
-        const auto scale = model.getNonAutomatableValue (TolmEqNaParam::scaleFactor);
-        const auto serial = model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn);
+        const auto scale = model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor);
+        const auto serial = model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn);
         editor.reset();
 
         // The dismissed menus answer now, after their menu bar has gone.
@@ -162,9 +162,9 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
         EXPECT_EQ (analyserWindow, nullptr);
         EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 0);
         EXPECT_EQ (Desktop::getInstance().getNumComponents(), windowsBefore);
-        EXPECT_EQ (model.getNonAutomatableValue (TolmEqNaParam::scaleFactor), scale);
-        EXPECT_EQ (model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), serial);
-        EXPECT_FALSE ((bool) model.getNonAutomatableValue (TolmEqNaParam::shouldBeConnected));
+        EXPECT_EQ (model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor), scale);
+        EXPECT_EQ (model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), serial);
+        EXPECT_FALSE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::shouldBeConnected));
     }
 
     HidBackend::setDefaultFactory ({});
@@ -204,7 +204,7 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
     {
         TolmEqPluginInstance instance;
         // The test prompts by itself, at the moments it chooses.
-        instance.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+        instance.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
         ASSERT_TRUE (qvtest::pumpUntil ([&]
                                         { return freeRows() == 2; }));
 
@@ -213,7 +213,7 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
         editor->setTopLeftPosition (200, 200);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        const QvCommand prompt (QvCommands::showDeviceSelector);
+        const qvtolm::Command prompt (qvtolm::CommandNames::showDeviceSelector);
 
         // Without a window manager nothing has the focus, and a menu closes itself at the next
         // message it sees; so each check follows its step with no message in between.
@@ -274,11 +274,11 @@ TEST (EditorWindow, SettingsWindowsAreCentredOnTheEditorUnderAWindowManager)
     }
 
     TolmEqPluginInstance instance;
-    instance.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+    instance.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
 
     for (auto scale : {1.0, 1.5})
     {
-        instance.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, scale);
+        instance.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, scale);
         std::unique_ptr<AudioProcessorEditor> editor (instance.createEditor());
         auto& bar = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getMenuBar();
         editor->setTopLeftPosition (300, 300);
@@ -316,10 +316,10 @@ TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEdit
 
     TolmEqPluginInstance instance;
     auto& model = instance.getParamsManager();
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, 1.5);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, 1.5);
     const auto savedScale = [&]
-    { return (double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor); };
+    { return (double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor); };
 
     std::unique_ptr<AudioProcessorEditor> created (instance.createEditor());
     auto& editor = dynamic_cast<TolmEqAudioProcessorEditor&> (*created);
@@ -357,7 +357,7 @@ TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEdit
     const auto placed = window.getPosition();
 
     // A panel opening: the editor grows, and a stale size comes back before it has settled.
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::snapshotVisible, true);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::snapshotVisible, true);
     EXPECT_EQ (size(), Point<int> (1773, 468));
     EXPECT_FALSE (editor.isSettled());
     editor.setSize (1773, 333);

@@ -1,6 +1,6 @@
 #include "controls/ButtonDiode.h"
 #include "controls/TolmEqScreenImage.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
@@ -16,12 +16,12 @@ namespace
 struct PaintFixture : testing::Test
 {
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     std::unique_ptr<TolmEqAudioProcessorEditor> editor;
 
     void open (double scale)
     {
-        model.setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, scale);
+        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, scale);
         editor.reset (dynamic_cast<TolmEqAudioProcessorEditor*> (instance.createEditor()));
         ASSERT_NE (editor, nullptr);
     }
@@ -140,7 +140,7 @@ TEST_F (PaintFixture, DraggingAKnobRepaintsOnlyThatKnobAndItsValueLabel)
         mouse.dragTo (110);
         mouse.dragTo (100);
 
-        EXPECT_GT (model.getAutomatableValue (TolmEqParam::loCut), 0.0f);
+        EXPECT_GT (model.getAutomatableValue (qvtolm::Param::loCut), 0.0f);
         ASSERT_FALSE (recorder.requests.isEmpty());
         EXPECT_LE (recorder.requests.size(), 6) << "a few areas per step";
         for (auto& area : recorder.requests)
@@ -171,14 +171,14 @@ TEST_F (PaintFixture, APlainRepaintComposesNothingAgainAndAScaleChangeOnlyWhatIt
     EXPECT_TRUE (qvtest::samePixels (paintEditor(), first));
     EXPECT_EQ (cache->getNumRenders(), renders);
 
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, 2.0);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, 2.0);
     paintEditor();
     paintEditor();
     EXPECT_EQ (cache->getNumRenders(), renders + 1);
     // The knobs' own images stay; only their screen copies follow the scale.
     EXPECT_EQ (editor->getFrontPanelLookAndFeel().getBodyImage().getPixelData(), knobPicture);
 
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, 1.0);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, 1.0);
     EXPECT_TRUE (qvtest::samePixels (paintEditor(), first)) << "back at the first scale, the same picture";
 }
 

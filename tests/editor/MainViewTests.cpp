@@ -1,5 +1,5 @@
 #include "controls/TolmEqNoise.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "editor/MainView.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
@@ -12,7 +12,7 @@ namespace
 struct MainViewTest : testing::Test
 {
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     TolmEq_LAF lookAndFeel;
     std::unique_ptr<MainView> view;
 
@@ -125,14 +125,14 @@ TEST_F (MainViewTest, ControlsSitWhereTheLayoutPutsThem)
 
 TEST_F (MainViewTest, EncodersShowTheModelAndReadTypedValues)
 {
-    model.setAutomatableValue (nullptr, TolmEqParam::loBoost, 5.0f);
-    model.setAutomatableValue (nullptr, TolmEqParam::gain, -3.5f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::loBoost, 5.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::gain, -3.5f);
     build();
 
     auto& loBoost = view->getEncoder (0);
     auto& gain = view->getEncoder (5);
-    EXPECT_EQ (loBoost.getParameterIndex(), TolmEqParam::loBoost);
-    EXPECT_EQ (view->getEncoder (2).getParameterIndex(), TolmEqParam::hiBoostCurve);
+    EXPECT_EQ (loBoost.getParameterIndex(), qvtolm::Param::loBoost);
+    EXPECT_EQ (view->getEncoder (2).getParameterIndex(), qvtolm::Param::hiBoostCurve);
     EXPECT_TRUE (view->getEncoder (2).hasPictograms());
     EXPECT_NEAR (loBoost.getValue(), 5.0, 1.0e-6);
     EXPECT_EQ (loBoost.getValueLabel().getText(), "5.0");
@@ -154,7 +154,7 @@ TEST_F (MainViewTest, EncodersShowTheModelAndReadTypedValues)
     {
         loBoost.getValueLabel().setText (c.typed, sendNotificationSync);
         EXPECT_TRUE (qvtest::pumpUntil ([&]
-                                        { return std::abs (model.getAutomatableValue (TolmEqParam::loBoost) - c.expected) < 1.0e-4f; },
+                                        { return std::abs (model.getAutomatableValue (qvtolm::Param::loBoost) - c.expected) < 1.0e-4f; },
                                         500))
             << c.typed;
         qvtest::pumpMessages (5);
@@ -166,10 +166,10 @@ TEST_F (MainViewTest, EncodersShowTheModelAndReadTypedValues)
 
 TEST_F (MainViewTest, ButtonsAndSwitchesShowTheModelAtOnce)
 {
-    model.setAutomatableValue (nullptr, TolmEqParam::engage, 0.0f);
-    model.setAutomatableValue (nullptr, TolmEqParam::loHz, 2.0f);
-    model.setAutomatableValue (nullptr, TolmEqParam::hiBoostKHz, 9.0f);
-    model.setAutomatableValue (nullptr, TolmEqParam::hiCutKHz, 1.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::engage, 0.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::loHz, 2.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::hiBoostKHz, 9.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::hiCutKHz, 1.0f);
     build();
 
     EXPECT_FALSE (view->getEngageButton().getLitLed()->isVisible());
@@ -180,16 +180,16 @@ TEST_F (MainViewTest, ButtonsAndSwitchesShowTheModelAtOnce)
     EXPECT_EQ (view->getHiBoostKHzSwitch().getPositionLabel (9)->getText(), "28");
     EXPECT_EQ (view->getHiCutKHzSwitch().getCaption().getText(), "KHz");
 
-    model.setAutomatableValue (nullptr, TolmEqParam::engage, 1.0f);
-    model.setAutomatableValue (nullptr, TolmEqParam::loHz, 0.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::engage, 1.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::loHz, 0.0f);
     EXPECT_TRUE (view->getEngageButton().getLitLed()->isVisible());
     EXPECT_EQ (view->getLoHzSwitch().getPosition(), 0);
 }
 
 TEST_F (MainViewTest, HighPassKnobIsDisabledWhileTheFilterIsDisengaged)
 {
-    model.setAutomatableValue (nullptr, TolmEqParam::hpfEngage, 0.0f);
-    model.setAutomatableValue (nullptr, TolmEqParam::hpfFrequency, 100.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, 0.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 100.0f);
     build();
 
     auto& knob = view->getHpfPanel().getKnob();
@@ -199,7 +199,7 @@ TEST_F (MainViewTest, HighPassKnobIsDisabledWhileTheFilterIsDisengaged)
     EXPECT_EQ (knob.getValueLabel().getText(), "100.0 Hz");
     EXPECT_EQ (view->getHpfPanel().getEngageButton().getCaption().getText(), "ENGAGE");
 
-    model.setAutomatableValue (nullptr, TolmEqParam::hpfEngage, 1.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, 1.0f);
     EXPECT_TRUE (knob.isEnabled());
     EXPECT_TRUE (view->getHpfPanel().getEngageButton().getLitLed()->isVisible());
 

@@ -1,5 +1,5 @@
 #include "analyser/QV_FFT_SettingsWindow.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "editor/DeviceComponent.h"
 #include "editor/MenuBarIcons.h"
 #include "editor/SettingsWindow.h"
@@ -16,9 +16,9 @@ using namespace juce;
 namespace
 {
 /** Takes every command, so none reaches the menu bar, the model or the instance. */
-struct CommandRecorder : CommandListener
+struct CommandRecorder : qvtolm::CommandListener
 {
-    bool commandReceived (const QvCommand& command) override
+    bool commandReceived (const qvtolm::Command& command) override
     {
         received.add (command.getName().toString());
         return true;
@@ -29,7 +29,7 @@ struct CommandRecorder : CommandListener
 struct MenuBarTest : testing::Test
 {
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     std::unique_ptr<TolmEqAudioProcessorEditor> editor;
 
     void SetUp() override { open(); }
@@ -137,9 +137,9 @@ TEST_F (MenuBarTest, ButtonsPostTheirCommandsAndToggleTheSnapshotPanel)
 {
     CommandRecorder recorder;
     instance.addCommandListener (&recorder);
-    set (TolmEqNaParam::canUndo, true);
-    set (TolmEqNaParam::canRedo, true);
-    set (TolmEqNaParam::canPaste, true);
+    set (qvtolm::NonAutomatableParam::canUndo, true);
+    set (qvtolm::NonAutomatableParam::canRedo, true);
+    set (qvtolm::NonAutomatableParam::canPaste, true);
 
     struct Case
     {
@@ -147,11 +147,11 @@ TEST_F (MenuBarTest, ButtonsPostTheirCommandsAndToggleTheSnapshotPanel)
         const Identifier& command;
     };
     const Case cases[] = {
-        {bar().getUndoButton(), QvCommands::undo},
-        {bar().getRedoButton(), QvCommands::redo},
-        {bar().getCopyButton(), QvCommands::copy},
-        {bar().getPasteButton(), QvCommands::paste},
-        {bar().getResetButton(), QvCommands::resetPreset},
+        {bar().getUndoButton(), qvtolm::CommandNames::undo},
+        {bar().getRedoButton(), qvtolm::CommandNames::redo},
+        {bar().getCopyButton(), qvtolm::CommandNames::copy},
+        {bar().getPasteButton(), qvtolm::CommandNames::paste},
+        {bar().getResetButton(), qvtolm::CommandNames::resetPreset},
     };
     for (auto& c : cases)
     {
@@ -170,10 +170,10 @@ TEST_F (MenuBarTest, ButtonsPostTheirCommandsAndToggleTheSnapshotPanel)
     instance.removeCommandListener (&recorder);
 
     // "Snapshot:" toggled the stored state, and the panel opens and closes with it.
-    EXPECT_TRUE ((bool) get (TolmEqNaParam::snapshotVisible));
+    EXPECT_TRUE ((bool) get (qvtolm::NonAutomatableParam::snapshotVisible));
     EXPECT_TRUE (editor->getSnapshotPanel().isOpen());
     click (bar().getSnapshotButton());
-    EXPECT_FALSE ((bool) get (TolmEqNaParam::snapshotVisible));
+    EXPECT_FALSE ((bool) get (qvtolm::NonAutomatableParam::snapshotVisible));
     EXPECT_FALSE (editor->getSnapshotPanel().isOpen());
 }
 
@@ -185,9 +185,9 @@ TEST_F (MenuBarTest, UndoRedoAndPasteFollowTheirFlagsThroughTheModel)
         MenuBarButton& button;
     };
     const Case cases[] = {
-        {TolmEqNaParam::canUndo, bar().getUndoButton()},
-        {TolmEqNaParam::canRedo, bar().getRedoButton()},
-        {TolmEqNaParam::canPaste, bar().getPasteButton()},
+        {qvtolm::NonAutomatableParam::canUndo, bar().getUndoButton()},
+        {qvtolm::NonAutomatableParam::canRedo, bar().getRedoButton()},
+        {qvtolm::NonAutomatableParam::canPaste, bar().getPasteButton()},
     };
     for (auto& c : cases)
     {
@@ -227,12 +227,12 @@ TEST_F (MenuBarTest, SnapshotNumberFollowsTheParameterAndStepsStayInsideGestures
     const Shown shown[] = {{0.0f, "1"}, {4.0f, "5"}, {31.0f, "32"}, {40.0f, "32"}, {-3.0f, "1"}, {7.9f, "8"}};
     for (auto& s : shown)
     {
-        model.setAutomatableValue (nullptr, TolmEqParam::snapshot, s.value);
+        model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, s.value);
         EXPECT_EQ (bar().getNumberButton().getText(), s.text) << s.value;
     }
 
     qvtest::RecordingListener host;
-    model.addAutomatableListener (&host, TolmEqParam::snapshot, true);
+    model.addAutomatableListener (&host, qvtolm::Param::snapshot, true);
 
     struct Step
     {
@@ -244,7 +244,7 @@ TEST_F (MenuBarTest, SnapshotNumberFollowsTheParameterAndStepsStayInsideGestures
     const Step steps[] = {{0.0f, false, 0.0f, "1"}, {5.0f, false, 4.0f, "5"}, {5.0f, true, 6.0f, "7"}, {31.0f, true, 31.0f, "32"}};
     for (auto& step : steps)
     {
-        model.setAutomatableValue (nullptr, TolmEqParam::snapshot, step.from);
+        model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, step.from);
         host.clear();
         if (step.next)
             click (bar().getNextButton());
@@ -257,11 +257,11 @@ TEST_F (MenuBarTest, SnapshotNumberFollowsTheParameterAndStepsStayInsideGestures
         EXPECT_EQ (host.events[1].kind, qvtest::RecordingListener::Event::valueChange);
         EXPECT_EQ (host.events[1].value, step.to);
         EXPECT_EQ (host.events[2].kind, qvtest::RecordingListener::Event::gestureEnd);
-        EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), step.to);
+        EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::snapshot), step.to);
         EXPECT_EQ (bar().getNumberButton().getText(), step.text);
         EXPECT_EQ (editor->getSnapshotPanel().getContent().getNumber ((int) step.to).getBrightness(), 1.0f);
     }
-    model.removeAutomatableListener (&host, TolmEqParam::snapshot);
+    model.removeAutomatableListener (&host, qvtolm::Param::snapshot);
 }
 
 TEST_F (MenuBarTest, SettingsMenuListsItsItemsAndTicksTheRoundedScale)
@@ -274,7 +274,7 @@ TEST_F (MenuBarTest, SettingsMenuListsItsItemsAndTicksTheRoundedScale)
     const Case cases[] = {{0.75, 9}, {1.0, 10}, {1.249, 11}, {1.25, 11}, {1.3, 0}, {1.5, 12}, {2.0, 0}};
     for (auto& c : cases)
     {
-        set (TolmEqNaParam::scaleFactor, c.scale);
+        set (qvtolm::NonAutomatableParam::scaleFactor, c.scale);
         bar().showSettingsMenu();
         int ticked = 0;
         for (auto& item : settingsItems())
@@ -283,7 +283,7 @@ TEST_F (MenuBarTest, SettingsMenuListsItsItemsAndTicksTheRoundedScale)
         EXPECT_EQ (ticked, c.ticked) << c.scale;
     }
 
-    set (TolmEqNaParam::analyserOnOff, false);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
     bar().showSettingsMenu();
     struct Expected
     {
@@ -322,7 +322,7 @@ TEST_F (MenuBarTest, SettingsMenuListsItsItemsAndTicksTheRoundedScale)
         }
     }
 
-    set (TolmEqNaParam::analyserOnOff, true);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
     bar().showSettingsMenu();
     EXPECT_EQ (settingsItems()[4].text, "Analyser Off");
 }
@@ -345,8 +345,8 @@ TEST_F (MenuBarTest, SettingsMenuItemsChangeSizeAnalyserAndHardware)
         ASSERT_NE (bar().getAnalyserSettingsWindow(), nullptr);
 
         bar().settingsMenuItemChosen (s.id);
-        EXPECT_EQ ((double) get (TolmEqNaParam::scaleFactor), s.scale);
-        EXPECT_TRUE (get (TolmEqNaParam::scaleFactor).isDouble());
+        EXPECT_EQ ((double) get (qvtolm::NonAutomatableParam::scaleFactor), s.scale);
+        EXPECT_TRUE (get (qvtolm::NonAutomatableParam::scaleFactor).isDouble());
         EXPECT_EQ (editor->getWidth(), roundToInt (1182 * s.scale));
         EXPECT_EQ (bar().getSnapshotSettingsWindow(), nullptr) << "a size closes the windows";
         EXPECT_EQ (bar().getAnalyserSettingsWindow(), nullptr);
@@ -355,19 +355,19 @@ TEST_F (MenuBarTest, SettingsMenuItemsChangeSizeAnalyserAndHardware)
     bar().settingsMenuItemChosen (MenuBar::recallHardwareSettings);
     EXPECT_TRUE (qvtest::pumpUntil ([&]
                                     { return recorder.received.size() == 1; }));
-    EXPECT_EQ (recorder.received[0], QvCommands::revertHardwareSettings.toString());
+    EXPECT_EQ (recorder.received[0], qvtolm::CommandNames::revertHardwareSettings.toString());
 
-    set (TolmEqNaParam::analyserOnOff, false);
+    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
     bar().settingsMenuItemChosen (MenuBar::analyserOnOff);
-    EXPECT_TRUE ((bool) get (TolmEqNaParam::analyserOnOff));
+    EXPECT_TRUE ((bool) get (qvtolm::NonAutomatableParam::analyserOnOff));
     bar().settingsMenuItemChosen (MenuBar::analyserOnOff);
-    EXPECT_FALSE ((bool) get (TolmEqNaParam::analyserOnOff));
+    EXPECT_FALSE ((bool) get (qvtolm::NonAutomatableParam::analyserOnOff));
 
     // Dismissing, the version line and unknown ids do nothing.
     for (auto id : {0, 100, 13, -1})
         bar().settingsMenuItemChosen (id);
-    EXPECT_EQ ((double) get (TolmEqNaParam::scaleFactor), 1.5);
-    EXPECT_FALSE ((bool) get (TolmEqNaParam::analyserOnOff));
+    EXPECT_EQ ((double) get (qvtolm::NonAutomatableParam::scaleFactor), 1.5);
+    EXPECT_FALSE ((bool) get (qvtolm::NonAutomatableParam::analyserOnOff));
     EXPECT_EQ (bar().getSnapshotSettingsWindow(), nullptr);
     EXPECT_EQ (bar().getAnalyserSettingsWindow(), nullptr);
     qvtest::pumpMessages (20);
@@ -377,7 +377,7 @@ TEST_F (MenuBarTest, SettingsMenuItemsChangeSizeAnalyserAndHardware)
 
 TEST_F (MenuBarTest, OneWindowOfEachKindCentredOnTheEditorAtItsScale)
 {
-    set (TolmEqNaParam::scaleFactor, 1.25);
+    set (qvtolm::NonAutomatableParam::scaleFactor, 1.25);
     bar().resetModifier = ModifierKeys::altModifier;
     bar().fineModifier = ModifierKeys::ctrlModifier;
 
@@ -439,7 +439,7 @@ TEST_F (MenuBarTest, BothWindowsTakeTheEditorsRuleForAStoredScale)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.stored.toString());
-        set (TolmEqNaParam::scaleFactor, c.stored);
+        set (qvtolm::NonAutomatableParam::scaleFactor, c.stored);
         bar().settingsMenuItemChosen (MenuBar::snapshotSettings);
         bar().settingsMenuItemChosen (MenuBar::analyserSettings);
         auto* snapshotWindow = dynamic_cast<SettingsWindow*> (bar().getSnapshotSettingsWindow());
@@ -457,7 +457,7 @@ TEST_F (MenuBarTest, SnapshotSettingsTextsGrowWithTheScale)
 {
     for (auto scale : {1.0, 2.0})
     {
-        set (TolmEqNaParam::scaleFactor, scale);
+        set (qvtolm::NonAutomatableParam::scaleFactor, scale);
         bar().settingsMenuItemChosen (MenuBar::snapshotSettings);
         auto* window = dynamic_cast<SettingsWindow*> (bar().getSnapshotSettingsWindow());
         ASSERT_NE (window, nullptr);
@@ -488,19 +488,19 @@ TEST_F (MenuBarTest, AMenuAnsweringAfterTheEditorHasGoneDoesNothing)
 {
     bar().showSettingsMenu();
     bar().openDeviceSelector();
-    const auto scale = get (TolmEqNaParam::scaleFactor);
+    const auto scale = get (qvtolm::NonAutomatableParam::scaleFactor);
 
     // Closing dismisses the menu, whose answer (0) arrives once the menu bar is gone.
     editor.reset();
     qvtest::pumpMessages (30);
-    EXPECT_EQ (get (TolmEqNaParam::scaleFactor), scale);
+    EXPECT_EQ (get (qvtolm::NonAutomatableParam::scaleFactor), scale);
 
     // A device row left on screen does nothing once its menu bar is gone.
     open();
     auto row = std::make_unique<DeviceComponent> (bar(), 7, false, true);
     editor.reset();
     row->getButton().onClick();
-    EXPECT_FALSE ((bool) get (TolmEqNaParam::shouldBeConnected) && (juce::int64) get (TolmEqNaParam::connectedDevSn) == 7);
+    EXPECT_FALSE ((bool) get (qvtolm::NonAutomatableParam::shouldBeConnected) && (juce::int64) get (qvtolm::NonAutomatableParam::connectedDevSn) == 7);
 }
 
 TEST_F (MenuBarTest, DeviceButtonColoursBlinkOnlyWhileAUnitIsListedAndNotLinked)
@@ -514,7 +514,7 @@ TEST_F (MenuBarTest, DeviceButtonColoursBlinkOnlyWhileAUnitIsListedAndNotLinked)
     EXPECT_FALSE (device.getToggleState());
     for (auto connected : {false, true})
     {
-        set (TolmEqNaParam::isConnected, connected);
+        set (qvtolm::NonAutomatableParam::isConnected, connected);
         EXPECT_EQ (device.getUsbColour(), grey);
         EXPECT_FALSE (device.isBlinking());
     }
@@ -625,7 +625,7 @@ TEST_F (MenuBarTest, DeviceRowsShowTheirIdAndOnlyUsableOnesAButton)
 
 TEST_F (MenuBarTest, WritesPicturesOfBothSettingsWindowsAtTwiceTheSize)
 {
-    set (TolmEqNaParam::scaleFactor, 2.0);
+    set (qvtolm::NonAutomatableParam::scaleFactor, 2.0);
     bar().settingsMenuItemChosen (MenuBar::snapshotSettings);
     bar().settingsMenuItemChosen (MenuBar::analyserSettings);
     auto* snapshotWindow = dynamic_cast<SettingsWindow*> (bar().getSnapshotSettingsWindow());

@@ -1,4 +1,4 @@
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "editor/EditorLayout.h"
 #include "editor/QV_MyResizableCornerComponent.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
@@ -27,10 +27,10 @@ struct ResizeCornerTest : testing::Test
         corner->setBounds (1164, 204, 18, 18);
         corner->onCloseSettingsWindows = [this]
         { ++closeCalls; };
-        model.addNonAutomatableListener (&recorder, TolmEqNaParam::scaleFactor, true);
+        model.addNonAutomatableListener (&recorder, qvtolm::NonAutomatableParam::scaleFactor, true);
     }
 
-    ~ResizeCornerTest() override { model.removeNonAutomatableListener (&recorder, TolmEqNaParam::scaleFactor); }
+    ~ResizeCornerTest() override { model.removeNonAutomatableListener (&recorder, qvtolm::NonAutomatableParam::scaleFactor); }
 
     void press (int keys = 0)
     {
@@ -45,9 +45,9 @@ struct ResizeCornerTest : testing::Test
 
     void release() { corner->mouseUp (mouse.event (mouse.downPosition, {}, true)); }
 
-    double scale() const { return (double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor); }
-    void setScale (double s) { model.setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, s); }
-    int writes() const { return recorder.count (RecordingListener::Event::nonAutomatable, TolmEqNaParam::scaleFactor); }
+    double scale() const { return (double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor); }
+    void setScale (double s) { model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, s); }
+    int writes() const { return recorder.count (RecordingListener::Event::nonAutomatable, qvtolm::NonAutomatableParam::scaleFactor); }
 
     Image render() const
     {
@@ -58,7 +58,7 @@ struct ResizeCornerTest : testing::Test
     }
 
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
     Component host;
     std::unique_ptr<Component> editor = std::make_unique<Component>();
@@ -234,13 +234,13 @@ TEST_F (ResizeCornerTest, TriangleIsDrawnOnlyWhileTheMouseIsOverTheEditor)
 {
     EXPECT_TRUE (qvtest::isFullyTransparent (render()));
 
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::mouseOverEditor, true);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::mouseOverEditor, true);
     auto shown = render();
     EXPECT_EQ (shown.getPixelAt (16, 16), Colour (0xffe8e8e8));
     EXPECT_EQ (shown.getPixelAt (1, 1).getAlpha(), 0) << "above the diagonal";
     EXPECT_EQ (shown.getPixelAt (1, 16).getAlpha() > 0, true) << "below the diagonal, across the whole width";
 
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::mouseOverEditor, false);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::mouseOverEditor, false);
     EXPECT_TRUE (qvtest::isFullyTransparent (render()));
 
     // Hidden, it still drags.

@@ -1,4 +1,4 @@
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "editor/SnapshotsView.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
@@ -104,7 +104,7 @@ struct SnapshotPanelTest : testing::Test
     Rectangle<int> destination() { return animator.getComponentDestination (&view.getProxy()); }
 
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     ComponentAnimator animator;
     Host host;
     SnapshotsView view{model, animator};
@@ -239,12 +239,12 @@ TEST_F (SnapshotPanelTest, ContentIsCentredAndItsNumbersPlacedInTwoRows)
 TEST_F (SnapshotPanelTest, LitNumberFollowsSnapshotFromAnySource)
 {
     auto& content = view.getContent();
-    EXPECT_EQ (brightnesses (content), onlyLit ((int) model.getAutomatableValue (TolmEqParam::snapshot))) << "lit at once when built";
+    EXPECT_EQ (brightnesses (content), onlyLit ((int) model.getAutomatableValue (qvtolm::Param::snapshot))) << "lit at once when built";
 
     RecordingListener menuBar;
-    model.setAutomatableValue (&menuBar, TolmEqParam::snapshot, 4.0f);
+    model.setAutomatableValue (&menuBar, qvtolm::Param::snapshot, 4.0f);
     EXPECT_EQ (brightnesses (content), onlyLit (4));
-    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 31.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, 31.0f);
     EXPECT_EQ (brightnesses (content), onlyLit (31));
 
     struct Case
@@ -254,18 +254,18 @@ TEST_F (SnapshotPanelTest, LitNumberFollowsSnapshotFromAnySource)
     } cases[] = {{32.0f, -1}, {45.5f, -1}, {std::numeric_limits<float>::quiet_NaN(), -1}, {7.9f, 7}, {-3.0f, 0}};
     for (const auto& c : cases)
     {
-        content.parameterValueChanged (TolmEqParam::snapshot, c.value);
+        content.parameterValueChanged (qvtolm::Param::snapshot, c.value);
         EXPECT_EQ (brightnesses (content), onlyLit (c.lit)) << c.value;
     }
 
-    content.parameterValueChanged (TolmEqParam::gain, 3.0f);
+    content.parameterValueChanged (qvtolm::Param::gain, 3.0f);
     EXPECT_EQ (brightnesses (content), onlyLit (0)) << "other parameters are not snapshots";
 }
 
 TEST_F (SnapshotPanelTest, ClickingANumberSelectsItsSnapshotInOneGestureThatEveryoneHears)
 {
     RecordingListener recorder;
-    model.addAutomatableListener (&recorder, TolmEqParam::snapshot, true);
+    model.addAutomatableListener (&recorder, qvtolm::Param::snapshot, true);
     openFully();
 
     auto& number = view.getContent().getNumber (9);
@@ -278,9 +278,9 @@ TEST_F (SnapshotPanelTest, ClickingANumberSelectsItsSnapshotInOneGestureThatEver
     EXPECT_EQ (recorder.events[1].kind, Event::valueChange);
     EXPECT_EQ (recorder.events[1].value, 9.0f);
     EXPECT_EQ (recorder.events[2].kind, Event::gestureEnd);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::snapshot), 9.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::snapshot), 9.0f);
     EXPECT_EQ (brightnesses (view.getContent()), onlyLit (9)) << "the panel hears its own click";
-    model.removeAutomatableListener (&recorder, TolmEqParam::snapshot);
+    model.removeAutomatableListener (&recorder, qvtolm::Param::snapshot);
 }
 
 TEST_F (SnapshotPanelTest, OpeningGrowsTheOwnerWaitsThenSlidesTheImageDown)
@@ -402,7 +402,7 @@ TEST_F (SnapshotPanelTest, ClosingDuringTheOpenDelayDropsTheStillImage)
     EXPECT_EQ (view.getContent().getY(), -panelHeight);
 
     // The next opening shows the content as it is now, not as it was.
-    model.setAutomatableValue (nullptr, TolmEqParam::snapshot, 9.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, 9.0f);
     view.setOpen (true);
     const auto second = view.getProxy().getImage();
     ASSERT_TRUE (second.isValid());

@@ -1,4 +1,4 @@
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
 #include "editor/SettingsWindow.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
@@ -12,28 +12,28 @@ using Event = RecordingListener::Event;
 
 namespace
 {
-constexpr int gainToggle = TolmEqParam::gain;
+constexpr int gainToggle = qvtolm::Param::gain;
 
 struct SnapshotSettingsTest : testing::Test
 {
     SnapshotSettingsTest()
     {
         for (int i = 0; i < SettingsComponent::numToggles; ++i)
-            model.addNonAutomatableListener (&recorder, TolmEqNaParam::recallFlagOf (i), true);
+            model.addNonAutomatableListener (&recorder, qvtolm::NonAutomatableParam::recallFlagOf (i), true);
     }
 
     ~SnapshotSettingsTest() override
     {
         for (int i = 0; i < SettingsComponent::numToggles; ++i)
-            model.removeNonAutomatableListener (&recorder, TolmEqNaParam::recallFlagOf (i));
+            model.removeNonAutomatableListener (&recorder, qvtolm::NonAutomatableParam::recallFlagOf (i));
     }
 
-    bool flag (int i) const { return (bool) model.getNonAutomatableValue (TolmEqNaParam::recallFlagOf (i)); }
-    void setFlag (int i, bool on) { model.setNonAutomatableValue (nullptr, TolmEqNaParam::recallFlagOf (i), on); }
+    bool flag (int i) const { return (bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::recallFlagOf (i)); }
+    void setFlag (int i, bool on) { model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::recallFlagOf (i), on); }
     int flagWrites() const { return recorder.count (Event::nonAutomatable); }
 
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
 };
 } // namespace
@@ -41,7 +41,7 @@ struct SnapshotSettingsTest : testing::Test
 TEST_F (SnapshotSettingsTest, TogglesShowTheStoredFlagsUnderTheParameterNames)
 {
     setFlag (gainToggle, false);
-    setFlag (TolmEqParam::loHz, false);
+    setFlag (qvtolm::Param::loHz, false);
     SettingsComponent settings (model);
 
     const char* names[] = {"ENGAGE", "LO BOOST", "LO CUT", "LO Hz", "HI BOOST CURVE", "HI BOOST",
@@ -52,7 +52,7 @@ TEST_F (SnapshotSettingsTest, TogglesShowTheStoredFlagsUnderTheParameterNames)
         EXPECT_EQ (settings.getToggle (i).getToggleState(), flag (i)) << i;
     }
     EXPECT_FALSE (settings.getToggle (gainToggle).getToggleState());
-    EXPECT_FALSE (settings.getToggle (TolmEqParam::loHz).getToggleState());
+    EXPECT_FALSE (settings.getToggle (qvtolm::Param::loHz).getToggleState());
     EXPECT_EQ (settings.getLabel().getText(), "Select what parameters will be controlled by snapshots.");
     EXPECT_EQ (settings.getBounds(), Rectangle<int> (0, 0, 100, 100));
     EXPECT_EQ (flagWrites(), 2) << "reading the flags writes nothing";
@@ -60,7 +60,7 @@ TEST_F (SnapshotSettingsTest, TogglesShowTheStoredFlagsUnderTheParameterNames)
 
 TEST_F (SnapshotSettingsTest, AcceptWritesAllTwelveShownStatesAndCancelWritesNothing)
 {
-    setFlag (TolmEqParam::hiCut, false);
+    setFlag (qvtolm::Param::hiCut, false);
     recorder.clear();
 
     {
@@ -78,7 +78,7 @@ TEST_F (SnapshotSettingsTest, AcceptWritesAllTwelveShownStatesAndCancelWritesNot
 
     EXPECT_EQ (flagWrites(), SettingsComponent::numToggles);
     for (int i = 0; i < SettingsComponent::numToggles; ++i)
-        EXPECT_EQ (flag (i), i != gainToggle && i != TolmEqParam::hiCut) << i;
+        EXPECT_EQ (flag (i), i != gainToggle && i != qvtolm::Param::hiCut) << i;
     for (auto& e : recorder.events)
         EXPECT_TRUE (e.var.isBool());
 }

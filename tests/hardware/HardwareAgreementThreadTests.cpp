@@ -60,60 +60,60 @@ struct LinkedUnit : SimulatedProcess
 TEST_F (LinkedUnit, AKnobTurnWinsOverAHostChangeStillWaitingToBeSent)
 {
     silence();
-    setFromHost (*instance, TolmEqParam::loCut, 9.0f);
+    setFromHost (*instance, qvtolm::Param::loCut, 9.0f);
     qvtest::pumpMessages (20);
-    ASSERT_EQ (modelValue (TolmEqParam::loCut), 9.0f);
-    ASSERT_TRUE (instance->getBridge()->getLink (TolmEqParam::loCut).isSendPending());
+    ASSERT_EQ (modelValue (qvtolm::Param::loCut), 9.0f);
+    ASSERT_TRUE (instance->getBridge()->getLink (qvtolm::Param::loCut).isSendPending());
 
     unit->turnKnob (unitLoCut, 30);
     unit->setSilent (false);
     ASSERT_TRUE (settled());
     EXPECT_EQ (unit->getSetting (unitLoCut), 30);
-    EXPECT_EQ (modelValue (TolmEqParam::loCut), 3.0f);
-    EXPECT_EQ (hostParameter (*instance, TolmEqParam::loCut).getCurrentValueAsText(), "3.00");
+    EXPECT_EQ (modelValue (qvtolm::Param::loCut), 3.0f);
+    EXPECT_EQ (hostParameter (*instance, qvtolm::Param::loCut).getCurrentValueAsText(), "3.00");
 }
 
 TEST_F (LinkedUnit, AChangeBackToTheUnitsValueBeforeTheNextReportIsWhatTheUnitGets)
 {
     silence();
     auto& model = instance->getParamsManager();
-    model.setAutomatableValue (nullptr, TolmEqParam::loCut, 9.0f);
-    model.setAutomatableValue (nullptr, TolmEqParam::loCut, 0.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::loCut, 9.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::loCut, 0.0f);
 
     unit->setSilent (false);
     ASSERT_TRUE (settled());
     EXPECT_EQ (unit->getSetting (unitLoCut), 0);
-    EXPECT_EQ (modelValue (TolmEqParam::loCut), 0.0f);
+    EXPECT_EQ (modelValue (qvtolm::Param::loCut), 0.0f);
 }
 
 // Automation recorded from the unit's knob plays back to the same code, and a host value sets
 // the unit to what the host's text shows.
 TEST_F (LinkedUnit, HostValuesSetTheUnitToTheCodeTheHostShows)
 {
-    auto& loBoost = hostParameter (*instance, TolmEqParam::loBoost);
+    auto& loBoost = hostParameter (*instance, qvtolm::Param::loBoost);
 
     for (const uint8 code : {1, 2, 4, 8, 16, 32, 33, 64, 66})
     {
-        turnAndWait (unitLoBoost, code, TolmEqParam::loBoost, TolmEqHidCodes::knobFromHid (code));
+        turnAndWait (unitLoBoost, code, qvtolm::Param::loBoost, TolmEqHidCodes::knobFromHid (code));
         const auto recorded = loBoost.getValue();
-        turnAndWait (unitLoBoost, 0, TolmEqParam::loBoost, 0.0f);
+        turnAndWait (unitLoBoost, 0, qvtolm::Param::loBoost, 0.0f);
 
         loBoost.setValueNotifyingHost (recorded);
         ASSERT_TRUE (settled());
         EXPECT_EQ (unit->getSetting (unitLoBoost), code);
-        EXPECT_EQ (modelValue (TolmEqParam::loBoost), TolmEqHidCodes::knobFromHid (code));
+        EXPECT_EQ (modelValue (qvtolm::Param::loBoost), TolmEqHidCodes::knobFromHid (code));
         EXPECT_EQ (loBoost.getCurrentValueAsText(), String (TolmEqHidCodes::knobFromHid (code), 2));
     }
 
-    auto& hiCutKhz = hostParameter (*instance, TolmEqParam::hiCutKHz);
+    auto& hiCutKhz = hostParameter (*instance, qvtolm::Param::hiCutKHz);
     hiCutKhz.setValueNotifyingHost (0.3f);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return modelValue (TolmEqParam::hiCutKHz) != 0.0f; },
+                                    { return modelValue (qvtolm::Param::hiCutKHz) != 0.0f; },
                                     waitMs));
     ASSERT_TRUE (settled());
     EXPECT_EQ (hiCutKhz.getCurrentValueAsText(), "10");
     EXPECT_EQ (unit->getSetting (unitHiCutKhz), 1);
-    EXPECT_EQ (modelValue (TolmEqParam::hiCutKHz), 1.0f);
+    EXPECT_EQ (modelValue (qvtolm::Param::hiCutKHz), 1.0f);
 }
 
 TEST_F (LinkedUnit, CodesOutsideAParametersRangeAreNotTaken)
@@ -123,7 +123,7 @@ TEST_F (LinkedUnit, CodesOutsideAParametersRangeAreNotTaken)
         int setting, index;
         uint8 legal, garbage;
     };
-    const Case cases[] = {{unitLoBoost, TolmEqParam::loBoost, 50, 255}, {unitGain, TolmEqParam::gain, 100, 200}, {unitLoHz, TolmEqParam::loHz, 2, 7}};
+    const Case cases[] = {{unitLoBoost, qvtolm::Param::loBoost, 50, 255}, {unitGain, qvtolm::Param::gain, 100, 200}, {unitLoHz, qvtolm::Param::loHz, 2, 7}};
     auto& snapshots = instance->getParamsManager().getSnapshotStore();
 
     for (auto& c : cases)
@@ -161,5 +161,5 @@ TEST_F (SimulatedProcess, AFreeUnitIsLinkedOnlyOnceItsSerialNumberIsKnown)
     sim->pull ("unit-a");
     ASSERT_TRUE (serialsRead (1));
     ASSERT_TRUE (link (instance));
-    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 0xB);
+    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0xB);
 }

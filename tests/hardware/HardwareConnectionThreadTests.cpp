@@ -14,13 +14,13 @@ TEST_F (SimulatedProcess, ConnectionSequenceAnswersTheSecondReportWithAllSetting
     auto unit = plug ("unit-a", 0x01020304);
     auto& instance = newInstance();
     auto& model = instance.getParamsManager();
-    model.setAutomatableValue (nullptr, TolmEqParam::gain, 3.0f);
-    model.setAutomatableValue (nullptr, TolmEqParam::loCut, 7.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::gain, 3.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::loCut, 7.0f);
 
     ASSERT_TRUE (serialsRead (1));
     EXPECT_EQ (unit->getNumWrites(), 0) << "nothing is sent while the serial number is read";
     ASSERT_TRUE (link (instance));
-    EXPECT_EQ ((int64) model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 0x01020304);
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0x01020304);
 
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return unit->getNumWrites() >= 1 && unit->getSetting (unitGain) == 110; },
@@ -38,7 +38,7 @@ TEST_F (SimulatedProcess, ConnectionSequenceAnswersTheSecondReportWithAllSetting
                                     waitMs));
     EXPECT_EQ (unit->getNumWrites(), 1);
     EXPECT_LE (unit->getNumWrites(), unit->getNumReportsRead());
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 3.0f);
 }
 
 TEST_F (SimulatedProcess, ASilentUnitIsSentNothing)
@@ -66,18 +66,18 @@ TEST_F (SimulatedProcess, UnitKnobsReachTheHostInOneGestureAndHostValuesReachThe
     const auto writes = unit->getNumWrites();
     unit->turnKnob (unitGain, 100);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return model.getAutomatableValue (TolmEqParam::gain) == 2.0f && host.ends[TolmEqParam::gain] > 0; },
+                                    { return model.getAutomatableValue (qvtolm::Param::gain) == 2.0f && host.ends[qvtolm::Param::gain] > 0; },
                                     waitMs));
-    EXPECT_EQ (host.begins[TolmEqParam::gain], 1);
-    EXPECT_EQ (host.ends[TolmEqParam::gain], 1);
-    EXPECT_GE (host.changes[TolmEqParam::gain], 1);
+    EXPECT_EQ (host.begins[qvtolm::Param::gain], 1);
+    EXPECT_EQ (host.ends[qvtolm::Param::gain], 1);
+    EXPECT_GE (host.changes[qvtolm::Param::gain], 1);
     EXPECT_EQ (unit->getNumWrites(), writes) << "nothing goes back to the unit";
 
-    setFromHost (instance, TolmEqParam::gain, -3.0f);
+    setFromHost (instance, qvtolm::Param::gain, -3.0f);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return unit->getSetting (unitGain) == 50 && instance.getBridge()->getLink (TolmEqParam::gain).getAwaitedCode() == -1; },
+                                    { return unit->getSetting (unitGain) == 50 && instance.getBridge()->getLink (qvtolm::Param::gain).getAwaitedCode() == -1; },
                                     waitMs));
-    EXPECT_EQ (instance.getBridge()->getLink (TolmEqParam::gain).getUnitCode(), 50);
+    EXPECT_EQ (instance.getBridge()->getLink (qvtolm::Param::gain).getUnitCode(), 50);
     instance.removeListener (&host);
 }
 
@@ -90,7 +90,7 @@ TEST_F (SimulatedProcess, AnUnechoedCodeIsSentAgainEachTimeTheEchoTimerRuns)
     ASSERT_TRUE (settles (instance));
 
     unit->setDropEchoes (true);
-    instance.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::loCut, 9.0f);
+    instance.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::loCut, 9.0f);
 
     auto sentCount = [&]
     {
@@ -101,7 +101,7 @@ TEST_F (SimulatedProcess, AnUnechoedCodeIsSentAgainEachTimeTheEchoTimerRuns)
         return n;
     };
 
-    auto& link = instance.getBridge()->getLink (TolmEqParam::loCut);
+    auto& link = instance.getBridge()->getLink (qvtolm::Param::loCut);
     for (int expected = 1; expected <= 3; ++expected)
     {
         ASSERT_TRUE (qvtest::pumpUntil ([&]
@@ -119,14 +119,14 @@ TEST_F (SimulatedProcess, ResetPresetHoldsTheExchangeAndPushesAllDefaultsAtOnce)
     auto unit = plug ("unit-a", 7);
     auto& instance = newInstance();
     auto& model = instance.getParamsManager();
-    for (int i = 0; i < TolmEqParam::numRecalled; ++i)
+    for (int i = 0; i < qvtolm::Param::numRecalled; ++i)
         model.setAutomatableValue (nullptr, i, model.getParameterRange (i).end);
     ASSERT_TRUE (serialsRead (1));
     ASSERT_TRUE (link (instance));
     ASSERT_TRUE (settles (instance));
 
     const auto before = unit->getNumWrites();
-    instance.handleCommand (std::make_unique<QvCommand> (QvCommands::resetPreset));
+    instance.handleCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::resetPreset));
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return unit->getNumWrites() > before; },
                                     waitMs));
@@ -135,9 +135,9 @@ TEST_F (SimulatedProcess, ResetPresetHoldsTheExchangeAndPushesAllDefaultsAtOnce)
     for (int index = 0; index < 10; ++index)
     {
         const auto codec = TolmEqHidCodes::getCodec (index);
-        const auto expected = codec.toHid ((float) TolmEqParamsManager::getParameterDefault (index));
+        const auto expected = codec.toHid ((float) qvtolm::EqualiserParamsManager::getParameterDefault (index));
         const auto byte = codec.payloadByte + 1;
-        const auto actual = index == TolmEqParam::engage ? (pushed.data[(size_t) byte] & 0x02) : pushed.data[(size_t) byte];
+        const auto actual = index == qvtolm::Param::engage ? (pushed.data[(size_t) byte] & 0x02) : pushed.data[(size_t) byte];
         EXPECT_EQ (actual, expected) << "index " << index;
     }
 }
@@ -155,9 +155,9 @@ TEST_F (SimulatedProcess, RevertBringsBackTheSettingsTheUnitHadWhenItConnected)
                                     waitMs))
         << "the plug-in's value wins on connection";
 
-    instance.handleCommand (std::make_unique<QvCommand> (QvCommands::revertHardwareSettings));
+    instance.handleCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::revertHardwareSettings));
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return model.getAutomatableValue (TolmEqParam::gain) == 4.0f && unit->getSetting (unitGain) == 120; },
+                                    { return model.getAutomatableValue (qvtolm::Param::gain) == 4.0f && unit->getSetting (unitGain) == 120; },
                                     waitMs));
 }
 
@@ -184,7 +184,7 @@ TEST_F (SimulatedProcess, PullingTheUnitDisconnectsAndReplugRelinksBySerialNumbe
     auto back = plug ("unit-a-again", 0x55);
     ASSERT_TRUE (serialsRead (2));
     ASSERT_TRUE (link (instance));
-    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 0x55);
+    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0x55);
     EXPECT_TRUE (back->isOpen());
 }
 
@@ -211,17 +211,17 @@ TEST_F (SimulatedProcess, TwoInstancesKeepTheirOwnUnitsAndShareOneManager)
 
     unitA->turnKnob (unitLoCut, 30);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return a.getParamsManager().getAutomatableValue (TolmEqParam::loCut) == 3.0f; },
+                                    { return a.getParamsManager().getAutomatableValue (qvtolm::Param::loCut) == 3.0f; },
                                     waitMs));
     qvtest::pumpMessages (50);
-    EXPECT_NE (b.getParamsManager().getAutomatableValue (TolmEqParam::loCut), 3.0f);
+    EXPECT_NE (b.getParamsManager().getAutomatableValue (qvtolm::Param::loCut), 3.0f);
 
     // Deleting the first leaves the second linked and working.
     instances.erase (instances.begin());
     EXPECT_EQ (manager->getReferenceCount(), 1);
     unitB->turnKnob (unitLoCut, 60);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return b.getParamsManager().getAutomatableValue (TolmEqParam::loCut) == 6.0f; },
+                                    { return b.getParamsManager().getAutomatableValue (qvtolm::Param::loCut) == 6.0f; },
                                     waitMs));
     EXPECT_TRUE (isConnected (b));
     EXPECT_TRUE (qvtest::pumpUntil ([&]
@@ -267,24 +267,24 @@ TEST_F (SimulatedProcess, TheTimerWaitsWhileNotWantedAndAsksForAChoiceBetweenTwo
     auto& model = instance.getParamsManager();
     ASSERT_TRUE (serialsRead (2));
 
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, false);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
     instance.timerCallback();
     EXPECT_TRUE (instance.isConnectionTimerRunning()) << "keeps ticking";
     EXPECT_EQ (instance.getNumWaitingCommands(), 0);
 
-    model.setNonAutomatableValue (nullptr, TolmEqNaParam::shouldBeConnected, true);
+    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, true);
     instance.timerCallback();
     EXPECT_TRUE (instance.isConnectionTimerRunning()) << "tries again";
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return instance.getPendingCommand() != nullptr; },
                                     waitMs));
-    EXPECT_TRUE (instance.getPendingCommand()->is (QvCommands::showDeviceSelector));
-    EXPECT_EQ ((int64) model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 0);
+    EXPECT_TRUE (instance.getPendingCommand()->is (qvtolm::CommandNames::showDeviceSelector));
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0);
 
     // The choice links the instance to the unit asked for.
     instance.connectToDevice (2);
     ASSERT_TRUE (link (instance));
-    EXPECT_EQ ((int64) model.getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 2);
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 2);
     EXPECT_TRUE (sim->getUnit ("unit-b")->isOpen());
 
     instance.disconnectFromDevice();
@@ -313,7 +313,7 @@ TEST_F (SimulatedProcess, AStuckUnitFirstInLineLeavesTheWorkingUnitToBeLinkedAnd
         // Remembers no unit: takes the only one that can be linked.
         auto& instance = newInstance();
         ASSERT_TRUE (link (instance)) << c.name;
-        EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 0x20) << c.name;
+        EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0x20) << c.name;
         EXPECT_TRUE (working->isOpen()) << c.name;
 
         // Nothing is left to connect, so a second instance asks for no choice.
@@ -347,21 +347,21 @@ TEST_F (SimulatedProcess, AUnitWhoseAnswersKeepFailingIsRelinkedAsOnAReplug)
     for (int i = 0; i < 20 && isConnected (instance); ++i)
     {
         const auto value = i % 2 == 0 ? 2.0f : 3.0f;
-        const auto code = TolmEqHidCodes::getCodec (TolmEqParam::gain).toHid (value);
-        setFromHost (instance, TolmEqParam::gain, value);
+        const auto code = TolmEqHidCodes::getCodec (qvtolm::Param::gain).toHid (value);
+        setFromHost (instance, qvtolm::Param::gain, value);
         qvtest::pumpUntil ([&]
                            {
             auto* bridge = instance.getBridge();
-            return !isConnected (instance) || (bridge != nullptr && bridge->getLink (TolmEqParam::gain).getAwaitedCode() == code); },
+            return !isConnected (instance) || (bridge != nullptr && bridge->getLink (qvtolm::Param::gain).getAwaitedCode() == code); },
                            waitMs);
     }
     ASSERT_FALSE (isConnected (instance)) << "the link was never given up";
 
     unit->setFailWrites (0);
     ASSERT_TRUE (link (instance));
-    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (TolmEqNaParam::connectedDevSn), 0x77);
+    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0x77);
     EXPECT_GT (unit->getNumOpens(), opens + 1) << "its serial number is read again, then it is linked";
-    const auto gainCode = TolmEqHidCodes::getCodec (TolmEqParam::gain).toHid (instance.getParamsManager().getAutomatableValue (TolmEqParam::gain));
+    const auto gainCode = TolmEqHidCodes::getCodec (qvtolm::Param::gain).toHid (instance.getParamsManager().getAutomatableValue (qvtolm::Param::gain));
     EXPECT_TRUE (qvtest::pumpUntil ([&]
                                     { return unit->getSetting (unitGain) == gainCode; },
                                     waitMs))
@@ -375,7 +375,7 @@ TEST_F (SimulatedProcess, RevertWhileAValueAwaitsItsEchoKeepsThatValueAndSendsIt
     unit->turnKnob (unitLoCut, 30);
     auto& instance = newInstance();
     auto& model = instance.getParamsManager();
-    model.setAutomatableValue (nullptr, TolmEqParam::loCut, 7.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::loCut, 7.0f);
     ASSERT_TRUE (serialsRead (1));
     ASSERT_TRUE (link (instance));
     ASSERT_TRUE (qvtest::pumpUntil ([&]
@@ -384,25 +384,25 @@ TEST_F (SimulatedProcess, RevertWhileAValueAwaitsItsEchoKeepsThatValueAndSendsIt
 
     // The unit loses the echo of +3 dB, so the link still awaits it when the revert comes.
     unit->setDropEchoes (true);
-    setFromHost (instance, TolmEqParam::gain, 3.0f);
-    auto& gainLink = instance.getBridge()->getLink (TolmEqParam::gain);
+    setFromHost (instance, qvtolm::Param::gain, 3.0f);
+    auto& gainLink = instance.getBridge()->getLink (qvtolm::Param::gain);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return gainLink.getAwaitedCode() == 110; },
                                     waitMs));
     unit->setDropEchoes (false);
 
-    instance.handleCommand (std::make_unique<QvCommand> (QvCommands::revertHardwareSettings));
+    instance.handleCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::revertHardwareSettings));
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return model.getAutomatableValue (TolmEqParam::loCut) == 3.0f && unit->getSetting (unitLoCut) == 30; },
+                                    { return model.getAutomatableValue (qvtolm::Param::loCut) == 3.0f && unit->getSetting (unitLoCut) == 30; },
                                     waitMs))
         << "the other settings are reverted";
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f) << "the awaited value is not reverted";
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 3.0f) << "the awaited value is not reverted";
 
     // The echo timer sends the awaited code again, and the unit ends on the plug-in's value.
     gainLink.timerCallback (HidAutomatableParameter::echoTimer);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return unit->getSetting (unitGain) == 110 && bridgeSettled (instance); },
                                     waitMs));
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 3.0f);
-    EXPECT_FLOAT_EQ (hostParameter (instance, TolmEqParam::gain).getRange().convertFrom0to1 (hostParameter (instance, TolmEqParam::gain).getValue()), 3.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 3.0f);
+    EXPECT_FLOAT_EQ (hostParameter (instance, qvtolm::Param::gain).getRange().convertFrom0to1 (hostParameter (instance, qvtolm::Param::gain).getValue()), 3.0f);
 }

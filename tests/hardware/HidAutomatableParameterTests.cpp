@@ -15,22 +15,22 @@ struct LinkFixture : testing::Test
 {
     LinkFixture()
     {
-        auto codec = TolmEqHidCodes::getCodec (TolmEqParam::gain);
-        link = std::make_unique<HidAutomatableParameter> (model, TolmEqParam::gain, codec.fromHid, codec.toHid, codec.write);
+        auto codec = TolmEqHidCodes::getCodec (qvtolm::Param::gain);
+        link = std::make_unique<HidAutomatableParameter> (model, qvtolm::Param::gain, codec.fromHid, codec.toHid, codec.write);
         link->setClock ([this]
                         { return now; });
-        model.addAutomatableListener (link.get(), TolmEqParam::gain, true);
-        model.addAutomatableListener (&listener, TolmEqParam::gain, true);
+        model.addAutomatableListener (link.get(), qvtolm::Param::gain, true);
+        model.addAutomatableListener (&listener, qvtolm::Param::gain, true);
     }
 
     ~LinkFixture() override
     {
-        model.removeAutomatableListener (&listener, TolmEqParam::gain);
+        model.removeAutomatableListener (&listener, qvtolm::Param::gain);
         if (link != nullptr)
-            model.removeAutomatableListener (link.get(), TolmEqParam::gain);
+            model.removeAutomatableListener (link.get(), qvtolm::Param::gain);
     }
 
-    void setFromEditor (float value) { model.setAutomatableValue (nullptr, TolmEqParam::gain, value); }
+    void setFromEditor (float value) { model.setAutomatableValue (nullptr, qvtolm::Param::gain, value); }
 
     /** The code written into an answer, or -1 when nothing was written. */
     int answer()
@@ -50,7 +50,7 @@ struct LinkFixture : testing::Test
     }
 
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener listener;
     std::unique_ptr<HidAutomatableParameter> link;
     int64 now = 1'000'000;
@@ -130,7 +130,7 @@ TEST_F (LinkFixture, WhenBothSidesChangeTheNewerChangeWins)
     setFromEditor (2.0f);
     fromUnit (90);
     EXPECT_EQ (answer(), -1);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 1.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 1.0f);
 
     // A change made after the unit's code came, before it was delivered: the code is dropped
     // and the change goes out, again in case the code took it off the queue.
@@ -138,7 +138,7 @@ TEST_F (LinkFixture, WhenBothSidesChangeTheNewerChangeWins)
     setFromEditor (-2.0f);
     EXPECT_EQ (answer(), 60);
     link->handleUpdateNowIfNeeded();
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), -2.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), -2.0f);
     EXPECT_EQ (answer(), 60);
     link->hardwareValueReceived (60);
     EXPECT_EQ (link->getAwaitedCode(), -1);
@@ -148,7 +148,7 @@ TEST_F (LinkFixture, WhenBothSidesChangeTheNewerChangeWins)
 TEST_F (LinkFixture, UnitChangesArriveInsideOneGestureClosedByTheTimer)
 {
     fromUnit (85);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 0.5f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 0.5f);
     EXPECT_TRUE (link->isGestureOpen());
     EXPECT_EQ (link->getTimerInterval (HidAutomatableParameter::gestureTimer), 300) << "a single change";
     EXPECT_EQ (answer(), -1) << "nothing goes back to the unit";
@@ -173,7 +173,7 @@ TEST_F (LinkFixture, UnitChangesArriveInsideOneGestureClosedByTheTimer)
     EXPECT_EQ (listener.count (Event::gestureStart), 1);
     EXPECT_EQ (listener.count (Event::gestureEnd), 1);
     EXPECT_EQ (listener.count (Event::valueChange), 7);
-    EXPECT_EQ (model.getGestureDepth (TolmEqParam::gain), 0);
+    EXPECT_EQ (model.getGestureDepth (qvtolm::Param::gain), 0);
 
     // The same code again is no change.
     fromUnit (code - 1);
@@ -187,16 +187,16 @@ TEST_F (LinkFixture, UnitCodesWhileOneIsAwaitedAreNotApplied)
     listener.clear();
     fromUnit (100);
     EXPECT_TRUE (listener.events.empty());
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 0.5f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 0.5f);
 }
 
 TEST_F (LinkFixture, DestroyingTheLinkEndsItsOpenGesture)
 {
     fromUnit (90);
-    ASSERT_EQ (model.getGestureDepth (TolmEqParam::gain), 1);
-    model.removeAutomatableListener (link.get(), TolmEqParam::gain);
+    ASSERT_EQ (model.getGestureDepth (qvtolm::Param::gain), 1);
+    model.removeAutomatableListener (link.get(), qvtolm::Param::gain);
     link.reset();
-    EXPECT_EQ (model.getGestureDepth (TolmEqParam::gain), 0);
+    EXPECT_EQ (model.getGestureDepth (qvtolm::Param::gain), 0);
     EXPECT_EQ (listener.count (Event::gestureEnd), 1);
 }
 
@@ -204,11 +204,11 @@ TEST (HidAutomatableParameter, UnmappedIndicesNeverWrite)
 {
     TolmEqPluginInstance instance;
     auto& model = instance.getParamsManager();
-    auto codec = TolmEqHidCodes::getCodec (TolmEqParam::hpfFrequency);
-    HidAutomatableParameter link (model, TolmEqParam::hpfFrequency, codec.fromHid, codec.toHid, codec.write);
+    auto codec = TolmEqHidCodes::getCodec (qvtolm::Param::hpfFrequency);
+    HidAutomatableParameter link (model, qvtolm::Param::hpfFrequency, codec.fromHid, codec.toHid, codec.write);
 
     link.setPendingFromValue (100.0f);
-    link.parameterValueChanged (TolmEqParam::hpfFrequency, 120.0f);
+    link.parameterValueChanged (qvtolm::Param::hpfFrequency, 120.0f);
     uint8 payload[TolmEqHidCodes::payloadLength]{};
     EXPECT_FALSE (link.writePendingValue (payload));
 }

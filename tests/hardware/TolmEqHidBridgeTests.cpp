@@ -46,18 +46,18 @@ struct BridgeFixture : testing::Test
 {
     BridgeFixture()
     {
-        model.setAutomatableValue (nullptr, TolmEqParam::gain, 2.0f);    // code 100
-        model.setAutomatableValue (nullptr, TolmEqParam::engage, 1.0f);  // bit 1
-        model.setAutomatableValue (nullptr, TolmEqParam::hiCut, 10.0f);  // code 32
-        model.setAutomatableValue (nullptr, TolmEqParam::loBoost, 3.0f); // code 30
+        model.setAutomatableValue (nullptr, qvtolm::Param::gain, 2.0f);    // code 100
+        model.setAutomatableValue (nullptr, qvtolm::Param::engage, 1.0f);  // bit 1
+        model.setAutomatableValue (nullptr, qvtolm::Param::hiCut, 10.0f);  // code 32
+        model.setAutomatableValue (nullptr, qvtolm::Param::loBoost, 3.0f); // code 30
         bridge = std::make_unique<TolmEqHidBridge> (&instance, model);
-        for (int i = 0; i < TolmEqParam::count; ++i)
+        for (int i = 0; i < qvtolm::Param::count; ++i)
             model.addAutomatableListener (&listener, i, true);
     }
 
     ~BridgeFixture() override
     {
-        for (int i = 0; i < TolmEqParam::count; ++i)
+        for (int i = 0; i < qvtolm::Param::count; ++i)
             model.removeAutomatableListener (&listener, i);
     }
 
@@ -71,7 +71,7 @@ struct BridgeFixture : testing::Test
     }
 
     TolmEqPluginInstance instance;
-    TolmEqParamsManager& model = instance.getParamsManager();
+    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     qvtest::RecordingListener listener;
     std::unique_ptr<TolmEqHidBridge> bridge;
 };
@@ -96,7 +96,7 @@ TEST_F (BridgeFixture, ConnectionSequenceKeepsTheFirstReportAnswersTheSecondAppl
     EXPECT_EQ (second.bytes[13], 30);
     EXPECT_EQ (second.bytes[16], 32);
     EXPECT_EQ (second.bytes[18], 100);
-    EXPECT_EQ (second.bytes[19], TolmEqHidCodes::choiceToHid (model.getAutomatableValue (TolmEqParam::loHz)));
+    EXPECT_EQ (second.bytes[19], TolmEqHidCodes::choiceToHid (model.getAutomatableValue (qvtolm::Param::loHz)));
     EXPECT_EQ (second.bytes[31], 100 + 30) << "uninterpreted bytes are echoed";
     EXPECT_EQ (second.bytes[64], 0) << "payload byte 63 is not sent back";
     EXPECT_TRUE (listener.events.empty()) << "reports 1 and 2 are not applied";
@@ -112,8 +112,8 @@ TEST_F (BridgeFixture, ConnectionSequenceKeepsTheFirstReportAnswersTheSecondAppl
     // Then a knob turned on the unit reaches the model.
     third[13] = 40; // LO CUT
     EXPECT_EQ (report (third).length, -1);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::loCut), 4.0f);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 2.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::loCut), 4.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 2.0f);
 
     // The same report again changes nothing; one differing outside 11..20 only re-hands codes.
     listener.clear();
@@ -138,16 +138,16 @@ TEST_F (BridgeFixture, HoldDropsReportsAndPushSendsTheQueuedCodesWithoutApplying
     ASSERT_EQ (bridge->getExchangeState(), State::running);
 
     bridge->hold();
-    model.setAutomatableValue (nullptr, TolmEqParam::gain, -8.0f);
+    model.setAutomatableValue (nullptr, qvtolm::Param::gain, -8.0f);
     EXPECT_EQ (report (unitPayload ({0, 0, 0, 0, 0, 0, 5, 0, 0, 0})).length, -1);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), -8.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), -8.0f);
 
     bridge->requestPush();
     auto pushed = report (unitPayload ({0, 0, 0, 0, 0, 0, 5, 0, 0, 0}));
     ASSERT_EQ (pushed.length, 65);
     EXPECT_EQ (pushed.bytes[18], 0);
     EXPECT_EQ (pushed.bytes[5], 0xFF);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), -8.0f) << "a push does not apply";
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), -8.0f) << "a push does not apply";
     EXPECT_EQ (bridge->getExchangeState(), State::running);
 }
 
@@ -165,8 +165,8 @@ TEST_F (BridgeFixture, RevertAppliesAndSendsBackTheFirstReport)
     EXPECT_EQ (reverted.bytes[1], 0);
     for (int i = 11; i <= 20; ++i)
         EXPECT_EQ (reverted.bytes[(size_t) i + 1], first[(size_t) i]) << i;
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::loBoost), 7.0f);
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), -2.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::loBoost), 7.0f);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), -2.0f);
 
     EXPECT_EQ (bridge->getExchangeState(), State::skipOneReport);
     EXPECT_EQ (report (first).length, -1);
@@ -201,13 +201,13 @@ TEST_F (BridgeFixture, ALostLinkStartsOverAndRestartsTheInstancesTimer)
 
     bridge->connectionChanged (true);
     qvtest::pumpMessages();
-    EXPECT_TRUE ((bool) model.getNonAutomatableValue (TolmEqNaParam::isConnected));
+    EXPECT_TRUE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected));
 
     bridge->connectionChanged (false);
     EXPECT_EQ (bridge->getExchangeState(), State::captureFirstReport);
     EXPECT_FALSE (bridge->hasFirstReport());
     qvtest::pumpMessages();
-    EXPECT_FALSE ((bool) model.getNonAutomatableValue (TolmEqNaParam::isConnected));
+    EXPECT_FALSE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected));
     EXPECT_TRUE (instance.isConnectionTimerRunning());
 }
 

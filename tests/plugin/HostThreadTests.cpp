@@ -11,27 +11,27 @@ TEST (HostThreads, StateCallsAndTeardownOffTheMessageThreadDoNotRaceTheModel)
     juce::MemoryBlock saved;
     {
         TolmEqPluginInstance other;
-        other.getParamsManager().setAutomatableValue (nullptr, TolmEqParam::gain, 5.0f);
-        other.getParamsManager().setNonAutomatableValue (nullptr, TolmEqNaParam::scaleFactor, 1.25);
+        other.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::gain, 5.0f);
+        other.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, 1.25);
         other.getStateInformation (saved);
     }
 
     // The message thread stays busy with model work while a host thread restores and saves.
     struct Busy : juce::Timer
     {
-        explicit Busy (TolmEqParamsManager& m)
+        explicit Busy (qvtolm::EqualiserParamsManager& m)
             : model (m)
         {
             startTimer (1);
         }
         void timerCallback() override
         {
-            model.beginParameterGesture (nullptr, TolmEqParam::loCut);
-            model.setAutomatableValue (nullptr, TolmEqParam::loCut, (float) (++n % 10));
-            model.endParameterGesture (nullptr, TolmEqParam::loCut);
-            model.setNonAutomatableValue (nullptr, TolmEqNaParam::mouseOverEditor, (n & 1) != 0);
+            model.beginParameterGesture (nullptr, qvtolm::Param::loCut);
+            model.setAutomatableValue (nullptr, qvtolm::Param::loCut, (float) (++n % 10));
+            model.endParameterGesture (nullptr, qvtolm::Param::loCut);
+            model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::mouseOverEditor, (n & 1) != 0);
         }
-        TolmEqParamsManager& model;
+        qvtolm::EqualiserParamsManager& model;
         int n = 0;
     } busy (model);
 
@@ -52,8 +52,8 @@ TEST (HostThreads, StateCallsAndTeardownOffTheMessageThreadDoNotRaceTheModel)
     host.join();
     busy.stopTimer();
     qvtest::pumpMessages();
-    EXPECT_EQ (model.getAutomatableValue (TolmEqParam::gain), 5.0f);
-    EXPECT_EQ ((double) model.getNonAutomatableValue (TolmEqNaParam::scaleFactor), 1.25);
+    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 5.0f);
+    EXPECT_EQ ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor), 1.25);
 
     // Built and deleted by the host on its own thread, while the message thread runs.
     done = false;
@@ -62,7 +62,7 @@ TEST (HostThreads, StateCallsAndTeardownOffTheMessageThreadDoNotRaceTheModel)
         for (int i = 0; i < 5; ++i)
         {
             auto temporary = std::make_unique<TolmEqPluginInstance>();
-            temporary->getParameters()[TolmEqParam::gain]->setValue (0.25f);
+            temporary->getParameters()[qvtolm::Param::gain]->setValue (0.25f);
             temporary.reset();
         }
         instance.reset();

@@ -6,26 +6,26 @@ using namespace juce;
 
 namespace
 {
-std::unique_ptr<QvCommand> make (const Identifier& id)
+std::unique_ptr<qvtolm::Command> make (const Identifier& id)
 {
-    return std::make_unique<QvCommand> (id);
+    return std::make_unique<qvtolm::Command> (id);
 }
 } // namespace
 
 TEST (PluginInstanceCommands, ShowDeviceSelectorWithoutEditorIsHeldAndTheNewestWins)
 {
     TolmEqPluginInstance instance;
-    instance.postCommand (make (QvCommands::showDeviceSelector));
-    instance.postCommand (make (QvCommands::showDeviceSelector));
+    instance.postCommand (make (qvtolm::CommandNames::showDeviceSelector));
+    instance.postCommand (make (qvtolm::CommandNames::showDeviceSelector));
     instance.dispatchNextCommand();
     const auto* first = instance.getPendingCommand();
     ASSERT_NE (first, nullptr);
     qvtest::pumpMessages();
     ASSERT_NE (instance.getPendingCommand(), nullptr);
-    EXPECT_TRUE (instance.getPendingCommand()->is (QvCommands::showDeviceSelector));
+    EXPECT_TRUE (instance.getPendingCommand()->is (qvtolm::CommandNames::showDeviceSelector));
 
     // Anything else nobody takes is dropped without effect.
     instance.postCommand (make (Identifier ("somethingElse")));
     qvtest::pumpMessages();
-    EXPECT_TRUE (instance.getPendingCommand()->is (QvCommands::showDeviceSelector));
+    EXPECT_TRUE (instance.getPendingCommand()->is (qvtolm::CommandNames::showDeviceSelector));
 }

@@ -44,11 +44,11 @@ TEST (StateRestore, ASaveRightAfterARestoreHoldsWhatWasRestored)
     TolmEqPluginInstance saved;
     auto& savedModel = saved.getParamsManager();
     const std::pair<int, juce::var> settings[] = {
-        {TolmEqNaParam::connectedDevSn, (juce::int64) 4242},
-        {TolmEqNaParam::scaleFactor, 1.25},
-        {TolmEqNaParam::analyserOnOff, true},
-        {TolmEqNaParam::analyserSpeed, 0.5},
-        {TolmEqNaParam::recallFlagOf (TolmEqParam::gain), false},
+        {qvtolm::NonAutomatableParam::connectedDevSn, (juce::int64) 4242},
+        {qvtolm::NonAutomatableParam::scaleFactor, 1.25},
+        {qvtolm::NonAutomatableParam::analyserOnOff, true},
+        {qvtolm::NonAutomatableParam::analyserSpeed, 0.5},
+        {qvtolm::NonAutomatableParam::recallFlagOf (qvtolm::Param::gain), false},
     };
     for (auto& [id, value] : settings)
         savedModel.setNonAutomatableValue (nullptr, id, value);

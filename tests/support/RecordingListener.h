@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 #include <vector>
 
 namespace qvtest
 {
 /** Records every value and gesture call it receives, in order. */
-class RecordingListener : public juce::QvParamsManager::AutomatableParamListener,
-                          public juce::QvParamsManager::NonAutomatableParamListener
+class RecordingListener : public qvtolm::ParamsManager::AutomatableParamListener,
+                          public qvtolm::ParamsManager::NonAutomatableParamListener
 {
 public:
     struct Event

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/QvDawParameter.h"
+#include "core/HostParameter.h"
 #include "hardware/TolmEqHidManager.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
@@ -60,7 +60,7 @@ struct SimulatedProcess : testing::Test
 
     static bool isConnected (TolmEqPluginInstance& instance)
     {
-        return (bool) instance.getParamsManager().getNonAutomatableValue (TolmEqNaParam::isConnected);
+        return (bool) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected);
     }
 
     /** Runs the connection attempt whenever its timer would, without waiting a second for it. */
@@ -111,9 +111,9 @@ struct SimulatedProcess : testing::Test
                                   waitMs);
     }
 
-    static QvDawParameter& hostParameter (TolmEqPluginInstance& instance, int index)
+    static qvtolm::HostParameter& hostParameter (TolmEqPluginInstance& instance, int index)
     {
-        return *dynamic_cast<QvDawParameter*> (instance.getParameters()[index]);
+        return *dynamic_cast<qvtolm::HostParameter*> (instance.getParameters()[index]);
     }
 
     static void setFromHost (TolmEqPluginInstance& instance, int index, float realValue)

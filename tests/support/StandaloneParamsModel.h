@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TolmEqParamsManager.h"
+#include "core/EqualiserParamsManager.h"
 #include "support/NullProcessor.h"
 
 namespace qvtest
@@ -18,6 +18,6 @@ struct StandaloneParamsModel
     }
 
     NullProcessor processor;
-    TolmEqParamsManager model{&processor};
+    qvtolm::EqualiserParamsManager model{&processor};
 };
 } // namespace qvtest

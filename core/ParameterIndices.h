@@ -1,7 +1,10 @@
 #pragma once
 
+namespace qvtolm
+{
+
 /** Automatable parameter indices (float values in real units, mirrored to the host). */
-namespace TolmEqParam
+namespace Param
 {
 enum Index : int
 {
@@ -21,10 +24,10 @@ enum Index : int
     count = 13,
     numRecalled = 12 // 0..11 follow the snapshots; SNAPSHOT itself does not
 };
-} // namespace TolmEqParam
+} // namespace Param
 
 /** How the unit carries an automatable parameter in its one-byte code. */
-namespace TolmEqUnitCoding
+namespace UnitCoding
 {
 enum Coding : int
 {
@@ -35,10 +38,10 @@ enum Coding : int
     hiCutSteps,  // the HI CUT knob's own steps
     gainOffset   // -8..8 dB in tenths, offset by 80
 };
-} // namespace TolmEqUnitCoding
+} // namespace UnitCoding
 
 /** Non-automatable value indices (juce::var values, saved with the project). */
-namespace TolmEqNaParam
+namespace NonAutomatableParam
 {
 enum Index : int
 {
@@ -68,4 +71,6 @@ constexpr int recallFlagOf (int parameterIndex)
 {
     return firstRecallFlag + parameterIndex;
 }
-} // namespace TolmEqNaParam
+} // namespace NonAutomatableParam
+
+} // namespace qvtolm

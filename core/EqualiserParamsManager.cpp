@@ -1,8 +1,9 @@
-#include "core/TolmEqParamsManager.h"
-#include "core/QvDawParameter.h"
+#include "core/EqualiserParamsManager.h"
+#include "core/HostParameter.h"
 #include "core/StateStreamValidator.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
 namespace
 {
@@ -14,33 +15,33 @@ enum class Kind
     snapshot
 };
 
-using Texts = StringArray (*)();
+using Texts = juce::StringArray (*)();
 
-StringArray offOnTexts()
+juce::StringArray offOnTexts()
 {
     return {"OFF", "ON"};
 }
 
-StringArray loHzTexts()
+juce::StringArray loHzTexts()
 {
     return {"20", "30", "60", "100"};
 }
 
-StringArray hiBoostKHzTexts()
+juce::StringArray hiBoostKHzTexts()
 {
     return {"3", "4", "5", "6", "8", "10", "12", "16", "20", "28"};
 }
 
-StringArray hiCutKHzTexts()
+juce::StringArray hiCutKHzTexts()
 {
     return {"5", "10", "20"};
 }
 
-StringArray snapshotTexts()
+juce::StringArray snapshotTexts()
 {
-    StringArray numbers;
+    juce::StringArray numbers;
     for (int i = 1; i <= 32; ++i)
-        numbers.add (String (i));
+        numbers.add (juce::String (i));
     return numbers;
 }
 
@@ -56,12 +57,12 @@ struct AutomatableRow
     float start, end, interval;
     double defaultValue;
     Texts texts;
-    TolmEqUnitCoding::Coding unitCoding;
+    UnitCoding::Coding unitCoding;
 };
 
-namespace Unit = TolmEqUnitCoding;
+namespace Unit = UnitCoding;
 
-constexpr AutomatableRow automatableRows[TolmEqParam::count] = {
+constexpr AutomatableRow automatableRows[Param::count] = {
     {"ENGAGE", Kind::boolean, 0.0f, 1.0f, 0.0f, 1.0, offOnTexts, Unit::engageBit},
     {"LO BOOST", Kind::continuous, 0.0f, 10.0f, continuousStep, 0.0, nullptr, Unit::tenths},
     {"LO CUT", Kind::continuous, 0.0f, 10.0f, continuousStep, 0.0, nullptr, Unit::tenths},
@@ -108,7 +109,7 @@ constexpr NonAutomatableRow liveFlagRow (const char* name)
     return {name, Sanitise::asFlag, 0.0, 0.0, 1.0, false};
 }
 
-constexpr NonAutomatableRow nonAutomatableRows[TolmEqNaParam::count] = {
+constexpr NonAutomatableRow nonAutomatableRows[NonAutomatableParam::count] = {
     liveFlagRow ("IS CONNECTED"),
     // Serial numbers are four unsigned bytes; -1 means "unread" and is never stored.
     {"CONNECTED DEV SN", Sanitise::asSerial, 0.0, 0.0, 4294967295.0},
@@ -143,27 +144,27 @@ constexpr NonAutomatableRow nonAutomatableRows[TolmEqNaParam::count] = {
 
 // JUCE's reader takes strings one byte at a time through a growing buffer, which dominates the
 // cost of a restore; the bytes were checked beforehand, so every string is terminated in bounds.
-class TerminatedStringInputStream : public MemoryInputStream
+class TerminatedStringInputStream : public juce::MemoryInputStream
 {
 public:
     TerminatedStringInputStream (const void* sourceData, size_t size)
-        : MemoryInputStream (sourceData, size, false)
+        : juce::MemoryInputStream (sourceData, size, false)
         , bytes (static_cast<const char*> (sourceData))
         , numBytes (size)
     {
     }
 
-    String readString() override
+    juce::String readString() override
     {
         const auto offset = (size_t) getPosition();
         const auto* start = bytes + offset;
         const auto* end = static_cast<const char*> (std::memchr (start, 0, numBytes - offset));
 
         if (end == nullptr)
-            return MemoryInputStream::readString();
+            return juce::MemoryInputStream::readString();
 
-        setPosition ((int64) (offset + (size_t) (end - start) + 1));
-        return String (CharPointer_UTF8 (start), CharPointer_UTF8 (end));
+        setPosition ((juce::int64) (offset + (size_t) (end - start) + 1));
+        return juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (end));
     }
 
 private:
@@ -171,46 +172,46 @@ private:
     size_t numBytes;
 };
 
-AudioProcessorParameter* createHostParameter (QvParamsManager* model, int index)
+juce::AudioProcessorParameter* createHostParameter (ParamsManager* model, int index)
 {
     const auto& row = automatableRows[index];
-    const String name (row.name);
+    const juce::String name (row.name);
 
     switch (row.kind)
     {
         case Kind::boolean:
-            return new QvDawParameterBool (model, index, name, row.defaultValue > 0.5, {});
+            return new HostBoolParameter (model, index, name, row.defaultValue > 0.5, {});
         case Kind::choice:
-            return new QvDawParameterChoice (model, index, name, row.texts(), (int) row.defaultValue, {});
+            return new HostChoiceParameter (model, index, name, row.texts(), (int) row.defaultValue, {});
         case Kind::snapshot:
-            return new SnapshotParameter (model, index, name, row.texts(), (int) row.defaultValue, {});
+            return new SnapshotHostParameter (model, index, name, row.texts(), (int) row.defaultValue, {});
         case Kind::continuous:
             break;
     }
 
-    return new QvDawParameter (model, index, name, TolmEqParamsManager::getParameterRange (index), (float) row.defaultValue, {});
+    return new HostParameter (model, index, name, EqualiserParamsManager::getParameterRange (index), (float) row.defaultValue, {});
 }
 } // namespace
 
-const Identifier TolmEqParamsManager::stateType ("TolmEq_QV_0_9_0_BUILD");
+const juce::Identifier EqualiserParamsManager::stateType ("TolmEq_QV_0_9_0_BUILD");
 
 namespace StateIds
 {
-const Identifier snapshot ("SNAPSHOT");
-const Identifier snapNo ("SNAP_NO");
-const Identifier param ("PARAM");
-const Identifier settings ("SETTINGS");
-const Identifier naParam ("NA_PARAM");
-const Identifier name ("NAME");
-const Identifier paramId ("PARAM_ID");
-const Identifier value ("VALUE");
+const juce::Identifier snapshot ("SNAPSHOT");
+const juce::Identifier snapNo ("SNAP_NO");
+const juce::Identifier param ("PARAM");
+const juce::Identifier settings ("SETTINGS");
+const juce::Identifier naParam ("NA_PARAM");
+const juce::Identifier name ("NAME");
+const juce::Identifier paramId ("PARAM_ID");
+const juce::Identifier value ("VALUE");
 } // namespace StateIds
 
-TolmEqParamsManager::TolmEqParamsManager (AudioProcessor* ownerToUse)
-    : QvParamsManager (ownerToUse)
+EqualiserParamsManager::EqualiserParamsManager (juce::AudioProcessor* ownerToUse)
+    : ParamsManager (ownerToUse)
     , owner (ownerToUse)
 {
-    for (int i = 0; i < TolmEqParam::count; ++i)
+    for (int i = 0; i < Param::count; ++i)
     {
         addAutomatableParameter (createHostParameter (this, i));
 
@@ -222,67 +223,67 @@ TolmEqParamsManager::TolmEqParamsManager (AudioProcessor* ownerToUse)
         addAutomatableListener (&undoManager, i, true);
     }
 
-    for (int n = 0; n < TolmEqNaParam::count; ++n)
+    for (int n = 0; n < NonAutomatableParam::count; ++n)
         addNonAutomatableParameter (getNonAutomatableDefault (n));
 }
 
-TolmEqParamsManager::~TolmEqParamsManager()
+EqualiserParamsManager::~EqualiserParamsManager()
 {
     cancelPendingUpdate();
 
-    for (int i = 0; i < TolmEqParam::count; ++i)
+    for (int i = 0; i < Param::count; ++i)
         removeAutomatableListener (&undoManager, i);
 }
 
-void TolmEqParamsManager::setAutomatableValue (AutomatableParamListener* source, int index, float value)
+void EqualiserParamsManager::setAutomatableValue (AutomatableParamListener* source, int index, float value)
 {
-    if (!isPositiveAndBelow (index, getNumAutomatableParameters()))
+    if (!juce::isPositiveAndBelow (index, getNumAutomatableParameters()))
         return;
 
-    QvParamsManager::setAutomatableValue (source, index, value);
+    ParamsManager::setAutomatableValue (source, index, value);
 
     if (snapshotStore.setCurrentValue (index, value))
         triggerAsyncUpdate();
 }
 
-void TolmEqParamsManager::beginParameterGesture (AutomatableParamListener* source, int index)
+void EqualiserParamsManager::beginParameterGesture (AutomatableParamListener* source, int index)
 {
-    QvParamsManager::beginParameterGesture (source, index);
+    ParamsManager::beginParameterGesture (source, index);
 }
 
-void TolmEqParamsManager::endParameterGesture (AutomatableParamListener* source, int index)
+void EqualiserParamsManager::endParameterGesture (AutomatableParamListener* source, int index)
 {
-    QvParamsManager::endParameterGesture (source, index);
+    ParamsManager::endParameterGesture (source, index);
 }
 
-void TolmEqParamsManager::setNonAutomatableValue (NonAutomatableParamListener* source, int index, var value)
+void EqualiserParamsManager::setNonAutomatableValue (NonAutomatableParamListener* source, int index, juce::var value)
 {
-    QvParamsManager::setNonAutomatableValue (source, index, value);
+    ParamsManager::setNonAutomatableValue (source, index, value);
 }
 
-bool TolmEqParamsManager::commandReceived (const QvCommand& command)
+bool EqualiserParamsManager::commandReceived (const Command& command)
 {
-    if (command.is (QvCommands::undo) || command.is (QvCommands::redo))
+    if (command.is (CommandNames::undo) || command.is (CommandNames::redo))
     {
         // Undo restores SNAPSHOT together with the values; the recall that the change of SNAPSHOT
         // starts would run on top of them and open a step of its own, dropping the redo tail.
-        if (command.is (QvCommands::undo) ? undoManager.undo() : undoManager.redo())
+        if (command.is (CommandNames::undo) ? undoManager.undo() : undoManager.redo())
             cancelPendingUpdate();
         return true;
     }
 
-    if (command.is (QvCommands::copy))
+    if (command.is (CommandNames::copy))
     {
         snapshotStore.copyFrom (*this);
-        setNonAutomatableValue (nullptr, TolmEqNaParam::canPaste, true);
+        setNonAutomatableValue (nullptr, NonAutomatableParam::canPaste, true);
         return true;
     }
 
-    if (command.is (QvCommands::paste))
+    if (command.is (CommandNames::paste))
     {
         if (snapshotStore.hasCopy())
         {
-            for (int i = 0; i < TolmEqParam::numRecalled; ++i)
+            for (int i = 0; i < Param::numRecalled; ++i)
                 setAutomatableValueInGesture (nullptr, i, snapshotStore.getCopiedValue (i));
         }
         return true;
@@ -291,7 +292,7 @@ bool TolmEqParamsManager::commandReceived (const QvCommand& command)
     return false;
 }
 
-void TolmEqParamsManager::handleAsyncUpdate()
+void EqualiserParamsManager::handleAsyncUpdate()
 {
     // The recall of the snapshot that is current now, for every parameter whose flag is set.
     const auto snapshot = snapshotStore.getCurrentSnapshot();
@@ -300,27 +301,27 @@ void TolmEqParamsManager::handleAsyncUpdate()
     // the old row's values, and its undo would write them into the new row.
     undoManager.joinCurrentStep();
 
-    for (int i = 0; i < TolmEqParam::numRecalled; ++i)
+    for (int i = 0; i < Param::numRecalled; ++i)
     {
-        if (!(bool) getNonAutomatableValue (TolmEqNaParam::recallFlagOf (i)))
+        if (!(bool) getNonAutomatableValue (NonAutomatableParam::recallFlagOf (i)))
             continue;
 
         setAutomatableValueInGesture (nullptr, i, snapshotStore.getValue (i, snapshot));
     }
 }
 
-ValueTree TolmEqParamsManager::writeStateTree() const
+juce::ValueTree EqualiserParamsManager::writeStateTree() const
 {
-    ValueTree root (stateType);
+    juce::ValueTree root (stateType);
 
     for (int s = 0; s < SnapshotStore::numSnapshots; ++s)
     {
-        ValueTree snapshot (StateIds::snapshot);
+        juce::ValueTree snapshot (StateIds::snapshot);
         snapshot.setProperty (StateIds::snapNo, s, nullptr);
 
-        for (int i = 0; i < TolmEqParam::count; ++i)
+        for (int i = 0; i < Param::count; ++i)
         {
-            ValueTree param (StateIds::param);
+            juce::ValueTree param (StateIds::param);
             param.setProperty (StateIds::name, getParameterName (i), nullptr);
             param.setProperty (StateIds::paramId, i, nullptr);
             param.setProperty (StateIds::value, (double) snapshotStore.getValue (i, s), nullptr);
@@ -330,11 +331,11 @@ ValueTree TolmEqParamsManager::writeStateTree() const
         root.appendChild (snapshot, nullptr);
     }
 
-    ValueTree settings (StateIds::settings);
+    juce::ValueTree settings (StateIds::settings);
 
-    for (int n = 0; n < TolmEqNaParam::count; ++n)
+    for (int n = 0; n < NonAutomatableParam::count; ++n)
     {
-        ValueTree naParam (StateIds::naParam);
+        juce::ValueTree naParam (StateIds::naParam);
         naParam.setProperty (StateIds::name, getNonAutomatableName (n), nullptr);
         naParam.setProperty (StateIds::paramId, n, nullptr);
         naParam.setProperty (StateIds::value, getNonAutomatableValue (n), nullptr);
@@ -345,18 +346,18 @@ ValueTree TolmEqParamsManager::writeStateTree() const
     return root;
 }
 
-void TolmEqParamsManager::readStateTree (const void* data, int size)
+void EqualiserParamsManager::readStateTree (const void* data, int size)
 {
     if (data == nullptr || size <= 0 || !StateStreamValidator::isWellFormed (data, (size_t) size))
         return;
 
     TerminatedStringInputStream stream (data, (size_t) size);
-    const auto root = ValueTree::readFromStream (stream);
+    const auto root = juce::ValueTree::readFromStream (stream);
     if (!root.isValid() || root.getType() != stateType)
         return;
 
     // Held until the snapshots are applied: the settings arrive after the reader's own gestures.
-    std::array<var, TolmEqNaParam::count> settings;
+    std::array<juce::var, NonAutomatableParam::count> settings;
 
     for (const auto& child : root)
     {
@@ -367,11 +368,11 @@ void TolmEqParamsManager::readStateTree (const void* data, int size)
                 readSettingsParam (setting, settings);
     }
 
-    const auto toRestore = SnapshotStore::snapshotIndexFor (snapshotStore.getValue (TolmEqParam::snapshot, 0));
+    const auto toRestore = SnapshotStore::snapshotIndexFor (snapshotStore.getValue (Param::snapshot, 0));
 
-    setAutomatableValueInGesture (nullptr, TolmEqParam::snapshot, snapshotStore.getValue (TolmEqParam::snapshot, toRestore));
+    setAutomatableValueInGesture (nullptr, Param::snapshot, snapshotStore.getValue (Param::snapshot, toRestore));
 
-    for (int i = 0; i < TolmEqParam::numRecalled; ++i)
+    for (int i = 0; i < Param::numRecalled; ++i)
         setAutomatableValueInGesture (nullptr, i, snapshotStore.getValue (i, toRestore));
 
     // The recall queued by setting SNAPSHOT would only repeat these values, and when it ran after
@@ -380,12 +381,12 @@ void TolmEqParamsManager::readStateTree (const void* data, int size)
 
     // Set here, not a message-loop turn later: the caller holds the message thread, and a host
     // that saves or a connection attempt that runs right after the restore must see them.
-    for (int id = 0; id < TolmEqNaParam::count; ++id)
+    for (int id = 0; id < NonAutomatableParam::count; ++id)
         if (!settings[(size_t) id].isVoid())
             setNonAutomatableValue (nullptr, id, settings[(size_t) id]);
 }
 
-void TolmEqParamsManager::applySnapshotParam (const ValueTree& snapshot)
+void EqualiserParamsManager::applySnapshotParam (const juce::ValueTree& snapshot)
 {
     const int s = snapshot.getProperty (StateIds::snapNo, 0);
 
@@ -394,7 +395,7 @@ void TolmEqParamsManager::applySnapshotParam (const ValueTree& snapshot)
         const auto param = snapshot.getChild (k);
         const int id = param.getProperty (StateIds::paramId, 0);
 
-        if (!param.hasType (StateIds::param) || !isPositiveAndBelow (s, SnapshotStore::numSnapshots) || !isPositiveAndBelow (id, (int) TolmEqParam::count))
+        if (!param.hasType (StateIds::param) || !juce::isPositiveAndBelow (s, SnapshotStore::numSnapshots) || !juce::isPositiveAndBelow (id, (int) Param::count))
             continue;
 
         // A missing value falls back to the default of the child's position, as the writer's order implies.
@@ -404,18 +405,18 @@ void TolmEqParamsManager::applySnapshotParam (const ValueTree& snapshot)
     }
 }
 
-void TolmEqParamsManager::readSettingsParam (const ValueTree& setting, std::array<var, TolmEqNaParam::count>& settings) const
+void EqualiserParamsManager::readSettingsParam (const juce::ValueTree& setting, std::array<juce::var, NonAutomatableParam::count>& settings) const
 {
     if (!setting.hasProperty (StateIds::paramId))
         return;
 
     const int id = setting.getProperty (StateIds::paramId);
 
-    if (!isPositiveAndBelow (id, (int) TolmEqNaParam::count) || !nonAutomatableRows[id].restored)
+    if (!juce::isPositiveAndBelow (id, (int) NonAutomatableParam::count) || !nonAutomatableRows[id].restored)
         return;
 
     // A unit this instance has already chosen wins over the saved one.
-    if (id == TolmEqNaParam::connectedDevSn && (int64) getNonAutomatableValue (id) != 0)
+    if (id == NonAutomatableParam::connectedDevSn && (juce::int64) getNonAutomatableValue (id) != 0)
         return;
 
     const auto current = getNonAutomatableValue (id);
@@ -423,25 +424,25 @@ void TolmEqParamsManager::readSettingsParam (const ValueTree& setting, std::arra
     settings[(size_t) id] = sanitiseNonAutomatable (id, v, current);
 }
 
-float TolmEqParamsManager::sanitiseAutomatable (int index, double value) const
+float EqualiserParamsManager::sanitiseAutomatable (int index, double value) const
 {
     if (!std::isfinite (value))
         return (float) getParameterDefault (index);
 
-    if (auto* parameter = dynamic_cast<QvDawParameter*> (getHostParameter (index)))
-        return jlimit (parameter->getRange().start, parameter->getRange().end, (float) value);
+    if (auto* parameter = dynamic_cast<HostParameter*> (getHostParameter (index)))
+        return juce::jlimit (parameter->getRange().start, parameter->getRange().end, (float) value);
 
     return (float) value;
 }
 
-var TolmEqParamsManager::sanitiseNonAutomatable (int index, const var& value, const var& fallback)
+juce::var EqualiserParamsManager::sanitiseNonAutomatable (int index, const juce::var& value, const juce::var& fallback)
 {
     const bool readable = value.isBool() || value.isInt() || value.isInt64() || value.isDouble();
 
     if (!readable)
         return fallback;
 
-    if (!isPositiveAndBelow (index, (int) TolmEqNaParam::count))
+    if (!juce::isPositiveAndBelow (index, (int) NonAutomatableParam::count))
         return value;
 
     const auto& row = nonAutomatableRows[index];
@@ -452,62 +453,62 @@ var TolmEqParamsManager::sanitiseNonAutomatable (int index, const var& value, co
         case Sanitise::asFlag:
             return (bool) value;
         case Sanitise::asSerial:
-            return (int64) (std::isfinite (d) ? jlimit (row.low, row.high, d) : 0.0);
+            return (juce::int64) (std::isfinite (d) ? juce::jlimit (row.low, row.high, d) : 0.0);
         case Sanitise::inRealRange:
-            return std::isfinite (d) ? jlimit (row.low, row.high, d) : row.defaultValue;
+            return std::isfinite (d) ? juce::jlimit (row.low, row.high, d) : row.defaultValue;
         case Sanitise::inIntRange:
-            return std::isfinite (d) ? var ((int) jlimit (row.low, row.high, d)) : getNonAutomatableDefault (index);
+            return std::isfinite (d) ? juce::var ((int) juce::jlimit (row.low, row.high, d)) : getNonAutomatableDefault (index);
     }
 
     return value;
 }
 
-void TolmEqParamsManager::resetToDefaults()
+void EqualiserParamsManager::resetToDefaults()
 {
-    for (int i = 0; i < TolmEqParam::numRecalled; ++i)
+    for (int i = 0; i < Param::numRecalled; ++i)
         setAutomatableValueInGesture (nullptr, i, (float) getParameterDefault (i));
 }
 
-String TolmEqParamsManager::getParameterName (int index)
+juce::String EqualiserParamsManager::getParameterName (int index)
 {
-    return isPositiveAndBelow (index, (int) TolmEqParam::count) ? String (automatableRows[index].name) : String();
+    return juce::isPositiveAndBelow (index, (int) Param::count) ? juce::String (automatableRows[index].name) : juce::String();
 }
 
-StringArray TolmEqParamsManager::getParameterChoices (int index)
+juce::StringArray EqualiserParamsManager::getParameterChoices (int index)
 {
-    if (isPositiveAndBelow (index, (int) TolmEqParam::count) && automatableRows[index].texts != nullptr)
+    if (juce::isPositiveAndBelow (index, (int) Param::count) && automatableRows[index].texts != nullptr)
         return automatableRows[index].texts();
 
     return {"CHOICE 1", "CHOICE 2"};
 }
 
-NormalisableRange<float> TolmEqParamsManager::getParameterRange (int index)
+juce::NormalisableRange<float> EqualiserParamsManager::getParameterRange (int index)
 {
-    if (!isPositiveAndBelow (index, (int) TolmEqParam::count))
+    if (!juce::isPositiveAndBelow (index, (int) Param::count))
         return {0.0f, 1.0f, 0.0f, 1.0f};
 
     const auto& row = automatableRows[index];
     return {row.start, row.end, row.interval, 1.0f};
 }
 
-double TolmEqParamsManager::getParameterDefault (int index)
+double EqualiserParamsManager::getParameterDefault (int index)
 {
-    return isPositiveAndBelow (index, (int) TolmEqParam::count) ? automatableRows[index].defaultValue : 0.0;
+    return juce::isPositiveAndBelow (index, (int) Param::count) ? automatableRows[index].defaultValue : 0.0;
 }
 
-TolmEqUnitCoding::Coding TolmEqParamsManager::getUnitCoding (int index)
+UnitCoding::Coding EqualiserParamsManager::getUnitCoding (int index)
 {
-    return isPositiveAndBelow (index, (int) TolmEqParam::count) ? automatableRows[index].unitCoding : TolmEqUnitCoding::none;
+    return juce::isPositiveAndBelow (index, (int) Param::count) ? automatableRows[index].unitCoding : UnitCoding::none;
 }
 
-String TolmEqParamsManager::getNonAutomatableName (int index)
+juce::String EqualiserParamsManager::getNonAutomatableName (int index)
 {
-    return isPositiveAndBelow (index, (int) TolmEqNaParam::count) ? String (nonAutomatableRows[index].name) : String();
+    return juce::isPositiveAndBelow (index, (int) NonAutomatableParam::count) ? juce::String (nonAutomatableRows[index].name) : juce::String();
 }
 
-var TolmEqParamsManager::getNonAutomatableDefault (int index)
+juce::var EqualiserParamsManager::getNonAutomatableDefault (int index)
 {
-    if (!isPositiveAndBelow (index, (int) TolmEqNaParam::count))
+    if (!juce::isPositiveAndBelow (index, (int) NonAutomatableParam::count))
         return -1;
 
     const auto& row = nonAutomatableRows[index];
@@ -517,7 +518,7 @@ var TolmEqParamsManager::getNonAutomatableDefault (int index)
         case Sanitise::asFlag:
             return row.defaultValue != 0.0;
         case Sanitise::asSerial:
-            return (int64) row.defaultValue;
+            return (juce::int64) row.defaultValue;
         case Sanitise::inIntRange:
             return (int) row.defaultValue;
         case Sanitise::inRealRange:
@@ -526,3 +527,5 @@ var TolmEqParamsManager::getNonAutomatableDefault (int index)
 
     return row.defaultValue;
 }
+
+} // namespace qvtolm

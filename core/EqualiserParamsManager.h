@@ -1,29 +1,32 @@
 #pragma once
 
 #include "core/CommandManager.h"
-#include "core/QvParamsManager.h"
+#include "core/ParameterIndices.h"
+#include "core/ParamsManager.h"
 #include "core/SnapshotStore.h"
-#include "core/TolmEqParameterIndices.h"
-#include "core/TolmEqUndoManager.h"
+#include "core/UndoHistory.h"
 #include <array>
+
+namespace qvtolm
+{
 
 /** The product's parameter model: the 13 automatable parameters and 29 non-automatable values
     of the equaliser, their host parameters, the snapshots, the undo history, copy and paste,
     and the saved state. */
-class TolmEqParamsManager : public juce::QvParamsManager,
-                            public juce::CommandListener,
-                            public juce::AsyncUpdater
+class EqualiserParamsManager : public ParamsManager,
+                               public CommandListener,
+                               public juce::AsyncUpdater
 {
 public:
-    explicit TolmEqParamsManager (juce::AudioProcessor* owner);
-    ~TolmEqParamsManager() override;
+    explicit EqualiserParamsManager (juce::AudioProcessor* owner);
+    ~EqualiserParamsManager() override;
 
     void setAutomatableValue (AutomatableParamListener* source, int index, float value) override;
     void beginParameterGesture (AutomatableParamListener* source, int index) override;
     void endParameterGesture (AutomatableParamListener* source, int index) override;
     void setNonAutomatableValue (NonAutomatableParamListener* source, int index, juce::var value) override;
 
-    bool commandReceived (const juce::QvCommand& command) override;
+    bool commandReceived (const Command& command) override;
     void handleAsyncUpdate() override;
 
     /** Parameters 0..11 to their defaults, each within its own gesture; SNAPSHOT is left alone. */
@@ -39,7 +42,7 @@ public:
 
     static const juce::Identifier stateType;
 
-    TolmEqUndoManager& getUndoManager() { return undoManager; }
+    UndoHistory& getUndoManager() { return undoManager; }
     SnapshotStore& getSnapshotStore() { return snapshotStore; }
     const SnapshotStore& getSnapshotStore() const { return snapshotStore; }
 
@@ -47,7 +50,7 @@ public:
     static juce::StringArray getParameterChoices (int index);
     static juce::NormalisableRange<float> getParameterRange (int index);
     static double getParameterDefault (int index);
-    static TolmEqUnitCoding::Coding getUnitCoding (int index);
+    static UnitCoding::Coding getUnitCoding (int index);
     static juce::String getNonAutomatableName (int index);
     static juce::var getNonAutomatableDefault (int index);
 
@@ -58,11 +61,13 @@ public:
 
 private:
     void applySnapshotParam (const juce::ValueTree& snapshot);
-    void readSettingsParam (const juce::ValueTree& setting, std::array<juce::var, TolmEqNaParam::count>& settings) const;
+    void readSettingsParam (const juce::ValueTree& setting, std::array<juce::var, NonAutomatableParam::count>& settings) const;
 
     juce::AudioProcessor* owner;
-    TolmEqUndoManager undoManager{this};
+    UndoHistory undoManager{this};
     SnapshotStore snapshotStore{this};
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqParamsManager)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualiserParamsManager)
 };
+
+} // namespace qvtolm

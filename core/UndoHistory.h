@@ -1,24 +1,27 @@
 #pragma once
 
-#include "core/QvParamsManager.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
+#include "core/ParamsManager.h"
 #include <array>
 #include <functional>
 #include <vector>
 
+namespace qvtolm
+{
+
 /** The undo history of the 13 automatable values, cut into steps by change gestures: a gesture that
     starts after a quiet time opens a new step, and everything until the next such gesture belongs
     to it. Message thread only. */
-class TolmEqUndoManager : public juce::QvParamsManager::AutomatableParamListener
+class UndoHistory : public ParamsManager::AutomatableParamListener
 {
 public:
-    using State = std::array<float, TolmEqParam::count>;
+    using State = std::array<float, Param::count>;
     using Clock = std::function<juce::uint32()>;
 
     static constexpr int quietInterval = 500;
     static constexpr int maximumStates = 33;
 
-    explicit TolmEqUndoManager (juce::QvParamsManager* manager);
+    explicit UndoHistory (ParamsManager* manager);
 
     void parameterValueChanged (int index, float value) override;
     void parameterGestureChanged (int index, bool starting) override;
@@ -46,7 +49,7 @@ private:
     bool apply (const State& state);
     void publish();
 
-    juce::QvParamsManager* manager;
+    ParamsManager* manager;
     Clock clock;
     int depth = 0;
     bool recalling = false;
@@ -54,3 +57,5 @@ private:
     juce::uint32 lastEdge = 0;
     std::vector<State> states;
 };
+
+} // namespace qvtolm

@@ -3,14 +3,14 @@
 #include "core/ListenerArray.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace juce
+namespace qvtolm
 {
 
 /** The single store of every setting: automatable parameters (index 0..n, float in real units,
     mirrored to the host) and non-automatable values (index 0..m, juce::var, saved with the project).
     Every change names its source; the source is never told of its own change.
     Message thread only, except while an instance is built or its saved state is restored. */
-class QvParamsManager
+class ParamsManager
 {
 public:
     class AutomatableParamListener
@@ -18,21 +18,21 @@ public:
     public:
         virtual ~AutomatableParamListener() = default;
         virtual void parameterValueChanged (int index, float value) = 0;
-        virtual void parameterGestureChanged (int index, bool starting) { ignoreUnused (index, starting); }
+        virtual void parameterGestureChanged (int index, bool starting) { juce::ignoreUnused (index, starting); }
     };
 
     class NonAutomatableParamListener
     {
     public:
         virtual ~NonAutomatableParamListener() = default;
-        virtual void nonAutomatableValueChanged (int index, var value) = 0;
+        virtual void nonAutomatableValueChanged (int index, juce::var value) = 0;
     };
 
     struct AutomatableParameter
     {
-        AudioProcessorParameter* hostParameter = nullptr;
-        qvtolm::ListenerArray<AutomatableParamListener> listeners;
-        QvParamsManager* manager = nullptr;
+        juce::AudioProcessorParameter* hostParameter = nullptr;
+        ListenerArray<AutomatableParamListener> listeners;
+        ParamsManager* manager = nullptr;
         int index = 0;
         float value = 0.0f;
         int gestureCount = 0;
@@ -40,26 +40,26 @@ public:
 
     struct NonAutomatableParameter
     {
-        var value;
-        qvtolm::ListenerArray<NonAutomatableParamListener> listeners;
+        juce::var value;
+        ListenerArray<NonAutomatableParamListener> listeners;
     };
 
-    explicit QvParamsManager (AudioProcessor* owner);
-    virtual ~QvParamsManager();
+    explicit ParamsManager (juce::AudioProcessor* owner);
+    virtual ~ParamsManager();
 
     virtual void setAutomatableValue (AutomatableParamListener* source, int index, float value);
     virtual void beginParameterGesture (AutomatableParamListener* source, int index);
     virtual void endParameterGesture (AutomatableParamListener* source, int index);
-    virtual void setNonAutomatableValue (NonAutomatableParamListener* source, int index, var value);
+    virtual void setNonAutomatableValue (NonAutomatableParamListener* source, int index, juce::var value);
 
     /** One change as a gesture of its own: begin, set, end. */
     void setAutomatableValueInGesture (AutomatableParamListener* source, int index, float value);
 
-    void addAutomatableParameter (AudioProcessorParameter* hostParameter);
-    void addNonAutomatableParameter (var initialValue);
+    void addAutomatableParameter (juce::AudioProcessorParameter* hostParameter);
+    void addNonAutomatableParameter (juce::var initialValue);
 
     float getAutomatableValue (int index) const;
-    var getNonAutomatableValue (int index) const;
+    juce::var getNonAutomatableValue (int index) const;
 
     void addAutomatableListener (AutomatableParamListener* listener, int index, bool dontNotify);
     void removeAutomatableListener (AutomatableParamListener* listener, int index);
@@ -68,9 +68,9 @@ public:
 
     int getNumAutomatableParameters() const { return automatableRecords.size(); }
     int getNumNonAutomatableParameters() const { return nonAutomatableRecords.size(); }
-    AudioProcessorParameter* getHostParameter (int index) const;
+    juce::AudioProcessorParameter* getHostParameter (int index) const;
     int getGestureDepth (int index) const;
-    AudioProcessor* getOwner() const { return owner; }
+    juce::AudioProcessor* getOwner() const { return owner; }
 
     /** How many listeners follow a non-automatable value (0 for an unknown index); message thread. */
     int getNumNonAutomatableListeners (int index) const
@@ -79,14 +79,14 @@ public:
     }
 
 private:
-    bool isAutomatableIndex (int index) const { return isPositiveAndBelow (index, automatableRecords.size()); }
-    bool isNonAutomatableIndex (int index) const { return isPositiveAndBelow (index, nonAutomatableRecords.size()); }
+    bool isAutomatableIndex (int index) const { return juce::isPositiveAndBelow (index, automatableRecords.size()); }
+    bool isNonAutomatableIndex (int index) const { return juce::isPositiveAndBelow (index, nonAutomatableRecords.size()); }
 
-    AudioProcessor* owner;
-    OwnedArray<AutomatableParameter> automatableRecords;
-    OwnedArray<NonAutomatableParameter> nonAutomatableRecords;
+    juce::AudioProcessor* owner;
+    juce::OwnedArray<AutomatableParameter> automatableRecords;
+    juce::OwnedArray<NonAutomatableParameter> nonAutomatableRecords;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvParamsManager)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamsManager)
 };
 
-} // namespace juce
+} // namespace qvtolm

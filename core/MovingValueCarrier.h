@@ -1,14 +1,17 @@
 #pragma once
 
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 
-/** Like AsyncNaParam, but moves the held value out on delivery, leaving it void until the next
+namespace qvtolm
+{
+
+/** Like CopyingValueCarrier, but moves the held value out on delivery, leaving it void until the next
     setValue. Guarded by a one-byte spin lock held only for the move of one var. */
-class ThreadBarierNonAutomatableParameter : private juce::AsyncUpdater
+class MovingValueCarrier : private juce::AsyncUpdater
 {
 public:
-    ThreadBarierNonAutomatableParameter (juce::QvParamsManager* manager, int index);
-    ~ThreadBarierNonAutomatableParameter() override;
+    MovingValueCarrier (ParamsManager* manager, int index);
+    ~MovingValueCarrier() override;
 
     /** Any thread. */
     void setValue (juce::var newValue);
@@ -24,10 +27,12 @@ private:
     void lock();
     void unlock();
 
-    juce::QvParamsManager* manager;
+    ParamsManager* manager;
     const int index;
     std::atomic<juce::uint8> lockByte{0};
     juce::var value;
 
-    JUCE_DECLARE_NON_COPYABLE (ThreadBarierNonAutomatableParameter)
+    JUCE_DECLARE_NON_COPYABLE (MovingValueCarrier)
 };
+
+} // namespace qvtolm

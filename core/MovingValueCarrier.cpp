@@ -1,17 +1,20 @@
-#include "core/ThreadBarierNonAutomatableParameter.h"
+#include "core/MovingValueCarrier.h"
 
-ThreadBarierNonAutomatableParameter::ThreadBarierNonAutomatableParameter (juce::QvParamsManager* managerToUse, int indexToUse)
+namespace qvtolm
+{
+
+MovingValueCarrier::MovingValueCarrier (ParamsManager* managerToUse, int indexToUse)
     : manager (managerToUse)
     , index (indexToUse)
 {
 }
 
-ThreadBarierNonAutomatableParameter::~ThreadBarierNonAutomatableParameter()
+MovingValueCarrier::~MovingValueCarrier()
 {
     cancelPendingUpdate();
 }
 
-void ThreadBarierNonAutomatableParameter::lock()
+void MovingValueCarrier::lock()
 {
     for (;;)
     {
@@ -21,12 +24,12 @@ void ThreadBarierNonAutomatableParameter::lock()
     }
 }
 
-void ThreadBarierNonAutomatableParameter::unlock()
+void MovingValueCarrier::unlock()
 {
     lockByte.store (0, std::memory_order_release);
 }
 
-void ThreadBarierNonAutomatableParameter::setValue (juce::var newValue)
+void MovingValueCarrier::setValue (juce::var newValue)
 {
     lock();
     std::swap (value, newValue);
@@ -35,7 +38,7 @@ void ThreadBarierNonAutomatableParameter::setValue (juce::var newValue)
     // newValue (the replaced one) is destroyed here, outside the lock.
 }
 
-bool ThreadBarierNonAutomatableParameter::hasPendingValue()
+bool MovingValueCarrier::hasPendingValue()
 {
     lock();
     const auto pending = !value.isVoid();
@@ -43,12 +46,12 @@ bool ThreadBarierNonAutomatableParameter::hasPendingValue()
     return pending;
 }
 
-juce::var ThreadBarierNonAutomatableParameter::getValue() const
+juce::var MovingValueCarrier::getValue() const
 {
     return manager->getNonAutomatableValue (index);
 }
 
-void ThreadBarierNonAutomatableParameter::handleAsyncUpdate()
+void MovingValueCarrier::handleAsyncUpdate()
 {
     juce::var delivered;
     lock();
@@ -62,3 +65,5 @@ void ThreadBarierNonAutomatableParameter::handleAsyncUpdate()
 
     manager->setNonAutomatableValue (nullptr, index, delivered);
 }
+
+} // namespace qvtolm

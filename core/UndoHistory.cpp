@@ -1,6 +1,9 @@
-#include "core/TolmEqUndoManager.h"
+#include "core/UndoHistory.h"
 
-TolmEqUndoManager::TolmEqUndoManager (juce::QvParamsManager* managerToUse)
+namespace qvtolm
+{
+
+UndoHistory::UndoHistory (ParamsManager* managerToUse)
     : manager (managerToUse)
     , clock ([]
              { return juce::Time::getApproximateMillisecondCounter(); })
@@ -10,21 +13,21 @@ TolmEqUndoManager::TolmEqUndoManager (juce::QvParamsManager* managerToUse)
     states.reserve (maximumStates + 1);
 }
 
-void TolmEqUndoManager::setClock (Clock newClock)
+void UndoHistory::setClock (Clock newClock)
 {
     clock = std::move (newClock);
     lastEdge = clock();
 }
 
-void TolmEqUndoManager::parameterValueChanged (int index, float value)
+void UndoHistory::parameterValueChanged (int index, float value)
 {
-    if (!juce::isPositiveAndBelow (index, (int) TolmEqParam::count))
+    if (!juce::isPositiveAndBelow (index, (int) Param::count))
         return;
 
     // A snapshot switch without a gesture (host automation) is an edge of its own: the state
     // before it must keep the old SNAPSHOT, or its undo would write this row's values into the
     // newly selected one. The recall's gestures that follow join the step opened here.
-    if (index == TolmEqParam::snapshot && !recalling && depth == 0 && value != states[(size_t) current][(size_t) index])
+    if (index == Param::snapshot && !recalling && depth == 0 && value != states[(size_t) current][(size_t) index])
     {
         edge();
         publish();
@@ -33,7 +36,7 @@ void TolmEqUndoManager::parameterValueChanged (int index, float value)
     states[(size_t) current][(size_t) index] = value;
 }
 
-void TolmEqUndoManager::parameterGestureChanged (int, bool starting)
+void UndoHistory::parameterGestureChanged (int, bool starting)
 {
     if (recalling)
         return;
@@ -43,7 +46,7 @@ void TolmEqUndoManager::parameterGestureChanged (int, bool starting)
     publish();
 }
 
-void TolmEqUndoManager::edge()
+void UndoHistory::edge()
 {
     const auto now = clock();
 
@@ -63,7 +66,7 @@ void TolmEqUndoManager::edge()
     lastEdge = now;
 }
 
-bool TolmEqUndoManager::undo()
+bool UndoHistory::undo()
 {
     if (current == 0)
         return false;
@@ -74,7 +77,7 @@ bool TolmEqUndoManager::undo()
     return snapshotChanged;
 }
 
-bool TolmEqUndoManager::redo()
+bool UndoHistory::redo()
 {
     if (current + 1 >= (int) states.size())
         return false;
@@ -85,7 +88,7 @@ bool TolmEqUndoManager::redo()
     return snapshotChanged;
 }
 
-bool TolmEqUndoManager::apply (const State& state)
+bool UndoHistory::apply (const State& state)
 {
     const auto target = state; // the listener calls below write into the current state
     recalling = true;
@@ -100,17 +103,19 @@ bool TolmEqUndoManager::apply (const State& state)
 
     // SNAPSHOT first: the values that follow belong to the row of the snapshot being restored,
     // not to the row that happens to be current.
-    const auto snapshotChanged = setIfDifferent (TolmEqParam::snapshot);
+    const auto snapshotChanged = setIfDifferent (Param::snapshot);
 
-    for (int i = 0; i < TolmEqParam::numRecalled; ++i)
+    for (int i = 0; i < Param::numRecalled; ++i)
         setIfDifferent (i);
 
     recalling = false;
     return snapshotChanged;
 }
 
-void TolmEqUndoManager::publish()
+void UndoHistory::publish()
 {
-    manager->setNonAutomatableValue (nullptr, TolmEqNaParam::canUndo, canUndo());
-    manager->setNonAutomatableValue (nullptr, TolmEqNaParam::canRedo, canRedo());
+    manager->setNonAutomatableValue (nullptr, NonAutomatableParam::canUndo, canUndo());
+    manager->setNonAutomatableValue (nullptr, NonAutomatableParam::canRedo, canRedo());
 }
+
+} // namespace qvtolm

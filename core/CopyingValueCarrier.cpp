@@ -1,17 +1,20 @@
-#include "core/AsyncNaParam.h"
+#include "core/CopyingValueCarrier.h"
 
-AsyncNaParam::AsyncNaParam (juce::QvParamsManager* managerToUse, int indexToUse)
+namespace qvtolm
+{
+
+CopyingValueCarrier::CopyingValueCarrier (ParamsManager* managerToUse, int indexToUse)
     : manager (managerToUse)
     , index (indexToUse)
 {
 }
 
-AsyncNaParam::~AsyncNaParam()
+CopyingValueCarrier::~CopyingValueCarrier()
 {
     cancelPendingUpdate();
 }
 
-void AsyncNaParam::setValue (const juce::var& newValue)
+void CopyingValueCarrier::setValue (const juce::var& newValue)
 {
     {
         const juce::SpinLock::ScopedLockType lock (valueLock);
@@ -20,7 +23,7 @@ void AsyncNaParam::setValue (const juce::var& newValue)
     triggerAsyncUpdate();
 }
 
-void AsyncNaParam::handleAsyncUpdate()
+void CopyingValueCarrier::handleAsyncUpdate()
 {
     juce::var copy;
     {
@@ -34,3 +37,5 @@ void AsyncNaParam::handleAsyncUpdate()
 
     manager->setNonAutomatableValue (nullptr, index, copy);
 }
+
+} // namespace qvtolm

@@ -1,8 +1,11 @@
-#include "core/QV_QuitSignals.h"
+#include "core/QuitSignalHandler.h"
 
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace qvtolm
+{
 
 namespace
 {
@@ -23,11 +26,11 @@ void quitOnMessageThread (int fd)
     while (::read (fd, buffer, sizeof (buffer)) > 0)
     {
     }
-    QV_QuitSignals::requestQuit();
+    QuitSignalHandler::requestQuit();
 }
 } // namespace
 
-bool QV_QuitSignals::install()
+bool QuitSignalHandler::install()
 {
     if (wakePipe[0] >= 0)
         return true;
@@ -52,9 +55,11 @@ bool QV_QuitSignals::install()
     return true;
 }
 
-void QV_QuitSignals::requestQuit()
+void QuitSignalHandler::requestQuit()
 {
     // What the close button leads to: the app saves the plug-in's state, then quits.
     if (auto* app = juce::JUCEApplicationBase::getInstance())
         app->systemRequestedQuit();
 }
+
+} // namespace qvtolm

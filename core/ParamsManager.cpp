@@ -1,36 +1,36 @@
-#include "core/QvParamsManager.h"
-#include "core/QvDawParameter.h"
+#include "core/ParamsManager.h"
+#include "core/HostParameter.h"
 #include "core/ThreadRules.h"
 
-namespace juce
+namespace qvtolm
 {
 
-QvParamsManager::QvParamsManager (AudioProcessor* ownerToUse)
+ParamsManager::ParamsManager (juce::AudioProcessor* ownerToUse)
     : owner (ownerToUse)
 {
     jassert (owner != nullptr);
 }
 
-QvParamsManager::~QvParamsManager()
+ParamsManager::~ParamsManager()
 {
     // The host parameters belong to the audio processor and outlive us: cut them loose so a late
     // host call or a pending asynchronous update can no longer reach this model.
     for (auto* record : automatableRecords)
-        if (auto* dawParameter = dynamic_cast<QvDawParameter*> (record->hostParameter))
+        if (auto* dawParameter = dynamic_cast<HostParameter*> (record->hostParameter))
             dawParameter->detachFromManager();
 
     nonAutomatableRecords.clear();
     automatableRecords.clear();
 }
 
-void QvParamsManager::addAutomatableParameter (AudioProcessorParameter* hostParameter)
+void ParamsManager::addAutomatableParameter (juce::AudioProcessorParameter* hostParameter)
 {
     auto* record = new AutomatableParameter();
     record->hostParameter = hostParameter;
     record->manager = this;
     record->index = automatableRecords.size();
 
-    if (auto* dawParameter = dynamic_cast<QvDawParameter*> (hostParameter))
+    if (auto* dawParameter = dynamic_cast<HostParameter*> (hostParameter))
         record->value = dawParameter->getRange().convertFrom0to1 (dawParameter->getValue());
 
     if (auto* listener = dynamic_cast<AutomatableParamListener*> (hostParameter))
@@ -39,14 +39,14 @@ void QvParamsManager::addAutomatableParameter (AudioProcessorParameter* hostPara
     automatableRecords.add (record);
 }
 
-void QvParamsManager::addNonAutomatableParameter (var initialValue)
+void ParamsManager::addNonAutomatableParameter (juce::var initialValue)
 {
     auto* record = new NonAutomatableParameter();
     record->value = initialValue;
     nonAutomatableRecords.add (record);
 }
 
-void QvParamsManager::setAutomatableValue (AutomatableParamListener* source, int index, float value)
+void ParamsManager::setAutomatableValue (AutomatableParamListener* source, int index, float value)
 {
     // The message thread, or a thread that holds it (a state restore, a teardown).
     QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
@@ -61,7 +61,7 @@ void QvParamsManager::setAutomatableValue (AutomatableParamListener* source, int
                                      { l.parameterValueChanged (index, value); });
 }
 
-void QvParamsManager::beginParameterGesture (AutomatableParamListener* source, int index)
+void ParamsManager::beginParameterGesture (AutomatableParamListener* source, int index)
 {
     QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
@@ -77,7 +77,7 @@ void QvParamsManager::beginParameterGesture (AutomatableParamListener* source, i
                                      { l.parameterGestureChanged (index, true); });
 }
 
-void QvParamsManager::endParameterGesture (AutomatableParamListener* source, int index)
+void ParamsManager::endParameterGesture (AutomatableParamListener* source, int index)
 {
     QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
@@ -97,7 +97,7 @@ void QvParamsManager::endParameterGesture (AutomatableParamListener* source, int
                                      { l.parameterGestureChanged (index, false); });
 }
 
-void QvParamsManager::setNonAutomatableValue (NonAutomatableParamListener* source, int index, var value)
+void ParamsManager::setNonAutomatableValue (NonAutomatableParamListener* source, int index, juce::var value)
 {
     QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
@@ -111,27 +111,27 @@ void QvParamsManager::setNonAutomatableValue (NonAutomatableParamListener* sourc
                                      { l.nonAutomatableValueChanged (index, value); });
 }
 
-float QvParamsManager::getAutomatableValue (int index) const
+float ParamsManager::getAutomatableValue (int index) const
 {
     return isAutomatableIndex (index) ? automatableRecords.getUnchecked (index)->value : 0.0f;
 }
 
-var QvParamsManager::getNonAutomatableValue (int index) const
+juce::var ParamsManager::getNonAutomatableValue (int index) const
 {
-    return isNonAutomatableIndex (index) ? nonAutomatableRecords.getUnchecked (index)->value : var (-1);
+    return isNonAutomatableIndex (index) ? nonAutomatableRecords.getUnchecked (index)->value : juce::var (-1);
 }
 
-AudioProcessorParameter* QvParamsManager::getHostParameter (int index) const
+juce::AudioProcessorParameter* ParamsManager::getHostParameter (int index) const
 {
     return isAutomatableIndex (index) ? automatableRecords.getUnchecked (index)->hostParameter : nullptr;
 }
 
-int QvParamsManager::getGestureDepth (int index) const
+int ParamsManager::getGestureDepth (int index) const
 {
     return isAutomatableIndex (index) ? automatableRecords.getUnchecked (index)->gestureCount : 0;
 }
 
-void QvParamsManager::addAutomatableListener (AutomatableParamListener* listener, int index, bool dontNotify)
+void ParamsManager::addAutomatableListener (AutomatableParamListener* listener, int index, bool dontNotify)
 {
     if (!isAutomatableIndex (index) || listener == nullptr)
         return;
@@ -143,13 +143,13 @@ void QvParamsManager::addAutomatableListener (AutomatableParamListener* listener
         listener->parameterValueChanged (index, record->value);
 }
 
-void QvParamsManager::removeAutomatableListener (AutomatableParamListener* listener, int index)
+void ParamsManager::removeAutomatableListener (AutomatableParamListener* listener, int index)
 {
     if (isAutomatableIndex (index))
         automatableRecords.getUnchecked (index)->listeners.remove (listener);
 }
 
-void QvParamsManager::addNonAutomatableListener (NonAutomatableParamListener* listener, int index, bool dontNotify)
+void ParamsManager::addNonAutomatableListener (NonAutomatableParamListener* listener, int index, bool dontNotify)
 {
     if (!isNonAutomatableIndex (index) || listener == nullptr)
         return;
@@ -161,17 +161,17 @@ void QvParamsManager::addNonAutomatableListener (NonAutomatableParamListener* li
         listener->nonAutomatableValueChanged (index, record->value);
 }
 
-void QvParamsManager::removeNonAutomatableListener (NonAutomatableParamListener* listener, int index)
+void ParamsManager::removeNonAutomatableListener (NonAutomatableParamListener* listener, int index)
 {
     if (isNonAutomatableIndex (index))
         nonAutomatableRecords.getUnchecked (index)->listeners.remove (listener);
 }
 
-void QvParamsManager::setAutomatableValueInGesture (AutomatableParamListener* source, int index, float value)
+void ParamsManager::setAutomatableValueInGesture (AutomatableParamListener* source, int index, float value)
 {
     beginParameterGesture (source, index);
     setAutomatableValue (source, index, value);
     endParameterGesture (source, index);
 }
 
-} // namespace juce
+} // namespace qvtolm

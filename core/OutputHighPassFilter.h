@@ -1,40 +1,43 @@
 #pragma once
 
-#include "core/QvParamsManager.h"
-#include "core/TolmEqParameterIndices.h"
+#include "core/ParameterIndices.h"
+#include "core/ParamsManager.h"
+
+namespace qvtolm
+{
 
 /** The switchable fourth-order high-pass on channels 0 and 1: two identical second-order sections
     in direct form I, in double precision. Settings cross from the message thread as atomics;
     coefficients and states belong to the audio thread. */
 template <typename SampleType>
-class QV_OutputFilter : public juce::QvParamsManager::AutomatableParamListener
+class OutputHighPassFilter : public ParamsManager::AutomatableParamListener
 {
 public:
     static constexpr float minFrequency = 20.0f;
     static constexpr float maxFrequency = 250.0f;
 
-    QV_OutputFilter (juce::AudioProcessor* processorToUse, juce::QvParamsManager* managerToUse)
+    OutputHighPassFilter (juce::AudioProcessor* processorToUse, ParamsManager* managerToUse)
         : processor (processorToUse)
         , manager (managerToUse)
     {
-        manager->addAutomatableListener (this, TolmEqParam::hpfFrequency, false);
-        manager->addAutomatableListener (this, TolmEqParam::hpfEngage, false);
+        manager->addAutomatableListener (this, Param::hpfFrequency, false);
+        manager->addAutomatableListener (this, Param::hpfEngage, false);
     }
 
-    ~QV_OutputFilter() override
+    ~OutputHighPassFilter() override
     {
-        manager->removeAutomatableListener (this, TolmEqParam::hpfFrequency);
-        manager->removeAutomatableListener (this, TolmEqParam::hpfEngage);
+        manager->removeAutomatableListener (this, Param::hpfFrequency);
+        manager->removeAutomatableListener (this, Param::hpfEngage);
     }
 
     void parameterValueChanged (int index, float value) override
     {
-        if (index == TolmEqParam::hpfFrequency)
+        if (index == Param::hpfFrequency)
         {
             frequency.store (std::isnan (value) ? minFrequency : juce::jlimit (minFrequency, maxFrequency, value));
             dirty.store (true);
         }
-        else if (index == TolmEqParam::hpfEngage)
+        else if (index == Param::hpfEngage)
         {
             engaged.store (value > 0.5f);
         }
@@ -148,7 +151,7 @@ private:
     }
 
     juce::AudioProcessor* processor;
-    juce::QvParamsManager* manager;
+    ParamsManager* manager;
     Coefficients coefficients;
     ChannelState channelStates[2];
     double designedSampleRate = 0.0;
@@ -156,5 +159,7 @@ private:
     std::atomic<bool> engaged{false};
     std::atomic<float> frequency{minFrequency};
 
-    JUCE_DECLARE_NON_COPYABLE (QV_OutputFilter)
+    JUCE_DECLARE_NON_COPYABLE (OutputHighPassFilter)
 };
+
+} // namespace qvtolm

@@ -1,22 +1,22 @@
 #pragma once
 
-#include "core/QvParamsManager.h"
+#include "core/ParamsManager.h"
 
-namespace juce
+namespace qvtolm
 {
 
 /** The framework half of the plug-in: buses, constant answers to the host, and the model's host
     parameters. The model is built by the given factory once the AudioProcessor base exists, so it
     never sees a half-built processor. */
-class QvPluginInstance : public AudioProcessor
+class PluginInstanceBase : public juce::AudioProcessor
 {
 public:
-    using ModelFactory = std::function<std::unique_ptr<QvParamsManager> (AudioProcessor*)>;
+    using ModelFactory = std::function<std::unique_ptr<ParamsManager> (juce::AudioProcessor*)>;
 
-    explicit QvPluginInstance (const ModelFactory& createModel);
-    ~QvPluginInstance() override;
+    explicit PluginInstanceBase (const ModelFactory& createModel);
+    ~PluginInstanceBase() override;
 
-    const String getName() const override { return "QV TOLM"; }
+    const juce::String getName() const override { return "QV TOLM"; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
@@ -26,20 +26,20 @@ public:
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
     /** Hosts list the one program by this name; an empty one is a blank menu entry. */
-    const String getProgramName (int index) override { return index == 0 ? "Default" : String(); }
-    void changeProgramName (int, const String&) override {}
+    const juce::String getProgramName (int index) override { return index == 0 ? "Default" : juce::String(); }
+    void changeProgramName (int, const juce::String&) override {}
 
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
-    void processBlock (AudioBuffer<float>&, MidiBuffer&) override {}
-    using AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    using juce::AudioProcessor::processBlock;
 
-    void getStateInformation (MemoryBlock&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
 
     bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
 
-    QvParamsManager* getModel() const { return model.get(); }
+    ParamsManager* getModel() const { return model.get(); }
 
 protected:
     /** Hosts build, restore and delete instances on threads of their own while the message thread
@@ -56,10 +56,10 @@ protected:
     void reportParameterValuesToLv2Host();
 
 private:
-    std::unique_ptr<MessageManagerLock> teardownLock; // released last, once the model is gone
-    std::unique_ptr<QvParamsManager> model;
+    std::unique_ptr<juce::MessageManagerLock> teardownLock; // released last, once the model is gone
+    std::unique_ptr<ParamsManager> model;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QvPluginInstance)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginInstanceBase)
 };
 
-} // namespace juce
+} // namespace qvtolm
