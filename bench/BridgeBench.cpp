@@ -131,7 +131,7 @@ static void BM_BridgeUnitKnobToModel (benchmark::State& state)
         const auto start = nowMs();
         rig.unit->turnKnob (unitLoCut, code);
         if (!pumpUntil ([&]
-                        { return rig.model().getAutomatableValue (qvtolm::Param::loCut) == TolmEqHidCodes::knobFromHid (code); }))
+                        { return rig.model().getAutomatableValue (qvtolm::Param::loCut) == qvtolm::HidValueCodes::knobFromHid (code); }))
         {
             state.SkipWithError ("change lost");
             return;
@@ -216,7 +216,7 @@ static void BM_BridgeUnitChangesAtReportRate (benchmark::State& state)
                 const auto code = (uint8) ((base + i) % 101);
                 const auto reports = rig.unit->getNumReportsSent();
                 rig.unit->turnKnob (unitLoCut, code);
-                sent.push_back (TolmEqHidCodes::knobFromHid (code));
+                sent.push_back (qvtolm::HidValueCodes::knobFromHid (code));
                 while (rig.unit->getNumReportsRead() <= reports)
                     std::this_thread::sleep_for (std::chrono::microseconds (100));
             }

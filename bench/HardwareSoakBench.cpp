@@ -24,14 +24,14 @@ constexpr int numInstances = 8;
 constexpr int reportIntervalMs = 2;
 constexpr int trafficMs = 3000;
 constexpr int settleMs = 3000;
-constexpr double echoIntervalMs = HidAutomatableParameter::echoTimeoutMs;
+constexpr double echoIntervalMs = qvtolm::HidAutomatableParameter::echoTimeoutMs;
 
 // The parameters both sides change, and where the unit keeps them (payload byte 11 + n).
 constexpr int contested[] = {qvtolm::Param::loCut, qvtolm::Param::hiBoost, qvtolm::Param::hiCut, qvtolm::Param::gain, qvtolm::Param::hiCutKHz};
 
 int settingOf (int index)
 {
-    return TolmEqHidCodes::payloadByteOf (index) - TolmEqHidCodes::engageByte;
+    return qvtolm::HidValueCodes::payloadByteOf (index) - qvtolm::HidValueCodes::engageByte;
 }
 
 double nowMs()
@@ -184,7 +184,7 @@ public:
     {
         auto* bridge = instance.getBridge();
         auto& model = instance.getParamsManager();
-        if (bridge == nullptr || !(bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected) || bridge->getExchangeState() != TolmEqHidBridge::ExchangeState::running)
+        if (bridge == nullptr || !(bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected) || bridge->getExchangeState() != qvtolm::UnitBridge::ExchangeState::running)
             return nullptr;
         auto unit = unitFor ((uint32) (int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn));
         return unit != nullptr && unit->isOpen() ? unit : nullptr;
@@ -214,12 +214,12 @@ public:
             {
                 auto* host = dynamic_cast<qvtolm::HostParameter*> (instance->getParameters()[index]);
                 const auto& range = host->getRange();
-                const auto codec = TolmEqHidCodes::getCodec (index);
+                const auto codec = qvtolm::HidValueCodes::getCodec (index);
                 const auto modelCode = codec.toHid (range.snapToLegalValue (model.getAutomatableValue (index)));
                 const auto hostCode = codec.toHid (range.snapToLegalValue (range.convertFrom0to1 (host->getValue())));
                 auto unitCode = (int) unit->getSetting (settingOf (index));
                 if (index == qvtolm::Param::engage)
-                    unitCode &= TolmEqHidCodes::engageMask;
+                    unitCode &= qvtolm::HidValueCodes::engageMask;
                 if (unitCode != modelCode || hostCode != modelCode)
                     ++divergent;
             }
@@ -276,7 +276,7 @@ public:
                 auto* parameter = dynamic_cast<qvtolm::HostParameter*> (instances[(size_t) i]->getParameters()[index]);
                 const auto& range = parameter->getRange();
                 auto codeOf = [&] (float normalised)
-                { return TolmEqHidCodes::getCodec (index).toHid (range.snapToLegalValue (range.convertFrom0to1 (normalised))); };
+                { return qvtolm::HidValueCodes::getCodec (index).toHid (range.snapToLegalValue (range.convertFrom0to1 (normalised))); };
                 auto normalised = random.nextFloat();
                 while (codeOf (normalised) == codeOf (parameter->getValue()))
                     normalised = random.nextFloat();
@@ -361,7 +361,7 @@ public:
             bool seen = false;
             if (c.fromUnit)
             {
-                const auto value = TolmEqHidCodes::getCodec (c.index).fromHid (c.code);
+                const auto value = qvtolm::HidValueCodes::getCodec (c.index).fromHid (c.code);
                 for (size_t i = 0; i < instances.size() && !seen; ++i)
                     for (auto& e : traces[i]->entries)
                         if (e.ticks >= c.ticks && e.index == c.index && e.value == value)
@@ -373,7 +373,7 @@ public:
             else
             {
                 const auto serial = (uint32) (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn);
-                const auto byte = TolmEqHidCodes::payloadByteOf (c.index) + 1;
+                const auto byte = qvtolm::HidValueCodes::payloadByteOf (c.index) + 1;
                 for (auto& w : writes[serial])
                     if (w.receivedTicks >= c.ticks && w.data.size() > (size_t) byte && (int) w.data[(size_t) byte] == c.code)
                     {

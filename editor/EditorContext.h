@@ -2,8 +2,8 @@
 
 #include "analyser/QV_FFT_MultiProcessor.h"
 #include "core/CommandManager.h"
-#include "hardware/TolmEqHidBridge.h"
-#include "hardware/TolmEqHidManager.h"
+#include "hardware/HardwareManager.h"
+#include "hardware/UnitBridge.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -26,10 +26,10 @@ public:
     virtual int getTapOut() const = 0;
 
     /** The shared hardware manager; nullptr when there is none. */
-    virtual TolmEqHidManager* getHardwareManager() const noexcept = 0;
+    virtual qvtolm::HardwareManager* getHardwareManager() const noexcept = 0;
 
     /** The link to a unit; nullptr while there is none. */
-    virtual TolmEqHidBridge* getBridge() const noexcept = 0;
+    virtual qvtolm::UnitBridge* getBridge() const noexcept = 0;
 
     /** The device selector's choice. */
     virtual void connectToDevice (juce::int64 serialNumber) = 0;

@@ -402,7 +402,7 @@ void MenuBar::openDeviceSelector()
         devicePopup->setLookAndFeel (&devicePopupLookAndFeel);
     }
 
-    const auto* ownBridge = static_cast<const HidDevice::Listener*> (instance.getBridge());
+    const auto* ownBridge = static_cast<const qvtolm::HidDevice::Listener*> (instance.getBridge());
     int rowNumber = 0;
 
     for (auto* row : list->rows)
@@ -459,20 +459,20 @@ std::vector<int64> MenuBar::freeUnits() const
 
     const auto list = hardwareManager->getConnectionList();
     for (auto* row : list->rows)
-        if (row->status == TolmEqHidManager::statusFree)
+        if (row->status == qvtolm::HardwareManager::statusFree)
             serials.push_back (row->serialNumber);
     std::sort (serials.begin(), serials.end());
     return serials;
 }
 
-MenuBar::DeviceRow MenuBar::describeDevice (const TolmEqHidManager::ConnectionInfo& info, const HidDevice::Listener* ownBridge)
+MenuBar::DeviceRow MenuBar::describeDevice (const qvtolm::HardwareManager::ConnectionInfo& info, const qvtolm::HidDevice::Listener* ownBridge)
 {
-    const auto open = info.status == TolmEqHidManager::statusInUse;
+    const auto open = info.status == qvtolm::HardwareManager::statusInUse;
     const auto mine = open && ownBridge != nullptr && info.attachedListener == ownBridge;
 
     // A unit whose serial number is not read yet cannot be asked for by it, and -1 must never
     // become the remembered unit.
-    const auto free = info.status == TolmEqHidManager::statusFree && info.serialNumber >= 0;
+    const auto free = info.status == qvtolm::HardwareManager::statusFree && info.serialNumber >= 0;
     return {open, mine || free};
 }
 

@@ -7,7 +7,7 @@
 #include "editor/MenuBarShapeButton.h"
 #include "editor/MenuBarTextButton.h"
 #include "editor/MenuBarUsbButton.h"
-#include "hardware/TolmEqHidManager.h"
+#include "hardware/HardwareManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
@@ -23,7 +23,7 @@
 class MenuBar : public juce::Component,
                 public qvtolm::ParamsManager::AutomatableParamListener,
                 public qvtolm::ParamsManager::NonAutomatableParamListener,
-                public TolmEqHidManager::ConnectionListListener,
+                public qvtolm::HardwareManager::ConnectionListListener,
                 public qvtolm::CommandListener
 {
 public:
@@ -82,7 +82,7 @@ public:
         bool open = false;
         bool usable = false;
     };
-    static DeviceRow describeDevice (const TolmEqHidManager::ConnectionInfo& info, const juce::HidDevice::Listener* ownBridge);
+    static DeviceRow describeDevice (const qvtolm::HardwareManager::ConnectionInfo& info, const qvtolm::HidDevice::Listener* ownBridge);
 
     void connectDevice (juce::int64 serialNumber);
     void disconnectDevice();
@@ -128,7 +128,7 @@ private:
     juce::Component& editor;
     EditorContext& instance;
     qvtolm::ParamsManager& model;
-    TolmEqHidManager* hardwareManager = nullptr;
+    qvtolm::HardwareManager* hardwareManager = nullptr;
 
     MenuBarShapeButton settingsButton;
     MenuBarShapeButton undoButton;

@@ -1,9 +1,9 @@
 #include "hardware/HidAutomatableParameter.h"
 
-namespace juce
+namespace qvtolm
 {
 
-HidAutomatableParameter::HidAutomatableParameter (qvtolm::ParamsManager& managerToUse, int indexToUse, FromHidConverter fromHidToUse,
+HidAutomatableParameter::HidAutomatableParameter (ParamsManager& managerToUse, int indexToUse, FromHidConverter fromHidToUse,
                                                   ToHidConverter toHidToUse, ReportWriter writerToUse)
     : manager (managerToUse)
     , index (indexToUse)
@@ -11,7 +11,7 @@ HidAutomatableParameter::HidAutomatableParameter (qvtolm::ParamsManager& manager
     , toHid (std::move (toHidToUse))
     , writer (std::move (writerToUse))
     , clock ([]
-             { return Time::currentTimeMillis(); })
+             { return juce::Time::currentTimeMillis(); })
 {
     // Make both timers now, so that the first start from the hardware thread allocates nothing.
     for (auto id : {gestureTimer, echoTimer})
@@ -35,7 +35,7 @@ HidAutomatableParameter::~HidAutomatableParameter()
     }
 }
 
-void HidAutomatableParameter::setValueRange (const NormalisableRange<float>& range)
+void HidAutomatableParameter::setValueRange (const juce::NormalisableRange<float>& range)
 {
     valueRange = range;
     hasValueRange = true;
@@ -44,7 +44,7 @@ void HidAutomatableParameter::setValueRange (const NormalisableRange<float>& ran
 int HidAutomatableParameter::codeOf (float value) const
 {
     if (!std::isfinite (value))
-        return TolmEqHidCodes::noCode;
+        return HidValueCodes::noCode;
 
     // The step the host shows: the unit is set to the code of exactly that value.
     return normalise (toHid (hasValueRange ? valueRange.snapToLegalValue (value) : value));
@@ -79,15 +79,15 @@ void HidAutomatableParameter::parameterValueChanged (int, float value)
     lastValue = value;
     const auto code = codeOf (value);
 
-    if (code == TolmEqHidCodes::noCode)
+    if (code == HidValueCodes::noCode)
         return;
 
     // Read in this order: the hardware thread marks a code awaited before it takes it off the
     // queue, and records what the unit holds before it clears the awaited code. Only with
     // nothing queued or in flight is "the unit holds it already" the whole truth; otherwise
     // the newest code goes out, even one the unit held before.
-    const bool queued = outgoingCode.load() != TolmEqHidCodes::noCode;
-    const bool inFlight = awaitedCode.load() != TolmEqHidCodes::noCode;
+    const bool queued = outgoingCode.load() != HidValueCodes::noCode;
+    const bool inFlight = awaitedCode.load() != HidValueCodes::noCode;
 
     if (!queued && !inFlight && code == unitCode.load())
         return;
@@ -99,14 +99,14 @@ void HidAutomatableParameter::setPendingFromValue (float value)
 {
     const auto code = codeOf (value);
 
-    if (code == TolmEqHidCodes::noCode)
+    if (code == HidValueCodes::noCode)
         return;
 
     lastValue = value;
     queueCode (code);
 }
 
-bool HidAutomatableParameter::writePendingValue (uint8* payload)
+bool HidAutomatableParameter::writePendingValue (juce::uint8* payload)
 {
     auto code = outgoingCode.load();
 
@@ -114,12 +114,12 @@ bool HidAutomatableParameter::writePendingValue (uint8* payload)
     // the two.
     for (;;)
     {
-        if (code == TolmEqHidCodes::noCode)
+        if (code == HidValueCodes::noCode)
             return false;
 
         awaitedCode.exchange (code);
 
-        if (outgoingCode.compare_exchange_weak (code, TolmEqHidCodes::noCode))
+        if (outgoingCode.compare_exchange_weak (code, HidValueCodes::noCode))
             break;
     }
 
@@ -134,26 +134,26 @@ void HidAutomatableParameter::hardwareValueReceived (int code)
 
     // Checked first: a code sent that the unit already held is confirmed by its next report
     // rather than a second later by the echo timer.
-    if (awaited != TolmEqHidCodes::noCode && code == awaited)
+    if (awaited != HidValueCodes::noCode && code == awaited)
     {
         stopTimer (echoTimer);
         unitCode.exchange (code);
         // Only the echoed code is cleared; a newer one sent meanwhile stays awaited.
         auto expected = awaited;
-        awaitedCode.compare_exchange_strong (expected, TolmEqHidCodes::noCode);
+        awaitedCode.compare_exchange_strong (expected, HidValueCodes::noCode);
         return;
     }
 
     if (code == unitCode.load() || !isSettingCode (code))
         return;
 
-    if (awaited == TolmEqHidCodes::noCode)
+    if (awaited == HidValueCodes::noCode)
     {
         unitCode.exchange (code);
         receivedCode.exchange (packReceived (code, queuedChanges.load()));
 
         // The knob turn is newer than a code only queued: that code is not sent.
-        outgoingCode.exchange (TolmEqHidCodes::noCode);
+        outgoingCode.exchange (HidValueCodes::noCode);
         triggerAsyncUpdate();
         return;
     }
@@ -165,25 +165,25 @@ void HidAutomatableParameter::hardwareValueReceived (int code)
 
 void HidAutomatableParameter::handleAsyncUpdate()
 {
-    const auto received = receivedCode.exchange (packReceived (TolmEqHidCodes::noCode, 0));
-    const auto code = (int) (int32) (uint32) (received & 0xFFFFFFFF);
+    const auto received = receivedCode.exchange (packReceived (HidValueCodes::noCode, 0));
+    const auto code = (int) (juce::int32) (juce::uint32) (received & 0xFFFFFFFF);
 
-    if (code == TolmEqHidCodes::noCode)
+    if (code == HidValueCodes::noCode)
         return;
 
-    if ((uint32) (received >> 32) != queuedChanges.load())
+    if ((juce::uint32) (received >> 32) != queuedChanges.load())
     {
         // A change of the plug-in was queued after this code came: it is the newer one. The
         // unit's code may have dropped it from the queue, so it is queued again.
         const auto newest = codeOf (lastValue);
-        if (newest != TolmEqHidCodes::noCode)
+        if (newest != HidValueCodes::noCode)
             queueCode (newest);
         return;
     }
 
     stopTimer (gestureTimer);
     const auto now = clock();
-    int64 interval = singleChangeGestureMs;
+    juce::int64 interval = singleChangeGestureMs;
 
     if (!gestureOpen)
     {
@@ -193,8 +193,8 @@ void HidAutomatableParameter::handleAsyncUpdate()
     else
     {
         // In 64 bits and clamped: a clock that jumps either way still gives a sane interval.
-        const auto spacing = jlimit ((int64) 0, (int64) maxGestureMs, now - lastChangeTime);
-        interval = jlimit ((int64) minGestureMs, (int64) maxGestureMs, 3 * spacing);
+        const auto spacing = juce::jlimit ((juce::int64) 0, (juce::int64) maxGestureMs, now - lastChangeTime);
+        interval = juce::jlimit ((juce::int64) minGestureMs, (juce::int64) maxGestureMs, 3 * spacing);
     }
 
     lastChangeTime = now;
@@ -223,18 +223,18 @@ void HidAutomatableParameter::timerCallback (int timerId)
 
     const auto awaited = awaitedCode.load();
 
-    if (awaited == TolmEqHidCodes::noCode || awaited == unitCode.load())
+    if (awaited == HidValueCodes::noCode || awaited == unitCode.load())
     {
         // A code still queued is kept: it is newer than what was awaited.
         stopTimer (echoTimer);
         auto expected = awaited;
-        awaitedCode.compare_exchange_strong (expected, TolmEqHidCodes::noCode);
+        awaitedCode.compare_exchange_strong (expected, HidValueCodes::noCode);
         return;
     }
 
     // Sent again, unless a newer code already waits.
-    auto none = TolmEqHidCodes::noCode;
+    auto none = HidValueCodes::noCode;
     outgoingCode.compare_exchange_strong (none, awaited);
 }
 
-} // namespace juce
+} // namespace qvtolm

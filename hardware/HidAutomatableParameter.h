@@ -4,7 +4,7 @@
 #include "hardware/HidValueCodes.h"
 #include <atomic>
 
-namespace juce
+namespace qvtolm
 {
 
 /** The link of one automatable parameter to its code in the unit's reports. A parameter change
@@ -24,15 +24,15 @@ namespace juce
     while a plug-in change queued after the unit's code was taken, but before the message
     thread delivered it, is newer than that code and drops it. Once a code is sent the plug-in's
     value stands: other codes from the unit are not applied until the unit shows it. */
-class HidAutomatableParameter : public qvtolm::ParamsManager::AutomatableParamListener,
-                                public AsyncUpdater,
-                                public MultiTimer
+class HidAutomatableParameter : public ParamsManager::AutomatableParamListener,
+                                public juce::AsyncUpdater,
+                                public juce::MultiTimer
 {
 public:
-    using FromHidConverter = TolmEqHidCodes::FromHidConverter;
-    using ToHidConverter = TolmEqHidCodes::ToHidConverter;
-    using ReportWriter = TolmEqHidCodes::ReportWriter;
-    using Clock = std::function<int64()>;
+    using FromHidConverter = HidValueCodes::FromHidConverter;
+    using ToHidConverter = HidValueCodes::ToHidConverter;
+    using ReportWriter = HidValueCodes::ReportWriter;
+    using Clock = std::function<juce::int64()>;
 
     enum TimerIds : int
     {
@@ -45,7 +45,7 @@ public:
     static constexpr int minGestureMs = 100;
     static constexpr int maxGestureMs = 1000;
 
-    HidAutomatableParameter (qvtolm::ParamsManager& manager, int index, FromHidConverter fromHid, ToHidConverter toHid, ReportWriter writer);
+    HidAutomatableParameter (ParamsManager& manager, int index, FromHidConverter fromHid, ToHidConverter toHid, ReportWriter writer);
 
     /** Ends a gesture it still holds open, stops its timers and cancels a pending update. */
     ~HidAutomatableParameter() override;
@@ -53,7 +53,7 @@ public:
     void parameterValueChanged (int index, float value) override;
 
     /** Hardware thread: writes the pending code into the answer payload when one waits. */
-    bool writePendingValue (uint8* payload);
+    bool writePendingValue (juce::uint8* payload);
 
     /** Hardware thread: a code read from the unit's input report. */
     void hardwareValueReceived (int code);
@@ -67,7 +67,7 @@ public:
     /** The host parameter's range: a value is snapped to its step before it becomes a code, so
         the unit is set to what the host shows, and a code whose value lies outside it is line
         noise, not a setting, and is not taken. */
-    void setValueRange (const NormalisableRange<float>& range);
+    void setValueRange (const juce::NormalisableRange<float>& range);
 
     /** Milliseconds for the gesture spacing; wall-clock time unless replaced (tests). */
     void setClock (Clock newClock) { clock = std::move (newClock); }
@@ -75,36 +75,36 @@ public:
     int getIndex() const noexcept { return index; }
     int getUnitCode() const noexcept { return unitCode.load(); }
     int getAwaitedCode() const noexcept { return awaitedCode.load(); }
-    bool isSendPending() const noexcept { return outgoingCode.load() != TolmEqHidCodes::noCode; }
+    bool isSendPending() const noexcept { return outgoingCode.load() != HidValueCodes::noCode; }
     bool isGestureOpen() const noexcept { return gestureOpen; }
 
 private:
     /** A code as it travels: one byte, or none. */
-    static int normalise (int code) noexcept { return code < 0 ? TolmEqHidCodes::noCode : (code & 0xFF); }
+    static int normalise (int code) noexcept { return code < 0 ? HidValueCodes::noCode : (code & 0xFF); }
 
     /** A code from the unit together with the count of plug-in changes queued when it came. */
-    static int64 packReceived (int code, uint32 changes) noexcept { return ((int64) changes << 32) | (int64) (uint32) code; }
+    static juce::int64 packReceived (int code, juce::uint32 changes) noexcept { return ((juce::int64) changes << 32) | (juce::int64) (juce::uint32) code; }
 
     int codeOf (float value) const;
     bool isSettingCode (int code) const;
     void queueCode (int code);
 
-    qvtolm::ParamsManager& manager;
+    ParamsManager& manager;
     const int index;
 
-    std::atomic<int32> unitCode{TolmEqHidCodes::noCode};
-    std::atomic<int64> receivedCode{packReceived (TolmEqHidCodes::noCode, 0)};
-    std::atomic<int32> outgoingCode{TolmEqHidCodes::noCode}; // queued and not yet written
-    std::atomic<int32> awaitedCode{TolmEqHidCodes::noCode};
-    std::atomic<uint32> queuedChanges{0}; // written on the message thread only
+    std::atomic<juce::int32> unitCode{HidValueCodes::noCode};
+    std::atomic<juce::int64> receivedCode{packReceived (HidValueCodes::noCode, 0)};
+    std::atomic<juce::int32> outgoingCode{HidValueCodes::noCode}; // queued and not yet written
+    std::atomic<juce::int32> awaitedCode{HidValueCodes::noCode};
+    std::atomic<juce::uint32> queuedChanges{0}; // written on the message thread only
 
-    NormalisableRange<float> valueRange;
+    juce::NormalisableRange<float> valueRange;
     bool hasValueRange = false; // set before the link is attached to a unit
 
     // No parameter takes NaN, so the first change is always seen as a change.
     float lastValue = std::numeric_limits<float>::quiet_NaN();
     bool gestureOpen = false;
-    int64 lastChangeTime = 0;
+    juce::int64 lastChangeTime = 0;
 
     FromHidConverter fromHid;
     ToHidConverter toHid;
@@ -114,4 +114,4 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HidAutomatableParameter)
 };
 
-} // namespace juce
+} // namespace qvtolm

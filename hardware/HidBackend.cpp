@@ -2,8 +2,6 @@
 #include "hardware/LinuxHidrawBackend.h"
 #include <mutex>
 
-using namespace juce;
-
 namespace qvtolm
 {
 

@@ -1,7 +1,7 @@
 #include "hardware/HidDevice.h"
 #include "hardware/HidManager.h"
 
-namespace juce
+namespace qvtolm
 {
 
 HidDevice::HidDevice (std::unique_ptr<HidDeviceRecord> recordToUse, HidManager& ownerToUse)
@@ -42,32 +42,32 @@ bool HidDevice::setState (State newState)
 
 bool HidDevice::changeState (State expected, State newState) noexcept
 {
-    auto e = (int32) expected;
+    auto e = (juce::int32) expected;
     return state.compare_exchange_strong (e, newState);
 }
 
 void HidDevice::addListener (Listener* listener)
 {
-    const ScopedLock sl (owner.getLock());
+    const juce::ScopedLock sl (owner.getLock());
     listeners.add (listener);
 }
 
 void HidDevice::removeListener (Listener* listener)
 {
-    const ScopedLock sl (owner.getLock());
+    const juce::ScopedLock sl (owner.getLock());
     listeners.remove (listener);
 }
 
 int HidDevice::getNumListeners() const
 {
-    const ScopedLock sl (owner.getLock());
+    const juce::ScopedLock sl (owner.getLock());
     return listeners.size();
 }
 
 template <typename Call>
 void HidDevice::callListeners (Call&& call)
 {
-    const ScopedLock sl (owner.getLock());
+    const juce::ScopedLock sl (owner.getLock());
     listeners.call (call);
 }
 
@@ -83,10 +83,10 @@ void HidDevice::notifyDisconnected()
                    { l.connectionChanged (false); });
 }
 
-void HidDevice::notifyReportReceived (const uint8* payload, int length, uint8* output, int outputCapacity, int& outputLength)
+void HidDevice::notifyReportReceived (const juce::uint8* payload, int length, juce::uint8* output, int outputCapacity, int& outputLength)
 {
     callListeners ([&] (Listener& l)
                    { l.reportReceived (payload, length, output, outputCapacity, outputLength); });
 }
 
-} // namespace juce
+} // namespace qvtolm

@@ -4,7 +4,7 @@
 #include "hardware/HidBackend.h"
 #include <atomic>
 
-namespace juce
+namespace qvtolm
 {
 
 class HidManager;
@@ -13,17 +13,17 @@ class HidManager;
     platform data, which are fixed when it is made. */
 struct HidDeviceRecord
 {
-    qvtolm::HidDeviceInfo info;
+    HidDeviceInfo info;
 
     /** Open while the device is open ("the handle"). */
-    std::unique_ptr<qvtolm::HidConnection> connection;
+    std::unique_ptr<HidConnection> connection;
 
     /** Report lengths with the report-id byte included; 0 until the first open. */
     int inputReportLength = 0;
     int outputReportLength = 0;
 
     /** One byte longer than the input report, so that a longer report shows as one. */
-    HeapBlock<uint8> inputBuffer;
+    juce::HeapBlock<juce::uint8> inputBuffer;
 
     /** True while reports of the open connection are being read. */
     bool readPending = false;
@@ -31,7 +31,7 @@ struct HidDeviceRecord
     /** Answers in a row that could not be sent. */
     int failedWrites = 0;
 
-    const String& getPath() const noexcept { return info.path; }
+    const juce::String& getPath() const noexcept { return info.path; }
 };
 
 /** One unit, owned by HidManager. */
@@ -39,7 +39,7 @@ class HidDevice
 {
 public:
     /** Values are part of the interface. */
-    enum State : int32
+    enum State : juce::int32
     {
         closed = 0,
         openRequested = 1,
@@ -57,11 +57,11 @@ public:
             output from byte 1 on (byte 0 is the report id, always sent as 0) and set
             outputLength to the bytes to send, the report-id byte included; outputLength is -1
             on entry, and an answer longer than outputCapacity is not sent. */
-        virtual void reportReceived (const uint8* payload, int length, uint8* output, int outputCapacity, int& outputLength) = 0;
+        virtual void reportReceived (const juce::uint8* payload, int length, juce::uint8* output, int outputCapacity, int& outputLength) = 0;
 
         /** True when the device was opened (hardware thread); false when it was closed,
             removed or shut down (hardware or message thread). */
-        virtual void connectionChanged (bool isConnected) { ignoreUnused (isConnected); }
+        virtual void connectionChanged (bool isConnected) { juce::ignoreUnused (isConnected); }
     };
 
     HidDevice (std::unique_ptr<HidDeviceRecord> record, HidManager& owner);
@@ -76,14 +76,14 @@ public:
     bool setState (State newState);
 
     /** -1 until the owner has read it from the unit. */
-    int64 getSerialNumber() const noexcept { return serialNumber.load(); }
+    juce::int64 getSerialNumber() const noexcept { return serialNumber.load(); }
 
     /** Opens that failed since the device was listed; an owner waiting for it can tell a unit
         that cannot be opened from one that is only slow. */
     int getNumFailedOpens() const noexcept { return failedOpens.load(); }
 
-    const String& getPath() const noexcept { return record->getPath(); }
-    const qvtolm::HidDeviceInfo& getInfo() const noexcept { return record->info; }
+    const juce::String& getPath() const noexcept { return record->getPath(); }
+    const HidDeviceInfo& getInfo() const noexcept { return record->info; }
 
     /** Appends the listener unless present. Any thread; takes the manager's lock, so once
         removeListener has returned the listener is not called again. */
@@ -93,7 +93,7 @@ public:
 
     void notifyConnected();
     void notifyDisconnected();
-    void notifyReportReceived (const uint8* payload, int length, uint8* output, int outputCapacity, int& outputLength);
+    void notifyReportReceived (const juce::uint8* payload, int length, juce::uint8* output, int outputCapacity, int& outputLength);
 
 private:
     friend class HidManager;
@@ -107,14 +107,14 @@ private:
 
     std::unique_ptr<HidDeviceRecord> record;
     HidManager& owner;
-    std::atomic<int32> state{closed};
-    qvtolm::ListenerArray<Listener> listeners; // under the manager's lock
-    std::atomic<int64> serialNumber{-1};
-    std::atomic<int32> failedOpens{0};
+    std::atomic<juce::int32> state{closed};
+    ListenerArray<Listener> listeners; // under the manager's lock
+    std::atomic<juce::int64> serialNumber{-1};
+    std::atomic<juce::int32> failedOpens{0};
     std::atomic<bool> lost{false}; // its answers kept failing; listed again as a new device
     bool ownerReleased = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HidDevice)
 };
 
-} // namespace juce
+} // namespace qvtolm

@@ -1,10 +1,10 @@
 #include "hardware/HidDeviceWatcher.h"
 #include "hardware/HidManager.h"
 
-namespace juce
+namespace qvtolm
 {
 
-HidDeviceWatcher::HidDeviceWatcher (HidWatcherContext& contextToUse, qvtolm::HidBackend& backendToUse)
+HidDeviceWatcher::HidDeviceWatcher (HidWatcherContext& contextToUse, HidBackend& backendToUse)
     : context (contextToUse)
     , backend (backendToUse)
 {
@@ -46,11 +46,11 @@ void HidDeviceWatcher::rescan (bool clearPresentPaths)
 
     const auto found = backend.findDevices (context.vendorId, context.productId);
 
-    StringArray foundPaths;
+    juce::StringArray foundPaths;
     for (auto& info : found)
         foundPaths.add (info.path);
 
-    StringArray removed;
+    juce::StringArray removed;
     for (auto& path : presentPaths)
         if (!foundPaths.contains (path))
             removed.add (path);
@@ -82,7 +82,7 @@ HidWriteSlot* HidDeviceWatcher::takeWriteSlot (int capacity)
         if (slot->capacity < capacity)
             continue;
 
-        int32 expected = 0;
+        juce::int32 expected = 0;
         if (slot->busy.compare_exchange_strong (expected, 1))
             return slot.get();
     }
@@ -92,4 +92,4 @@ HidWriteSlot* HidDeviceWatcher::takeWriteSlot (int capacity)
     return writeSlots.back().get();
 }
 
-} // namespace juce
+} // namespace qvtolm

@@ -4,7 +4,7 @@
 #include <juce_events/juce_events.h>
 #include <vector>
 
-namespace juce
+namespace qvtolm
 {
 
 class HidManager;
@@ -19,34 +19,34 @@ struct HidWriteSlot
         buffer.calloc ((size_t) capacityToUse);
     }
 
-    std::atomic<int32> busy{0};
-    HeapBlock<uint8> buffer;
+    std::atomic<juce::int32> busy{0};
+    juce::HeapBlock<juce::uint8> buffer;
     const int capacity;
 };
 
 struct HidWatcherContext
 {
     HidManager* owner = nullptr;
-    uint16 vendorId = 0x04D8;
-    uint16 productId = 0xF060;
+    juce::uint16 vendorId = 0x04D8;
+    juce::uint16 productId = 0xF060;
     std::unique_ptr<HidDeviceWatcher> watcher;
 };
 
 /** Keeps the manager's device list in step with the platform's: rescans 100 ms after the last
     change notice of a burst, and at the backend's fallback interval. Message thread, except
     the write slot pool. */
-class HidDeviceWatcher : private MultiTimer, private AsyncUpdater
+class HidDeviceWatcher : private juce::MultiTimer, private juce::AsyncUpdater
 {
 public:
     /** Subscribes to change notices and scans at once, so present units are added now. */
-    HidDeviceWatcher (HidWatcherContext& context, qvtolm::HidBackend& backend);
+    HidDeviceWatcher (HidWatcherContext& context, HidBackend& backend);
     ~HidDeviceWatcher() override;
 
     /** Compares the platform's list with the present paths and reports removals, then
         additions, to the manager. */
     void rescan (bool clearPresentPaths);
 
-    const StringArray& getPresentPaths() const noexcept { return presentPaths; }
+    const juce::StringArray& getPresentPaths() const noexcept { return presentPaths; }
 
     /** A free slot of at least this capacity, made when none is free (hardware thread). */
     HidWriteSlot* takeWriteSlot (int capacity);
@@ -65,11 +65,11 @@ private:
     void timerCallback (int timerId) override;
 
     HidWatcherContext& context;
-    qvtolm::HidBackend& backend;
-    StringArray presentPaths;
+    HidBackend& backend;
+    juce::StringArray presentPaths;
     std::vector<std::unique_ptr<HidWriteSlot>> writeSlots;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HidDeviceWatcher)
 };
 
-} // namespace juce
+} // namespace qvtolm

@@ -1,14 +1,14 @@
 #include "hardware/HidManager.h"
 
-namespace juce
+namespace qvtolm
 {
 
 // Reports read from one device per wake, so one chatty unit cannot starve the others.
 static constexpr int maxReportsPerWake = 32;
 
-HidManager::HidManager (const String& nameOfThread, std::shared_ptr<qvtolm::HidBackend> backendToUse)
-    : Thread (nameOfThread)
-    , backend (backendToUse != nullptr ? std::move (backendToUse) : qvtolm::HidBackend::createDefault())
+HidManager::HidManager (const juce::String& nameOfThread, std::shared_ptr<HidBackend> backendToUse)
+    : juce::Thread (nameOfThread)
+    , backend (backendToUse != nullptr ? std::move (backendToUse) : HidBackend::createDefault())
 {
 }
 
@@ -19,7 +19,7 @@ HidManager::~HidManager()
     lostDeviceUpdater.cancelPendingUpdate();
 
     {
-        const ScopedLock sl (lock);
+        const juce::ScopedLock sl (lock);
         retired.clear();
         devices.clear();
     }
@@ -56,12 +56,12 @@ void HidManager::stopHardwareThread()
         waitForThreadToExit (-1);
 }
 
-void HidManager::setDeviceSerialNumber (HidDevice* device, int64 serialNumber)
+void HidManager::setDeviceSerialNumber (HidDevice* device, juce::int64 serialNumber)
 {
     if (device == nullptr)
         return;
 
-    const ScopedLock sl (lock);
+    const juce::ScopedLock sl (lock);
     device->serialNumber.store (serialNumber);
 }
 
@@ -70,7 +70,7 @@ void HidManager::deviceAdded (std::unique_ptr<HidDeviceRecord> record)
     if (record == nullptr)
         return;
 
-    const ScopedLock sl (lock);
+    const juce::ScopedLock sl (lock);
 
     for (auto* d : devices)
         if (d->getPath() == record->getPath())
@@ -82,7 +82,7 @@ void HidManager::deviceAdded (std::unique_ptr<HidDeviceRecord> record)
 
 void HidManager::deviceRemoved (const HidDeviceRecord& record)
 {
-    const ScopedLock sl (lock);
+    const juce::ScopedLock sl (lock);
 
     for (int i = devices.size(); --i >= 0;)
     {
@@ -104,7 +104,7 @@ void HidManager::deviceRemoved (const HidDeviceRecord& record)
 
 int HidManager::getNumRetiredDevices() const
 {
-    const ScopedLock sl (lock);
+    const juce::ScopedLock sl (lock);
     return retired.size();
 }
 
@@ -117,7 +117,7 @@ void HidManager::timerCallback()
 
     // The owner has dropped its references to removed devices; they may go once closed.
     {
-        const ScopedLock sl (lock);
+        const juce::ScopedLock sl (lock);
         for (auto* d : retired)
             d->ownerReleased = true;
     }
@@ -136,34 +136,34 @@ void HidManager::run()
     if (context == nullptr)
         return;
 
-    uint32 lastPassEnd = 0;
+    juce::uint32 lastPassEnd = 0;
     bool firstPass = true;
     bool outstanding = false;
 
     while (!threadShouldExit())
     {
-        const auto now = Time::getMillisecondCounter();
+        const auto now = juce::Time::getMillisecondCounter();
         const auto sinceLastPass = now - lastPassEnd;
 
-        if (firstPass || sinceLastPass >= (uint32) passIntervalMs)
+        if (firstPass || sinceLastPass >= (juce::uint32) passIntervalMs)
         {
             const bool requested = passRequested.exchange (false);
 
             if (firstPass || requested || outstanding)
             {
-                const ScopedLock sl (lock);
+                const juce::ScopedLock sl (lock);
                 outstanding = makePass();
             }
 
             firstPass = false;
-            lastPassEnd = Time::getMillisecondCounter();
+            lastPassEnd = juce::Time::getMillisecondCounter();
         }
 
         int timeout = idleWaitMs;
         if (outstanding || passRequested.load())
         {
-            const auto elapsed = (int) (Time::getMillisecondCounter() - lastPassEnd);
-            timeout = jlimit (1, passIntervalMs, passIntervalMs - elapsed);
+            const auto elapsed = (int) (juce::Time::getMillisecondCounter() - lastPassEnd);
+            timeout = juce::jlimit (1, passIntervalMs, passIntervalMs - elapsed);
         }
 
         backend->wait (timeout);
@@ -266,7 +266,7 @@ void HidManager::serviceDevices()
 {
     // Only this thread frees devices, so the pointers stay good after the lock is left.
     {
-        const ScopedLock sl (lock);
+        const juce::ScopedLock sl (lock);
         serviced.clearQuick();
         for (auto* d : devices)
             serviced.add (d);
@@ -288,7 +288,7 @@ void HidManager::readReports (HidDevice& device)
         int answerLength = 0;
 
         {
-            const ScopedLock sl (lock);
+            const juce::ScopedLock sl (lock);
 
             if (!record.readPending || record.connection == nullptr)
                 return;
@@ -328,7 +328,7 @@ HidWriteSlot* HidManager::reportArrived (HidDevice& device, int length, int& ans
 
     const auto capacity = record.outputReportLength;
     auto* slot = context->watcher->takeWriteSlot (capacity);
-    zeromem (slot->buffer.get(), (size_t) slot->capacity);
+    juce::zeromem (slot->buffer.get(), (size_t) slot->capacity);
 
     int outputLength = -1;
     device.notifyReportReceived (record.inputBuffer.get() + 1, length - 1, slot->buffer.get(), capacity, outputLength);
@@ -370,7 +370,7 @@ void HidManager::sendAnswer (HidDevice& device, const HidWriteSlot& slot, int le
 
 void HidManager::relistLostDevices()
 {
-    const ScopedLock sl (lock);
+    const juce::ScopedLock sl (lock);
 
     for (int i = devices.size(); --i >= 0;)
     {
@@ -394,7 +394,7 @@ void HidManager::relistLostDevices()
 
 void HidManager::shutDownDevices()
 {
-    const ScopedLock sl (lock);
+    const juce::ScopedLock sl (lock);
 
     for (int i = devices.size(); --i >= 0;)
         devices.getUnchecked (i)->notifyDisconnected();
@@ -408,4 +408,4 @@ void HidManager::shutDownDevices()
         d->forceState (HidDevice::closed);
 }
 
-} // namespace juce
+} // namespace qvtolm

@@ -4,7 +4,7 @@
 #include "hardware/HidDeviceWatcher.h"
 #include <juce_events/juce_events.h>
 
-namespace juce
+namespace qvtolm
 {
 
 /** Finds the units, keeps the device list, and runs the hardware thread that opens, closes
@@ -17,11 +17,11 @@ namespace juce
 
     A device whose answers keep failing is taken as lost: it is removed and listed again as a
     new device, as if it had been pulled out and plugged back. */
-class HidManager : public Thread, public Timer
+class HidManager : public juce::Thread, public juce::Timer
 {
 public:
-    static constexpr uint16 unitVendorId = 0x04D8;
-    static constexpr uint16 unitProductId = 0xF060;
+    static constexpr juce::uint16 unitVendorId = 0x04D8;
+    static constexpr juce::uint16 unitProductId = 0xF060;
 
     /** Waits between passes while a request is outstanding, and between idle checks. */
     static constexpr int passIntervalMs = 10;
@@ -32,7 +32,7 @@ public:
     static constexpr int maxFailedWrites = 3;
 
     /** The thread is created, not started. Without a backend the system's default is used. */
-    explicit HidManager (const String& threadName = "RuvaloHidThread", std::shared_ptr<qvtolm::HidBackend> backend = nullptr);
+    explicit HidManager (const juce::String& threadName = "RuvaloHidThread", std::shared_ptr<HidBackend> backend = nullptr);
 
     /** Stops the thread (see stopHardwareThread) and frees every device. */
     ~HidManager() override;
@@ -48,10 +48,10 @@ public:
     void stopHardwareThread();
 
     /** Read under getLock(). */
-    const OwnedArray<HidDevice>& getDevices() const noexcept { return devices; }
-    const CriticalSection& getLock() const noexcept { return lock; }
+    const juce::OwnedArray<HidDevice>& getDevices() const noexcept { return devices; }
+    const juce::CriticalSection& getLock() const noexcept { return lock; }
 
-    void setDeviceSerialNumber (HidDevice* device, int64 serialNumber);
+    void setDeviceSerialNumber (HidDevice* device, juce::int64 serialNumber);
 
     /** Called by the watcher on the message thread. */
     void deviceAdded (std::unique_ptr<HidDeviceRecord> record);
@@ -60,7 +60,7 @@ public:
     /** Devices taken out of the list that are not freed yet. */
     int getNumRetiredDevices() const;
 
-    qvtolm::HidBackend& getBackend() const noexcept { return *backend; }
+    HidBackend& getBackend() const noexcept { return *backend; }
 
     /** Called on the message thread 100 ms after the device list changed; a burst of changes
         is reported once. Devices removed before the call are freed after it, so the owner
@@ -87,7 +87,7 @@ private:
     void relistLostDevices();
     void shutDownDevices();
 
-    struct LostDeviceUpdater : AsyncUpdater
+    struct LostDeviceUpdater : juce::AsyncUpdater
     {
         explicit LostDeviceUpdater (HidManager& ownerToUse)
             : owner (ownerToUse)
@@ -97,16 +97,16 @@ private:
         HidManager& owner;
     };
 
-    std::shared_ptr<qvtolm::HidBackend> backend;
-    CriticalSection lock;
+    std::shared_ptr<HidBackend> backend;
+    juce::CriticalSection lock;
     std::unique_ptr<HidWatcherContext> context;
-    OwnedArray<HidDevice> devices;
-    OwnedArray<HidDevice> retired;
+    juce::OwnedArray<HidDevice> devices;
+    juce::OwnedArray<HidDevice> retired;
     std::atomic<bool> passRequested{false};
-    Array<HidDevice*> serviced; // hardware thread: the devices of one read round
+    juce::Array<HidDevice*> serviced; // hardware thread: the devices of one read round
     LostDeviceUpdater lostDeviceUpdater{*this};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HidManager)
 };
 
-} // namespace juce
+} // namespace qvtolm

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-namespace juce
+namespace qvtolm
 {
 
 HidReportLengths parseHidReportDescriptor (const uint8_t* data, size_t length)
@@ -114,4 +114,4 @@ HidReportLengths parseHidReportDescriptor (const uint8_t* data, size_t length)
     return result;
 }
 
-} // namespace juce
+} // namespace qvtolm

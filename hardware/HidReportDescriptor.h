@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace juce
+namespace qvtolm
 {
 
 /** The report lengths a HID report descriptor declares. */
@@ -25,4 +25,4 @@ struct HidReportLengths
     report count, report id and push/pop. Never reads past the given length. */
 HidReportLengths parseHidReportDescriptor (const uint8_t* data, size_t length);
 
-} // namespace juce
+} // namespace qvtolm

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <iterator>
 
-namespace TolmEqHidCodes
+namespace qvtolm
+{
+
+namespace HidValueCodes
 {
 
 const float HiCutCodeTable[hiCutTableSize] = {
@@ -90,19 +93,19 @@ IndexCodec getCodec (int index)
     const ReportWriter writeAtByte = [byte] (juce::uint8* payload, int code)
     { writeByte (payload, byte, code); };
 
-    switch (qvtolm::EqualiserParamsManager::getUnitCoding (index))
+    switch (EqualiserParamsManager::getUnitCoding (index))
     {
-        case qvtolm::UnitCoding::engageBit:
+        case UnitCoding::engageBit:
             return {engageFromHid, engageToHid, writeEngage, byte};
-        case qvtolm::UnitCoding::tenths:
+        case UnitCoding::tenths:
             return {knobFromHid, knobToHid, writeAtByte, byte};
-        case qvtolm::UnitCoding::choiceIndex:
+        case UnitCoding::choiceIndex:
             return {choiceFromHid, choiceToHid, writeAtByte, byte};
-        case qvtolm::UnitCoding::hiCutSteps:
+        case UnitCoding::hiCutSteps:
             return {hiCutFromHid, hiCutToHid, writeAtByte, byte};
-        case qvtolm::UnitCoding::gainOffset:
+        case UnitCoding::gainOffset:
             return {gainFromHid, gainToHid, writeAtByte, byte};
-        case qvtolm::UnitCoding::none:
+        case UnitCoding::none:
             break;
     }
 
@@ -123,10 +126,12 @@ int readCode (const juce::uint8* payload, int index)
     if (byte < 0)
         return noCode;
 
-    if (index == qvtolm::Param::engage)
+    if (index == Param::engage)
         return payload[byte] & engageMask;
 
     return (int) payload[byte];
 }
 
-} // namespace TolmEqHidCodes
+} // namespace HidValueCodes
+
+} // namespace qvtolm

@@ -3,9 +3,12 @@
 #include <functional>
 #include <juce_core/juce_core.h>
 
+namespace qvtolm
+{
+
 /** The unit's report layout and the conversion of every setting between its parameter value
     and the one-byte code it travels in. Codes are ints inside the plug-in; -1 means "no code". */
-namespace TolmEqHidCodes
+namespace HidValueCodes
 {
 constexpr int payloadLength = 64;
 constexpr int outputReportLength = 65;
@@ -73,4 +76,6 @@ int payloadByteOf (int index);
 /** The code of an index as read from a payload: ENGAGE is its bit of byte 11, the other
     settings their whole byte (0..255); -1 for indices without a place in the report. */
 int readCode (const juce::uint8* payload, int index);
-} // namespace TolmEqHidCodes
+} // namespace HidValueCodes
+
+} // namespace qvtolm

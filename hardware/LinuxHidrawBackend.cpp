@@ -14,8 +14,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-using namespace juce;
-
 namespace qvtolm
 {
 
@@ -40,7 +38,7 @@ public:
     int getInputReportLength() const override { return lengths.inputReportLength; }
     int getOutputReportLength() const override { return lengths.outputReportLength; }
 
-    int readReport (uint8* buffer, int capacity) override
+    int readReport (juce::uint8* buffer, int capacity) override
     {
         if (buffer == nullptr || capacity < 2)
             return -1;
@@ -63,12 +61,12 @@ public:
         return (int) n + 1;
     }
 
-    bool writeReport (const uint8* data, int length) override
+    bool writeReport (const juce::uint8* data, int length) override
     {
         if (data == nullptr || length < 1)
             return false;
 
-        const auto deadline = Time::getMillisecondCounter() + (uint32) writeTimeout;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) writeTimeout;
 
         for (;;)
         {
@@ -87,7 +85,7 @@ public:
             if (errno != EAGAIN && errno != EWOULDBLOCK)
                 return false;
 
-            const auto left = (int) (deadline - Time::getMillisecondCounter());
+            const auto left = (int) (deadline - juce::Time::getMillisecondCounter());
             if (left <= 0)
                 return false;
 
@@ -131,7 +129,7 @@ LinuxHidrawBackend::~LinuxHidrawBackend()
         ::close (wakeFd);
 }
 
-bool LinuxHidrawBackend::hidIdMatches (const char* hidId, uint16 vendorId, uint16 productId)
+bool LinuxHidrawBackend::hidIdMatches (const char* hidId, juce::uint16 vendorId, juce::uint16 productId)
 {
     if (hidId == nullptr)
         return false;
@@ -144,9 +142,9 @@ bool LinuxHidrawBackend::hidIdMatches (const char* hidId, uint16 vendorId, uint1
     return vendor == vendorId && product == productId;
 }
 
-Array<HidDeviceInfo> LinuxHidrawBackend::findDevices (uint16 vendorId, uint16 productId)
+juce::Array<HidDeviceInfo> LinuxHidrawBackend::findDevices (juce::uint16 vendorId, juce::uint16 productId)
 {
-    Array<HidDeviceInfo> found;
+    juce::Array<HidDeviceInfo> found;
 
     if (udevContext == nullptr)
         return found;
@@ -172,9 +170,9 @@ Array<HidDeviceInfo> LinuxHidrawBackend::findDevices (uint16 vendorId, uint16 pr
         if (hid != nullptr && node != nullptr && hidIdMatches (udev_device_get_property_value (hid, "HID_ID"), vendorId, productId))
         {
             HidDeviceInfo info;
-            info.path = String::fromUTF8 (udev_device_get_syspath (device));
-            info.node = String::fromUTF8 (node);
-            info.platformSerial = String::fromUTF8 (udev_device_get_property_value (hid, "HID_UNIQ"));
+            info.path = juce::String::fromUTF8 (udev_device_get_syspath (device));
+            info.node = juce::String::fromUTF8 (node);
+            info.platformSerial = juce::String::fromUTF8 (udev_device_get_property_value (hid, "HID_UNIQ"));
             found.add (info);
         }
 
@@ -210,8 +208,8 @@ void LinuxHidrawBackend::setDeviceChangeCallback (std::function<void()> callback
 
     monitorFd = udev_monitor_get_fd (monitor);
     ::fcntl (monitorFd, F_SETFL, ::fcntl (monitorFd, F_GETFL) | O_NONBLOCK);
-    LinuxEventLoop::registerFdCallback (monitorFd, [this] (int)
-                                        { onMonitorReadable(); });
+    juce::LinuxEventLoop::registerFdCallback (monitorFd, [this] (int)
+                                              { onMonitorReadable(); });
 }
 
 void LinuxHidrawBackend::onMonitorReadable()
@@ -235,7 +233,7 @@ void LinuxHidrawBackend::onMonitorReadable()
 void LinuxHidrawBackend::closeMonitor()
 {
     if (monitorFd >= 0)
-        LinuxEventLoop::unregisterFdCallback (monitorFd);
+        juce::LinuxEventLoop::unregisterFdCallback (monitorFd);
 
     if (monitor != nullptr)
         udev_monitor_unref (monitor);
@@ -290,7 +288,7 @@ HidReportLengths LinuxHidrawBackend::readReportLengths (int fd)
 
 // Whether the open node still is the device that was listed: the node may have been reused
 // by another device since the scan.
-static bool isSameDevice (int fd, const String& sysPath)
+static bool isSameDevice (int fd, const juce::String& sysPath)
 {
     struct stat info;
     if (::fstat (fd, &info) != 0 || !S_ISCHR (info.st_mode))
@@ -303,7 +301,7 @@ static bool isSameDevice (int fd, const String& sysPath)
     if (::realpath (link, resolved) == nullptr)
         return true; // no sysfs to ask: trust the node
 
-    return sysPath == String::fromUTF8 (resolved);
+    return sysPath == juce::String::fromUTF8 (resolved);
 }
 
 std::unique_ptr<HidConnection> LinuxHidrawBackend::open (const HidDeviceInfo& device)
@@ -331,18 +329,18 @@ std::unique_ptr<HidConnection> LinuxHidrawBackend::adoptDescriptor (int fd, cons
     if (const auto flags = ::fcntl (fd, F_GETFL); flags >= 0 && (flags & O_NONBLOCK) == 0)
         ::fcntl (fd, F_SETFL, flags | O_NONBLOCK);
 
-    return std::make_unique<Connection> (*this, fd, lengths, jmax (0, writeTimeout));
+    return std::make_unique<Connection> (*this, fd, lengths, juce::jmax (0, writeTimeout));
 }
 
 void LinuxHidrawBackend::addPollDescriptor (int fd)
 {
-    const SpinLock::ScopedLockType sl (pollLock);
+    const juce::SpinLock::ScopedLockType sl (pollLock);
     pollDescriptors.push_back (fd);
 }
 
 void LinuxHidrawBackend::removePollDescriptor (int fd)
 {
-    const SpinLock::ScopedLockType sl (pollLock);
+    const juce::SpinLock::ScopedLockType sl (pollLock);
     pollDescriptors.erase (std::remove (pollDescriptors.begin(), pollDescriptors.end(), fd), pollDescriptors.end());
 }
 
@@ -352,7 +350,7 @@ void LinuxHidrawBackend::wait (int timeoutMs)
     pollScratch.push_back ({wakeFd, POLLIN, 0});
 
     {
-        const SpinLock::ScopedLockType sl (pollLock);
+        const juce::SpinLock::ScopedLockType sl (pollLock);
         for (auto fd : pollDescriptors)
             pollScratch.push_back ({fd, POLLIN, 0});
     }

@@ -40,7 +40,7 @@ public:
     /** Wraps an open descriptor that delivers one report per read, as hidraw does, and makes
         it non-blocking; the connection closes it and takes part in wait(). A write waits at
         most writeTimeout milliseconds for the device. */
-    std::unique_ptr<HidConnection> adoptDescriptor (int fd, const juce::HidReportLengths& lengths, int writeTimeout = writeTimeoutMs);
+    std::unique_ptr<HidConnection> adoptDescriptor (int fd, const HidReportLengths& lengths, int writeTimeout = writeTimeoutMs);
 
     /** Whether a udev HID_ID value ("bus:vendor:product" in hex) names this vendor and product. */
     static bool hidIdMatches (const char* hidId, juce::uint16 vendorId, juce::uint16 productId);
@@ -50,7 +50,7 @@ public:
     static int openExclusive (const char* node);
 
     /** The lengths the device's descriptor declares, with the unit's where it says nothing. */
-    static juce::HidReportLengths readReportLengths (int fd);
+    static HidReportLengths readReportLengths (int fd);
 
 private:
     class Connection;

@@ -14,8 +14,8 @@ TolmEqPluginInstance::TolmEqPluginInstance()
     , analysisEngine (2)
     , tapIn (analysisEngine.addTap())
     , tapOut (analysisEngine.addTap())
-    , bridge (std::make_unique<TolmEqHidBridge> (this, *paramsManager))
-    , hardwareManager (TolmEqHidManager::acquireInstance())
+    , bridge (std::make_unique<qvtolm::UnitBridge> (this, *paramsManager))
+    , hardwareManager (qvtolm::HardwareManager::acquireInstance())
 {
     timerRestart.restart = [this]
     { startTimer (connectionIntervalMs); };
@@ -79,7 +79,7 @@ void TolmEqPluginInstance::timerCallback()
         return;
     }
 
-    auto candidate = std::make_unique<TolmEqHidBridge> (this, *paramsManager);
+    auto candidate = std::make_unique<qvtolm::UnitBridge> (this, *paramsManager);
     const auto serial = (int64) paramsManager->getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn);
     bool linked = false;
 

@@ -7,15 +7,15 @@
 #include "core/OutputHighPassFilter.h"
 #include "core/PluginInstanceBase.h"
 #include "editor/EditorContext.h"
-#include "hardware/TolmEqHidBridge.h"
-#include "hardware/TolmEqHidManager.h"
+#include "hardware/HardwareManager.h"
+#include "hardware/UnitBridge.h"
 
 /** One insert of the plug-in, where its parts are put together: owns the model, the analyser
     engine and the link to a unit, is the insert's command queue, filters the audio, creates the
     editor and executes the commands that no other listener takes. */
 class TolmEqPluginInstance : public qvtolm::PluginInstanceBase,
                              public qvtolm::CommandManager,
-                             public TolmEqHidBridge::Owner,
+                             public qvtolm::UnitBridge::Owner,
                              public EditorContext,
                              private juce::Timer
 {
@@ -61,8 +61,8 @@ public:
     /** The bridge lost its link (any thread): IS CONNECTED false, and the timer tries again. */
     void linkLost() override;
 
-    TolmEqHidBridge* getBridge() const noexcept override { return bridge.get(); }
-    TolmEqHidManager* getHardwareManager() const noexcept override { return hardwareManager; }
+    qvtolm::UnitBridge* getBridge() const noexcept override { return bridge.get(); }
+    qvtolm::HardwareManager* getHardwareManager() const noexcept override { return hardwareManager; }
     bool isConnectionTimerRunning() const noexcept { return isTimerRunning(); }
 
     static constexpr int connectionIntervalMs = 1000;
@@ -79,8 +79,8 @@ private:
     QV_FFT_MultiProcessor analysisEngine;
     const int tapIn;  // the block as it arrives
     const int tapOut; // after the output filter
-    std::unique_ptr<TolmEqHidBridge> bridge;
-    TolmEqHidManager* hardwareManager = nullptr;
+    std::unique_ptr<qvtolm::UnitBridge> bridge;
+    qvtolm::HardwareManager* hardwareManager = nullptr;
 
     /** Starts the connection timer on the message thread for a lost link reported elsewhere. */
     struct TimerRestart : juce::AsyncUpdater

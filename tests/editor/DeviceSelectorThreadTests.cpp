@@ -1,7 +1,7 @@
 #include "core/ParameterIndices.h"
 #include "editor/DeviceComponent.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
-#include "hardware/TolmEqHidManager.h"
+#include "hardware/HardwareManager.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedHidBackend.h"
@@ -23,7 +23,7 @@ struct DeviceSelectorTest : testing::Test
 {
     void SetUp() override
     {
-        ASSERT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr) << "no manager left by an earlier test";
+        ASSERT_EQ (qvtolm::HardwareManager::getInstanceWithoutCreating(), nullptr) << "no manager left by an earlier test";
         HidBackend::setDefaultFactory ([backend = sim]
                                        { return backend; });
 
@@ -56,7 +56,7 @@ struct DeviceSelectorTest : testing::Test
         HidBackend::setDefaultFactory ({});
     }
 
-    static TolmEqHidManager& manager() { return *TolmEqHidManager::getInstanceWithoutCreating(); }
+    static qvtolm::HardwareManager& manager() { return *qvtolm::HardwareManager::getInstanceWithoutCreating(); }
 
     bool serialsRead()
     {
@@ -65,7 +65,7 @@ struct DeviceSelectorTest : testing::Test
             auto list = manager().getConnectionList();
             int read = 0;
             for (auto* row : list->rows)
-                if (row->serialNumber >= 0 && row->status == TolmEqHidManager::statusFree)
+                if (row->serialNumber >= 0 && row->status == qvtolm::HardwareManager::statusFree)
                     ++read;
             return read == 3; },
                                   waitMs);
@@ -89,7 +89,7 @@ struct DeviceSelectorTest : testing::Test
     }
 
     /** The listener the manager has attached to the unit with this serial. */
-    static const HidDevice::Listener* attachedTo (int64 serial)
+    static const qvtolm::HidDevice::Listener* attachedTo (int64 serial)
     {
         auto list = manager().getConnectionList();
         for (auto* row : list->rows)

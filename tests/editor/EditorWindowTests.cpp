@@ -1,6 +1,6 @@
 #include "core/ParameterIndices.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
-#include "hardware/TolmEqHidManager.h"
+#include "hardware/HardwareManager.h"
 #include "host/ScopedXvfb.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
@@ -108,7 +108,7 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
         return;
 
     // One free simulated unit, so the device selector has a row with a button on screen.
-    ASSERT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr);
+    ASSERT_EQ (qvtolm::HardwareManager::getInstanceWithoutCreating(), nullptr);
     auto sim = std::make_shared<SimulatedHidBackend>();
     HidBackend::setDefaultFactory ([sim]
                                    { return sim; });
@@ -124,8 +124,8 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
         model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
         ASSERT_TRUE (qvtest::pumpUntil ([]
                                         {
-            auto list = TolmEqHidManager::getInstanceWithoutCreating()->getConnectionList();
-            return list->rows.size() == 1 && list->rows[0]->status == TolmEqHidManager::statusFree && list->rows[0]->serialNumber == 0x1234; }));
+            auto list = qvtolm::HardwareManager::getInstanceWithoutCreating()->getConnectionList();
+            return list->rows.size() == 1 && list->rows[0]->status == qvtolm::HardwareManager::statusFree && list->rows[0]->serialNumber == 0x1234; }));
 
         const auto windowsBefore = Desktop::getInstance().getNumComponents();
         std::unique_ptr<AudioProcessorEditor> editor (instance.createEditor());
@@ -176,7 +176,7 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
         return;
 
     // Two free units and no remembered one: the instance would prompt every second.
-    ASSERT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr);
+    ASSERT_EQ (qvtolm::HardwareManager::getInstanceWithoutCreating(), nullptr);
     auto sim = std::make_shared<SimulatedHidBackend>();
     HidBackend::setDefaultFactory ([sim]
                                    { return sim; });
@@ -190,10 +190,10 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
     };
     const auto freeRows = []
     {
-        auto list = TolmEqHidManager::getInstanceWithoutCreating()->getConnectionList();
+        auto list = qvtolm::HardwareManager::getInstanceWithoutCreating()->getConnectionList();
         int n = 0;
         for (auto* row : list->rows)
-            n += row->status == TolmEqHidManager::statusFree && row->serialNumber > 0 ? 1 : 0;
+            n += row->status == qvtolm::HardwareManager::statusFree && row->serialNumber > 0 ? 1 : 0;
         return n;
     };
     const auto openModals = []

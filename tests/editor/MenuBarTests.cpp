@@ -537,7 +537,7 @@ TEST_F (MenuBarTest, DeviceButtonColoursBlinkOnlyWhileAUnitIsListedAndNotLinked)
 
 TEST (DeviceSelectorRows, KindOfEachUnit)
 {
-    struct Listener : HidDevice::Listener
+    struct Listener : qvtolm::HidDevice::Listener
     {
         void reportReceived (const uint8*, int, uint8*, int, int&) override {}
         void connectionChanged (bool) override {}
@@ -547,22 +547,22 @@ TEST (DeviceSelectorRows, KindOfEachUnit)
     {
         const char* what;
         int status;
-        HidDevice::Listener* attached;
+        qvtolm::HidDevice::Listener* attached;
         bool open, usable;
         int64 serial = 42;
     };
     const Case cases[] = {
-        {"in use here", TolmEqHidManager::statusInUse, &own, true, true},
-        {"in use elsewhere", TolmEqHidManager::statusInUse, &other, true, false},
-        {"free", TolmEqHidManager::statusFree, nullptr, false, true},
-        {"free with serial 0", TolmEqHidManager::statusFree, nullptr, false, true, 0},
-        {"free, serial not read", TolmEqHidManager::statusFree, nullptr, false, false, -1},
-        {"busy", TolmEqHidManager::statusBusy, nullptr, false, false},
-        {"busy while closing from here", TolmEqHidManager::statusBusy, &own, false, false},
+        {"in use here", qvtolm::HardwareManager::statusInUse, &own, true, true},
+        {"in use elsewhere", qvtolm::HardwareManager::statusInUse, &other, true, false},
+        {"free", qvtolm::HardwareManager::statusFree, nullptr, false, true},
+        {"free with serial 0", qvtolm::HardwareManager::statusFree, nullptr, false, true, 0},
+        {"free, serial not read", qvtolm::HardwareManager::statusFree, nullptr, false, false, -1},
+        {"busy", qvtolm::HardwareManager::statusBusy, nullptr, false, false},
+        {"busy while closing from here", qvtolm::HardwareManager::statusBusy, &own, false, false},
     };
     for (auto& c : cases)
     {
-        TolmEqHidManager::ConnectionInfo info;
+        qvtolm::HardwareManager::ConnectionInfo info;
         info.serialNumber = c.serial;
         info.status = c.status;
         info.attachedListener = c.attached;
@@ -572,8 +572,8 @@ TEST (DeviceSelectorRows, KindOfEachUnit)
     }
 
     // Without a bridge of its own no unit in use is this instance's.
-    TolmEqHidManager::ConnectionInfo inUse;
-    inUse.status = TolmEqHidManager::statusInUse;
+    qvtolm::HardwareManager::ConnectionInfo inUse;
+    inUse.status = qvtolm::HardwareManager::statusInUse;
     EXPECT_FALSE (MenuBar::describeDevice (inUse, nullptr).usable);
 }
 

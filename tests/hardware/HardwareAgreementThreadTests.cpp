@@ -60,60 +60,60 @@ struct LinkedUnit : SimulatedProcess
 TEST_F (LinkedUnit, AKnobTurnWinsOverAHostChangeStillWaitingToBeSent)
 {
     silence();
-    setFromHost (*instance, qvtolm::Param::loCut, 9.0f);
+    setFromHost (*instance, Param::loCut, 9.0f);
     qvtest::pumpMessages (20);
-    ASSERT_EQ (modelValue (qvtolm::Param::loCut), 9.0f);
-    ASSERT_TRUE (instance->getBridge()->getLink (qvtolm::Param::loCut).isSendPending());
+    ASSERT_EQ (modelValue (Param::loCut), 9.0f);
+    ASSERT_TRUE (instance->getBridge()->getLink (Param::loCut).isSendPending());
 
     unit->turnKnob (unitLoCut, 30);
     unit->setSilent (false);
     ASSERT_TRUE (settled());
     EXPECT_EQ (unit->getSetting (unitLoCut), 30);
-    EXPECT_EQ (modelValue (qvtolm::Param::loCut), 3.0f);
-    EXPECT_EQ (hostParameter (*instance, qvtolm::Param::loCut).getCurrentValueAsText(), "3.00");
+    EXPECT_EQ (modelValue (Param::loCut), 3.0f);
+    EXPECT_EQ (hostParameter (*instance, Param::loCut).getCurrentValueAsText(), "3.00");
 }
 
 TEST_F (LinkedUnit, AChangeBackToTheUnitsValueBeforeTheNextReportIsWhatTheUnitGets)
 {
     silence();
     auto& model = instance->getParamsManager();
-    model.setAutomatableValue (nullptr, qvtolm::Param::loCut, 9.0f);
-    model.setAutomatableValue (nullptr, qvtolm::Param::loCut, 0.0f);
+    model.setAutomatableValue (nullptr, Param::loCut, 9.0f);
+    model.setAutomatableValue (nullptr, Param::loCut, 0.0f);
 
     unit->setSilent (false);
     ASSERT_TRUE (settled());
     EXPECT_EQ (unit->getSetting (unitLoCut), 0);
-    EXPECT_EQ (modelValue (qvtolm::Param::loCut), 0.0f);
+    EXPECT_EQ (modelValue (Param::loCut), 0.0f);
 }
 
 // Automation recorded from the unit's knob plays back to the same code, and a host value sets
 // the unit to what the host's text shows.
 TEST_F (LinkedUnit, HostValuesSetTheUnitToTheCodeTheHostShows)
 {
-    auto& loBoost = hostParameter (*instance, qvtolm::Param::loBoost);
+    auto& loBoost = hostParameter (*instance, Param::loBoost);
 
     for (const uint8 code : {1, 2, 4, 8, 16, 32, 33, 64, 66})
     {
-        turnAndWait (unitLoBoost, code, qvtolm::Param::loBoost, TolmEqHidCodes::knobFromHid (code));
+        turnAndWait (unitLoBoost, code, Param::loBoost, HidValueCodes::knobFromHid (code));
         const auto recorded = loBoost.getValue();
-        turnAndWait (unitLoBoost, 0, qvtolm::Param::loBoost, 0.0f);
+        turnAndWait (unitLoBoost, 0, Param::loBoost, 0.0f);
 
         loBoost.setValueNotifyingHost (recorded);
         ASSERT_TRUE (settled());
         EXPECT_EQ (unit->getSetting (unitLoBoost), code);
-        EXPECT_EQ (modelValue (qvtolm::Param::loBoost), TolmEqHidCodes::knobFromHid (code));
-        EXPECT_EQ (loBoost.getCurrentValueAsText(), String (TolmEqHidCodes::knobFromHid (code), 2));
+        EXPECT_EQ (modelValue (Param::loBoost), HidValueCodes::knobFromHid (code));
+        EXPECT_EQ (loBoost.getCurrentValueAsText(), String (HidValueCodes::knobFromHid (code), 2));
     }
 
-    auto& hiCutKhz = hostParameter (*instance, qvtolm::Param::hiCutKHz);
+    auto& hiCutKhz = hostParameter (*instance, Param::hiCutKHz);
     hiCutKhz.setValueNotifyingHost (0.3f);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return modelValue (qvtolm::Param::hiCutKHz) != 0.0f; },
+                                    { return modelValue (Param::hiCutKHz) != 0.0f; },
                                     waitMs));
     ASSERT_TRUE (settled());
     EXPECT_EQ (hiCutKhz.getCurrentValueAsText(), "10");
     EXPECT_EQ (unit->getSetting (unitHiCutKhz), 1);
-    EXPECT_EQ (modelValue (qvtolm::Param::hiCutKHz), 1.0f);
+    EXPECT_EQ (modelValue (Param::hiCutKHz), 1.0f);
 }
 
 TEST_F (LinkedUnit, CodesOutsideAParametersRangeAreNotTaken)
@@ -123,12 +123,12 @@ TEST_F (LinkedUnit, CodesOutsideAParametersRangeAreNotTaken)
         int setting, index;
         uint8 legal, garbage;
     };
-    const Case cases[] = {{unitLoBoost, qvtolm::Param::loBoost, 50, 255}, {unitGain, qvtolm::Param::gain, 100, 200}, {unitLoHz, qvtolm::Param::loHz, 2, 7}};
+    const Case cases[] = {{unitLoBoost, Param::loBoost, 50, 255}, {unitGain, Param::gain, 100, 200}, {unitLoHz, Param::loHz, 2, 7}};
     auto& snapshots = instance->getParamsManager().getSnapshotStore();
 
     for (auto& c : cases)
     {
-        const auto value = TolmEqHidCodes::getCodec (c.index).fromHid (c.legal);
+        const auto value = HidValueCodes::getCodec (c.index).fromHid (c.legal);
         turnAndWait (c.setting, c.legal, c.index, value);
 
         unit->turnKnob (c.setting, c.garbage);
@@ -137,7 +137,7 @@ TEST_F (LinkedUnit, CodesOutsideAParametersRangeAreNotTaken)
         EXPECT_EQ (snapshots.getValue (c.index, snapshots.getCurrentSnapshot()), value) << "index " << c.index;
 
         // The link still takes the next legal code.
-        turnAndWait (c.setting, 0, c.index, TolmEqHidCodes::getCodec (c.index).fromHid (0));
+        turnAndWait (c.setting, 0, c.index, HidValueCodes::getCodec (c.index).fromHid (0));
     }
 }
 
@@ -161,5 +161,5 @@ TEST_F (SimulatedProcess, AFreeUnitIsLinkedOnlyOnceItsSerialNumberIsKnown)
     sim->pull ("unit-a");
     ASSERT_TRUE (serialsRead (1));
     ASSERT_TRUE (link (instance));
-    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0xB);
+    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 0xB);
 }

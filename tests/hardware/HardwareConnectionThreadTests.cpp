@@ -2,6 +2,7 @@
 #include <thread>
 
 using namespace juce;
+using namespace qvtolm;
 
 using qvtest::HostProbe;
 using qvtest::SimulatedProcess;
@@ -14,13 +15,13 @@ TEST_F (SimulatedProcess, ConnectionSequenceAnswersTheSecondReportWithAllSetting
     auto unit = plug ("unit-a", 0x01020304);
     auto& instance = newInstance();
     auto& model = instance.getParamsManager();
-    model.setAutomatableValue (nullptr, qvtolm::Param::gain, 3.0f);
-    model.setAutomatableValue (nullptr, qvtolm::Param::loCut, 7.0f);
+    model.setAutomatableValue (nullptr, Param::gain, 3.0f);
+    model.setAutomatableValue (nullptr, Param::loCut, 7.0f);
 
     ASSERT_TRUE (serialsRead (1));
     EXPECT_EQ (unit->getNumWrites(), 0) << "nothing is sent while the serial number is read";
     ASSERT_TRUE (link (instance));
-    EXPECT_EQ ((int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0x01020304);
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 0x01020304);
 
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return unit->getNumWrites() >= 1 && unit->getSetting (unitGain) == 110; },
@@ -38,7 +39,7 @@ TEST_F (SimulatedProcess, ConnectionSequenceAnswersTheSecondReportWithAllSetting
                                     waitMs));
     EXPECT_EQ (unit->getNumWrites(), 1);
     EXPECT_LE (unit->getNumWrites(), unit->getNumReportsRead());
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 3.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 3.0f);
 }
 
 TEST_F (SimulatedProcess, ASilentUnitIsSentNothing)
@@ -66,18 +67,18 @@ TEST_F (SimulatedProcess, UnitKnobsReachTheHostInOneGestureAndHostValuesReachThe
     const auto writes = unit->getNumWrites();
     unit->turnKnob (unitGain, 100);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return model.getAutomatableValue (qvtolm::Param::gain) == 2.0f && host.ends[qvtolm::Param::gain] > 0; },
+                                    { return model.getAutomatableValue (Param::gain) == 2.0f && host.ends[Param::gain] > 0; },
                                     waitMs));
-    EXPECT_EQ (host.begins[qvtolm::Param::gain], 1);
-    EXPECT_EQ (host.ends[qvtolm::Param::gain], 1);
-    EXPECT_GE (host.changes[qvtolm::Param::gain], 1);
+    EXPECT_EQ (host.begins[Param::gain], 1);
+    EXPECT_EQ (host.ends[Param::gain], 1);
+    EXPECT_GE (host.changes[Param::gain], 1);
     EXPECT_EQ (unit->getNumWrites(), writes) << "nothing goes back to the unit";
 
-    setFromHost (instance, qvtolm::Param::gain, -3.0f);
+    setFromHost (instance, Param::gain, -3.0f);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return unit->getSetting (unitGain) == 50 && instance.getBridge()->getLink (qvtolm::Param::gain).getAwaitedCode() == -1; },
+                                    { return unit->getSetting (unitGain) == 50 && instance.getBridge()->getLink (Param::gain).getAwaitedCode() == -1; },
                                     waitMs));
-    EXPECT_EQ (instance.getBridge()->getLink (qvtolm::Param::gain).getUnitCode(), 50);
+    EXPECT_EQ (instance.getBridge()->getLink (Param::gain).getUnitCode(), 50);
     instance.removeListener (&host);
 }
 
@@ -90,7 +91,7 @@ TEST_F (SimulatedProcess, AnUnechoedCodeIsSentAgainEachTimeTheEchoTimerRuns)
     ASSERT_TRUE (settles (instance));
 
     unit->setDropEchoes (true);
-    instance.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::loCut, 9.0f);
+    instance.getParamsManager().setAutomatableValue (nullptr, Param::loCut, 9.0f);
 
     auto sentCount = [&]
     {
@@ -101,7 +102,7 @@ TEST_F (SimulatedProcess, AnUnechoedCodeIsSentAgainEachTimeTheEchoTimerRuns)
         return n;
     };
 
-    auto& link = instance.getBridge()->getLink (qvtolm::Param::loCut);
+    auto& link = instance.getBridge()->getLink (Param::loCut);
     for (int expected = 1; expected <= 3; ++expected)
     {
         ASSERT_TRUE (qvtest::pumpUntil ([&]
@@ -119,14 +120,14 @@ TEST_F (SimulatedProcess, ResetPresetHoldsTheExchangeAndPushesAllDefaultsAtOnce)
     auto unit = plug ("unit-a", 7);
     auto& instance = newInstance();
     auto& model = instance.getParamsManager();
-    for (int i = 0; i < qvtolm::Param::numRecalled; ++i)
+    for (int i = 0; i < Param::numRecalled; ++i)
         model.setAutomatableValue (nullptr, i, model.getParameterRange (i).end);
     ASSERT_TRUE (serialsRead (1));
     ASSERT_TRUE (link (instance));
     ASSERT_TRUE (settles (instance));
 
     const auto before = unit->getNumWrites();
-    instance.handleCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::resetPreset));
+    instance.handleCommand (std::make_unique<Command> (CommandNames::resetPreset));
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return unit->getNumWrites() > before; },
                                     waitMs));
@@ -134,10 +135,10 @@ TEST_F (SimulatedProcess, ResetPresetHoldsTheExchangeAndPushesAllDefaultsAtOnce)
     const auto pushed = unit->getWrites()[(size_t) before];
     for (int index = 0; index < 10; ++index)
     {
-        const auto codec = TolmEqHidCodes::getCodec (index);
-        const auto expected = codec.toHid ((float) qvtolm::EqualiserParamsManager::getParameterDefault (index));
+        const auto codec = HidValueCodes::getCodec (index);
+        const auto expected = codec.toHid ((float) EqualiserParamsManager::getParameterDefault (index));
         const auto byte = codec.payloadByte + 1;
-        const auto actual = index == qvtolm::Param::engage ? (pushed.data[(size_t) byte] & 0x02) : pushed.data[(size_t) byte];
+        const auto actual = index == Param::engage ? (pushed.data[(size_t) byte] & 0x02) : pushed.data[(size_t) byte];
         EXPECT_EQ (actual, expected) << "index " << index;
     }
 }
@@ -155,9 +156,9 @@ TEST_F (SimulatedProcess, RevertBringsBackTheSettingsTheUnitHadWhenItConnected)
                                     waitMs))
         << "the plug-in's value wins on connection";
 
-    instance.handleCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::revertHardwareSettings));
+    instance.handleCommand (std::make_unique<Command> (CommandNames::revertHardwareSettings));
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return model.getAutomatableValue (qvtolm::Param::gain) == 4.0f && unit->getSetting (unitGain) == 120; },
+                                    { return model.getAutomatableValue (Param::gain) == 4.0f && unit->getSetting (unitGain) == 120; },
                                     waitMs));
 }
 
@@ -184,7 +185,7 @@ TEST_F (SimulatedProcess, PullingTheUnitDisconnectsAndReplugRelinksBySerialNumbe
     auto back = plug ("unit-a-again", 0x55);
     ASSERT_TRUE (serialsRead (2));
     ASSERT_TRUE (link (instance));
-    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0x55);
+    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 0x55);
     EXPECT_TRUE (back->isOpen());
 }
 
@@ -194,7 +195,7 @@ TEST_F (SimulatedProcess, TwoInstancesKeepTheirOwnUnitsAndShareOneManager)
     auto unitB = plug ("unit-b", 0xB);
     auto& a = newInstance();
     auto& b = newInstance();
-    auto* manager = TolmEqHidManager::getInstanceWithoutCreating();
+    auto* manager = HardwareManager::getInstanceWithoutCreating();
     ASSERT_NE (manager, nullptr);
     EXPECT_EQ (a.getHardwareManager(), manager);
     EXPECT_EQ (b.getHardwareManager(), manager);
@@ -211,17 +212,17 @@ TEST_F (SimulatedProcess, TwoInstancesKeepTheirOwnUnitsAndShareOneManager)
 
     unitA->turnKnob (unitLoCut, 30);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return a.getParamsManager().getAutomatableValue (qvtolm::Param::loCut) == 3.0f; },
+                                    { return a.getParamsManager().getAutomatableValue (Param::loCut) == 3.0f; },
                                     waitMs));
     qvtest::pumpMessages (50);
-    EXPECT_NE (b.getParamsManager().getAutomatableValue (qvtolm::Param::loCut), 3.0f);
+    EXPECT_NE (b.getParamsManager().getAutomatableValue (Param::loCut), 3.0f);
 
     // Deleting the first leaves the second linked and working.
     instances.erase (instances.begin());
     EXPECT_EQ (manager->getReferenceCount(), 1);
     unitB->turnKnob (unitLoCut, 60);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return b.getParamsManager().getAutomatableValue (qvtolm::Param::loCut) == 6.0f; },
+                                    { return b.getParamsManager().getAutomatableValue (Param::loCut) == 6.0f; },
                                     waitMs));
     EXPECT_TRUE (isConnected (b));
     EXPECT_TRUE (qvtest::pumpUntil ([&]
@@ -230,7 +231,7 @@ TEST_F (SimulatedProcess, TwoInstancesKeepTheirOwnUnitsAndShareOneManager)
 
     // The last instance takes the manager and its thread with it; the next one starts anew.
     instances.clear();
-    EXPECT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr);
+    EXPECT_EQ (HardwareManager::getInstanceWithoutCreating(), nullptr);
     EXPECT_EQ (sim->getNumOpenConnections(), 0);
 
     auto& c = newInstance();
@@ -267,24 +268,24 @@ TEST_F (SimulatedProcess, TheTimerWaitsWhileNotWantedAndAsksForAChoiceBetweenTwo
     auto& model = instance.getParamsManager();
     ASSERT_TRUE (serialsRead (2));
 
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
     instance.timerCallback();
     EXPECT_TRUE (instance.isConnectionTimerRunning()) << "keeps ticking";
     EXPECT_EQ (instance.getNumWaitingCommands(), 0);
 
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, true);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, true);
     instance.timerCallback();
     EXPECT_TRUE (instance.isConnectionTimerRunning()) << "tries again";
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return instance.getPendingCommand() != nullptr; },
                                     waitMs));
-    EXPECT_TRUE (instance.getPendingCommand()->is (qvtolm::CommandNames::showDeviceSelector));
-    EXPECT_EQ ((int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0);
+    EXPECT_TRUE (instance.getPendingCommand()->is (CommandNames::showDeviceSelector));
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 0);
 
     // The choice links the instance to the unit asked for.
     instance.connectToDevice (2);
     ASSERT_TRUE (link (instance));
-    EXPECT_EQ ((int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 2);
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 2);
     EXPECT_TRUE (sim->getUnit ("unit-b")->isOpen());
 
     instance.disconnectFromDevice();
@@ -313,7 +314,7 @@ TEST_F (SimulatedProcess, AStuckUnitFirstInLineLeavesTheWorkingUnitToBeLinkedAnd
         // Remembers no unit: takes the only one that can be linked.
         auto& instance = newInstance();
         ASSERT_TRUE (link (instance)) << c.name;
-        EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0x20) << c.name;
+        EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 0x20) << c.name;
         EXPECT_TRUE (working->isOpen()) << c.name;
 
         // Nothing is left to connect, so a second instance asks for no choice.
@@ -347,21 +348,21 @@ TEST_F (SimulatedProcess, AUnitWhoseAnswersKeepFailingIsRelinkedAsOnAReplug)
     for (int i = 0; i < 20 && isConnected (instance); ++i)
     {
         const auto value = i % 2 == 0 ? 2.0f : 3.0f;
-        const auto code = TolmEqHidCodes::getCodec (qvtolm::Param::gain).toHid (value);
-        setFromHost (instance, qvtolm::Param::gain, value);
+        const auto code = HidValueCodes::getCodec (Param::gain).toHid (value);
+        setFromHost (instance, Param::gain, value);
         qvtest::pumpUntil ([&]
                            {
             auto* bridge = instance.getBridge();
-            return !isConnected (instance) || (bridge != nullptr && bridge->getLink (qvtolm::Param::gain).getAwaitedCode() == code); },
+            return !isConnected (instance) || (bridge != nullptr && bridge->getLink (Param::gain).getAwaitedCode() == code); },
                            waitMs);
     }
     ASSERT_FALSE (isConnected (instance)) << "the link was never given up";
 
     unit->setFailWrites (0);
     ASSERT_TRUE (link (instance));
-    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0x77);
+    EXPECT_EQ ((int64) instance.getParamsManager().getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 0x77);
     EXPECT_GT (unit->getNumOpens(), opens + 1) << "its serial number is read again, then it is linked";
-    const auto gainCode = TolmEqHidCodes::getCodec (qvtolm::Param::gain).toHid (instance.getParamsManager().getAutomatableValue (qvtolm::Param::gain));
+    const auto gainCode = HidValueCodes::getCodec (Param::gain).toHid (instance.getParamsManager().getAutomatableValue (Param::gain));
     EXPECT_TRUE (qvtest::pumpUntil ([&]
                                     { return unit->getSetting (unitGain) == gainCode; },
                                     waitMs))
@@ -375,7 +376,7 @@ TEST_F (SimulatedProcess, RevertWhileAValueAwaitsItsEchoKeepsThatValueAndSendsIt
     unit->turnKnob (unitLoCut, 30);
     auto& instance = newInstance();
     auto& model = instance.getParamsManager();
-    model.setAutomatableValue (nullptr, qvtolm::Param::loCut, 7.0f);
+    model.setAutomatableValue (nullptr, Param::loCut, 7.0f);
     ASSERT_TRUE (serialsRead (1));
     ASSERT_TRUE (link (instance));
     ASSERT_TRUE (qvtest::pumpUntil ([&]
@@ -384,25 +385,25 @@ TEST_F (SimulatedProcess, RevertWhileAValueAwaitsItsEchoKeepsThatValueAndSendsIt
 
     // The unit loses the echo of +3 dB, so the link still awaits it when the revert comes.
     unit->setDropEchoes (true);
-    setFromHost (instance, qvtolm::Param::gain, 3.0f);
-    auto& gainLink = instance.getBridge()->getLink (qvtolm::Param::gain);
+    setFromHost (instance, Param::gain, 3.0f);
+    auto& gainLink = instance.getBridge()->getLink (Param::gain);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return gainLink.getAwaitedCode() == 110; },
                                     waitMs));
     unit->setDropEchoes (false);
 
-    instance.handleCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::revertHardwareSettings));
+    instance.handleCommand (std::make_unique<Command> (CommandNames::revertHardwareSettings));
     ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                    { return model.getAutomatableValue (qvtolm::Param::loCut) == 3.0f && unit->getSetting (unitLoCut) == 30; },
+                                    { return model.getAutomatableValue (Param::loCut) == 3.0f && unit->getSetting (unitLoCut) == 30; },
                                     waitMs))
         << "the other settings are reverted";
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 3.0f) << "the awaited value is not reverted";
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 3.0f) << "the awaited value is not reverted";
 
     // The echo timer sends the awaited code again, and the unit ends on the plug-in's value.
     gainLink.timerCallback (HidAutomatableParameter::echoTimer);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return unit->getSetting (unitGain) == 110 && bridgeSettled (instance); },
                                     waitMs));
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 3.0f);
-    EXPECT_FLOAT_EQ (hostParameter (instance, qvtolm::Param::gain).getRange().convertFrom0to1 (hostParameter (instance, qvtolm::Param::gain).getValue()), 3.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 3.0f);
+    EXPECT_FLOAT_EQ (hostParameter (instance, Param::gain).getRange().convertFrom0to1 (hostParameter (instance, Param::gain).getValue()), 3.0f);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 using qvtest::RecordingListener;
 using Event = RecordingListener::Event;
 
@@ -15,31 +16,31 @@ struct LinkFixture : testing::Test
 {
     LinkFixture()
     {
-        auto codec = TolmEqHidCodes::getCodec (qvtolm::Param::gain);
-        link = std::make_unique<HidAutomatableParameter> (model, qvtolm::Param::gain, codec.fromHid, codec.toHid, codec.write);
+        auto codec = HidValueCodes::getCodec (Param::gain);
+        link = std::make_unique<HidAutomatableParameter> (model, Param::gain, codec.fromHid, codec.toHid, codec.write);
         link->setClock ([this]
                         { return now; });
-        model.addAutomatableListener (link.get(), qvtolm::Param::gain, true);
-        model.addAutomatableListener (&listener, qvtolm::Param::gain, true);
+        model.addAutomatableListener (link.get(), Param::gain, true);
+        model.addAutomatableListener (&listener, Param::gain, true);
     }
 
     ~LinkFixture() override
     {
-        model.removeAutomatableListener (&listener, qvtolm::Param::gain);
+        model.removeAutomatableListener (&listener, Param::gain);
         if (link != nullptr)
-            model.removeAutomatableListener (link.get(), qvtolm::Param::gain);
+            model.removeAutomatableListener (link.get(), Param::gain);
     }
 
-    void setFromEditor (float value) { model.setAutomatableValue (nullptr, qvtolm::Param::gain, value); }
+    void setFromEditor (float value) { model.setAutomatableValue (nullptr, Param::gain, value); }
 
     /** The code written into an answer, or -1 when nothing was written. */
     int answer()
     {
-        uint8 payload[TolmEqHidCodes::payloadLength]{};
-        payload[TolmEqHidCodes::gainByte] = 0xEE;
+        uint8 payload[HidValueCodes::payloadLength]{};
+        payload[HidValueCodes::gainByte] = 0xEE;
         if (!link->writePendingValue (payload))
             return -1;
-        return payload[TolmEqHidCodes::gainByte];
+        return payload[HidValueCodes::gainByte];
     }
 
     /** A code from the unit, delivered as the message thread would. */
@@ -50,7 +51,7 @@ struct LinkFixture : testing::Test
     }
 
     TolmEqPluginInstance instance;
-    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
+    EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener listener;
     std::unique_ptr<HidAutomatableParameter> link;
     int64 now = 1'000'000;
@@ -130,7 +131,7 @@ TEST_F (LinkFixture, WhenBothSidesChangeTheNewerChangeWins)
     setFromEditor (2.0f);
     fromUnit (90);
     EXPECT_EQ (answer(), -1);
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 1.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 1.0f);
 
     // A change made after the unit's code came, before it was delivered: the code is dropped
     // and the change goes out, again in case the code took it off the queue.
@@ -138,7 +139,7 @@ TEST_F (LinkFixture, WhenBothSidesChangeTheNewerChangeWins)
     setFromEditor (-2.0f);
     EXPECT_EQ (answer(), 60);
     link->handleUpdateNowIfNeeded();
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), -2.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), -2.0f);
     EXPECT_EQ (answer(), 60);
     link->hardwareValueReceived (60);
     EXPECT_EQ (link->getAwaitedCode(), -1);
@@ -148,7 +149,7 @@ TEST_F (LinkFixture, WhenBothSidesChangeTheNewerChangeWins)
 TEST_F (LinkFixture, UnitChangesArriveInsideOneGestureClosedByTheTimer)
 {
     fromUnit (85);
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 0.5f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 0.5f);
     EXPECT_TRUE (link->isGestureOpen());
     EXPECT_EQ (link->getTimerInterval (HidAutomatableParameter::gestureTimer), 300) << "a single change";
     EXPECT_EQ (answer(), -1) << "nothing goes back to the unit";
@@ -173,7 +174,7 @@ TEST_F (LinkFixture, UnitChangesArriveInsideOneGestureClosedByTheTimer)
     EXPECT_EQ (listener.count (Event::gestureStart), 1);
     EXPECT_EQ (listener.count (Event::gestureEnd), 1);
     EXPECT_EQ (listener.count (Event::valueChange), 7);
-    EXPECT_EQ (model.getGestureDepth (qvtolm::Param::gain), 0);
+    EXPECT_EQ (model.getGestureDepth (Param::gain), 0);
 
     // The same code again is no change.
     fromUnit (code - 1);
@@ -187,16 +188,16 @@ TEST_F (LinkFixture, UnitCodesWhileOneIsAwaitedAreNotApplied)
     listener.clear();
     fromUnit (100);
     EXPECT_TRUE (listener.events.empty());
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 0.5f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 0.5f);
 }
 
 TEST_F (LinkFixture, DestroyingTheLinkEndsItsOpenGesture)
 {
     fromUnit (90);
-    ASSERT_EQ (model.getGestureDepth (qvtolm::Param::gain), 1);
-    model.removeAutomatableListener (link.get(), qvtolm::Param::gain);
+    ASSERT_EQ (model.getGestureDepth (Param::gain), 1);
+    model.removeAutomatableListener (link.get(), Param::gain);
     link.reset();
-    EXPECT_EQ (model.getGestureDepth (qvtolm::Param::gain), 0);
+    EXPECT_EQ (model.getGestureDepth (Param::gain), 0);
     EXPECT_EQ (listener.count (Event::gestureEnd), 1);
 }
 
@@ -204,11 +205,11 @@ TEST (HidAutomatableParameter, UnmappedIndicesNeverWrite)
 {
     TolmEqPluginInstance instance;
     auto& model = instance.getParamsManager();
-    auto codec = TolmEqHidCodes::getCodec (qvtolm::Param::hpfFrequency);
-    HidAutomatableParameter link (model, qvtolm::Param::hpfFrequency, codec.fromHid, codec.toHid, codec.write);
+    auto codec = HidValueCodes::getCodec (Param::hpfFrequency);
+    HidAutomatableParameter link (model, Param::hpfFrequency, codec.fromHid, codec.toHid, codec.write);
 
     link.setPendingFromValue (100.0f);
-    link.parameterValueChanged (qvtolm::Param::hpfFrequency, 120.0f);
-    uint8 payload[TolmEqHidCodes::payloadLength]{};
+    link.parameterValueChanged (Param::hpfFrequency, 120.0f);
+    uint8 payload[HidValueCodes::payloadLength]{};
     EXPECT_FALSE (link.writePendingValue (payload));
 }

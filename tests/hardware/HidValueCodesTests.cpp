@@ -2,7 +2,7 @@
 #include "hardware/HidValueCodes.h"
 #include <gtest/gtest.h>
 
-using namespace TolmEqHidCodes;
+using namespace qvtolm::HidValueCodes;
 
 namespace
 {

@@ -31,7 +31,7 @@ TEST_F (SimulatedProcess, AConnectionAttemptRightAfterARestoreLinksOnlyTheRememb
     ASSERT_TRUE (link (instance));
     EXPECT_EQ ((int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0x0B);
 
-    auto list = TolmEqHidManager::getInstanceWithoutCreating()->getConnectionList();
+    auto list = qvtolm::HardwareManager::getInstanceWithoutCreating()->getConnectionList();
     for (auto* row : list->rows)
     {
         const auto mine = row->attachedListener != nullptr && row->attachedListener == instance.getBridge();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/HostParameter.h"
-#include "hardware/TolmEqHidManager.h"
+#include "hardware/HardwareManager.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedHidBackend.h"
@@ -35,7 +35,7 @@ struct SimulatedProcess : testing::Test
 {
     void SetUp() override
     {
-        ASSERT_EQ (TolmEqHidManager::getInstanceWithoutCreating(), nullptr) << "no manager left by an earlier test";
+        ASSERT_EQ (qvtolm::HardwareManager::getInstanceWithoutCreating(), nullptr) << "no manager left by an earlier test";
         HidBackend::setDefaultFactory ([backend = sim]
                                        { return backend; });
     }
@@ -79,13 +79,13 @@ struct SimulatedProcess : testing::Test
     {
         return qvtest::pumpUntil ([&]
                                   {
-            auto* manager = TolmEqHidManager::getInstanceWithoutCreating();
+            auto* manager = qvtolm::HardwareManager::getInstanceWithoutCreating();
             if (manager == nullptr)
                 return false;
             auto list = manager->getConnectionList();
             int read = 0;
             for (auto* row : list->rows)
-                if (row->serialNumber >= 0 && row->status == TolmEqHidManager::statusFree)
+                if (row->serialNumber >= 0 && row->status == qvtolm::HardwareManager::statusFree)
                     ++read;
             return read == numUnits; },
                                   waitMs);
@@ -95,7 +95,7 @@ struct SimulatedProcess : testing::Test
     static bool bridgeSettled (TolmEqPluginInstance& instance)
     {
         auto* bridge = instance.getBridge();
-        if (bridge == nullptr || bridge->getExchangeState() != TolmEqHidBridge::ExchangeState::running)
+        if (bridge == nullptr || bridge->getExchangeState() != qvtolm::UnitBridge::ExchangeState::running)
             return false;
         for (int i = 0; i < bridge->getNumLinks(); ++i)
             if (bridge->getLink (i).getAwaitedCode() != -1 || bridge->getLink (i).isSendPending())

@@ -1,33 +1,34 @@
-#include "hardware/TolmEqHidManager.h"
+#include "hardware/HardwareManager.h"
 #include "core/ThreadRules.h"
 #include "hardware/HidValueCodes.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
 namespace
 {
 /** The process-wide holder: made when the library loads, gone when it unloads. */
 struct SingletonHolder
 {
-    CriticalSection lock;
-    std::atomic<TolmEqHidManager*> instance{nullptr};
+    juce::CriticalSection lock;
+    std::atomic<HardwareManager*> instance{nullptr};
     bool creating = false; // under the lock
 };
 
 SingletonHolder singletonHolder;
 } // namespace
 
-TolmEqHidManager::TolmEqHidManager (std::shared_ptr<qvtolm::HidBackend> backendToUse)
+HardwareManager::HardwareManager (std::shared_ptr<HidBackend> backendToUse)
     : HidManager ("RuvaloHidThread", std::move (backendToUse))
     , clock ([]
-             { return Time::getMillisecondCounter(); })
+             { return juce::Time::getMillisecondCounter(); })
 {
     onDeviceListChanged = [this]
     { deviceListChanged(); };
     start();
 }
 
-TolmEqHidManager::~TolmEqHidManager()
+HardwareManager::~HardwareManager()
 {
     shuttingDown.store (true);
     serialReadTimer.stopTimer();
@@ -39,7 +40,7 @@ TolmEqHidManager::~TolmEqHidManager()
     connectionListListeners.clear();
 
     {
-        const ScopedLock sl (getLock());
+        const juce::ScopedLock sl (getLock());
         for (auto* entry : entries)
             if (entry->device != nullptr)
                 entry->device->removeListener (this);
@@ -50,12 +51,12 @@ TolmEqHidManager::~TolmEqHidManager()
     onDeviceListChanged = nullptr;
 }
 
-TolmEqHidManager* TolmEqHidManager::getInstance()
+HardwareManager* HardwareManager::getInstance()
 {
     if (auto* existing = singletonHolder.instance.load())
         return existing;
 
-    const ScopedLock sl (singletonHolder.lock);
+    const juce::ScopedLock sl (singletonHolder.lock);
 
     if (auto* existing = singletonHolder.instance.load())
         return existing;
@@ -64,15 +65,15 @@ TolmEqHidManager* TolmEqHidManager::getInstance()
         return nullptr;
 
     singletonHolder.creating = true;
-    auto* made = new TolmEqHidManager();
+    auto* made = new HardwareManager();
     singletonHolder.instance.exchange (made);
     singletonHolder.creating = false;
     return made;
 }
 
-TolmEqHidManager* TolmEqHidManager::acquireInstance()
+HardwareManager* HardwareManager::acquireInstance()
 {
-    const ScopedLock sl (singletonHolder.lock);
+    const juce::ScopedLock sl (singletonHolder.lock);
     auto* manager = getInstance();
 
     if (manager != nullptr)
@@ -81,20 +82,20 @@ TolmEqHidManager* TolmEqHidManager::acquireInstance()
     return manager;
 }
 
-TolmEqHidManager* TolmEqHidManager::getInstanceWithoutCreating()
+HardwareManager* HardwareManager::getInstanceWithoutCreating()
 {
     return singletonHolder.instance.load();
 }
 
-void TolmEqHidManager::retainInstance()
+void HardwareManager::retainInstance()
 {
-    const ScopedLock sl (singletonHolder.lock);
+    const juce::ScopedLock sl (singletonHolder.lock);
     ++referenceCount;
 }
 
-void TolmEqHidManager::releaseInstance()
+void HardwareManager::releaseInstance()
 {
-    const ScopedLock sl (singletonHolder.lock);
+    const juce::ScopedLock sl (singletonHolder.lock);
 
     if (--referenceCount > 0)
         return;
@@ -104,23 +105,23 @@ void TolmEqHidManager::releaseInstance()
     delete this;
 }
 
-int TolmEqHidManager::getReferenceCount() const
+int HardwareManager::getReferenceCount() const
 {
-    const ScopedLock sl (singletonHolder.lock);
+    const juce::ScopedLock sl (singletonHolder.lock);
     return referenceCount;
 }
 
-void TolmEqHidManager::deleteConnectionList (ConnectionList* list)
+void HardwareManager::deleteConnectionList (ConnectionList* list)
 {
     delete list;
 }
 
-void TolmEqHidManager::deviceListChanged()
+void HardwareManager::deviceListChanged()
 {
     bool added = false;
 
     {
-        const ScopedLock sl (getLock());
+        const juce::ScopedLock sl (getLock());
 
         for (auto* entry : entries)
             entry->stale = true;
@@ -162,12 +163,12 @@ void TolmEqHidManager::deviceListChanged()
     }
 }
 
-void TolmEqHidManager::startSerialNumberRead()
+void HardwareManager::startSerialNumberRead()
 {
     if (shuttingDown.load())
         return;
 
-    const ScopedLock sl (getLock());
+    const juce::ScopedLock sl (getLock());
 
     if (findEntryAttachedTo (this) != nullptr)
         return;
@@ -196,17 +197,17 @@ void TolmEqHidManager::startSerialNumberRead()
     next->attachedListener = this;
 }
 
-void TolmEqHidManager::checkSerialNumberRead()
+void HardwareManager::checkSerialNumberRead()
 {
     const auto now = clock();
     bool unread = false;
 
     {
-        const ScopedLock sl (getLock());
+        const juce::ScopedLock sl (getLock());
 
         for (auto* entry : entries)
         {
-            if (entry->resting && now - entry->restStartedMs >= (uint32) serialRetryDelayMs)
+            if (entry->resting && now - entry->restStartedMs >= (juce::uint32) serialRetryDelayMs)
                 entry->resting = false;
 
             unread = unread || entry->device->getSerialNumber() < 0;
@@ -222,7 +223,7 @@ void TolmEqHidManager::checkSerialNumberRead()
 
             const bool cannotOpen = reading->device->getState() == HidDevice::openRequested && reading->device->getNumFailedOpens() > failedOpensAtReadStart;
 
-            if (cannotOpen || now - readStartedMs >= (uint32) serialReadTimeoutMs)
+            if (cannotOpen || now - readStartedMs >= (juce::uint32) serialReadTimeoutMs)
                 giveUpTurn (*reading, now);
         }
     }
@@ -233,7 +234,7 @@ void TolmEqHidManager::checkSerialNumberRead()
         serialReadTimer.stopTimer();
 }
 
-void TolmEqHidManager::giveUpTurn (DeviceEntry& entry, uint32 now)
+void HardwareManager::giveUpTurn (DeviceEntry& entry, juce::uint32 now)
 {
     auto* device = entry.device;
     device->removeListener (this);
@@ -250,25 +251,25 @@ void TolmEqHidManager::giveUpTurn (DeviceEntry& entry, uint32 now)
     triggerAsyncUpdate();
 }
 
-bool TolmEqHidManager::isStuck (const DeviceEntry& entry)
+bool HardwareManager::isStuck (const DeviceEntry& entry)
 {
     return entry.device->getSerialNumber() < 0 && entry.turnsLost > 0;
 }
 
-void TolmEqHidManager::reportReceived (const uint8* payload, int length, uint8*, int, int&)
+void HardwareManager::reportReceived (const juce::uint8* payload, int length, juce::uint8*, int, int&)
 {
-    const ScopedLock sl (getLock());
+    const juce::ScopedLock sl (getLock());
     auto* entry = findEntryAttachedTo (this);
 
     if (entry == nullptr)
         return;
 
     // Too short to carry the serial number: wait for a complete report.
-    if (payload == nullptr || length < TolmEqHidCodes::firstSerialByte + 4)
+    if (payload == nullptr || length < HidValueCodes::firstSerialByte + 4)
         return;
 
-    const auto serial = ((uint32) payload[1] << 24) | ((uint32) payload[2] << 16) | ((uint32) payload[3] << 8) | (uint32) payload[4];
-    setDeviceSerialNumber (entry->device, (int64) serial);
+    const auto serial = ((juce::uint32) payload[1] << 24) | ((juce::uint32) payload[2] << 16) | ((juce::uint32) payload[3] << 8) | (juce::uint32) payload[4];
+    setDeviceSerialNumber (entry->device, (juce::int64) serial);
 
     entry->device->removeListener (this);
     entry->device->setState (HidDevice::closeRequested);
@@ -278,12 +279,12 @@ void TolmEqHidManager::reportReceived (const uint8* payload, int length, uint8*,
     triggerAsyncUpdate();
 }
 
-void TolmEqHidManager::connectionChanged (bool isConnected)
+void HardwareManager::connectionChanged (bool isConnected)
 {
     if (isConnected)
         return;
 
-    const ScopedLock sl (getLock());
+    const juce::ScopedLock sl (getLock());
     auto* entry = findEntryAttachedTo (this);
 
     if (entry == nullptr)
@@ -297,7 +298,7 @@ void TolmEqHidManager::connectionChanged (bool isConnected)
     triggerAsyncUpdate();
 }
 
-TolmEqHidManager::DeviceEntry* TolmEqHidManager::findEntryAttachedTo (const HidDevice::Listener* listener) const
+HardwareManager::DeviceEntry* HardwareManager::findEntryAttachedTo (const HidDevice::Listener* listener) const
 {
     for (auto* entry : entries)
         if (entry->attachedListener == listener)
@@ -306,7 +307,7 @@ TolmEqHidManager::DeviceEntry* TolmEqHidManager::findEntryAttachedTo (const HidD
     return nullptr;
 }
 
-bool TolmEqHidManager::attach (DeviceEntry& entry, HidDevice::Listener* listener)
+bool HardwareManager::attach (DeviceEntry& entry, HidDevice::Listener* listener)
 {
     if (!entry.device->setState (HidDevice::openRequested))
         return false;
@@ -317,14 +318,14 @@ bool TolmEqHidManager::attach (DeviceEntry& entry, HidDevice::Listener* listener
     return true;
 }
 
-bool TolmEqHidManager::connectBySerial (int64 serialNumber, HidDevice::Listener* listener)
+bool HardwareManager::connectBySerial (juce::int64 serialNumber, HidDevice::Listener* listener)
 {
     QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
     if (listener == nullptr || serialNumber < 0)
         return false;
 
-    const ScopedLock sl (getLock());
+    const juce::ScopedLock sl (getLock());
 
     // A listener holds at most one unit.
     if (findEntryAttachedTo (listener) != nullptr)
@@ -337,14 +338,14 @@ bool TolmEqHidManager::connectBySerial (int64 serialNumber, HidDevice::Listener*
     return false;
 }
 
-bool TolmEqHidManager::connectToOnlyFreeDevice (HidDevice::Listener* listener, int64& serialNumber)
+bool HardwareManager::connectToOnlyFreeDevice (HidDevice::Listener* listener, juce::int64& serialNumber)
 {
     QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
     if (listener == nullptr)
         return false;
 
-    const ScopedLock sl (getLock());
+    const juce::ScopedLock sl (getLock());
 
     if (findEntryAttachedTo (listener) != nullptr)
         return false;
@@ -373,9 +374,9 @@ bool TolmEqHidManager::connectToOnlyFreeDevice (HidDevice::Listener* listener, i
     return true;
 }
 
-int TolmEqHidManager::countFreeDevices() const
+int HardwareManager::countFreeDevices() const
 {
-    const ScopedLock sl (getLock());
+    const juce::ScopedLock sl (getLock());
     int n = 0;
 
     // Only a unit with a known serial number can be chosen, so only such a unit is a reason to
@@ -387,7 +388,7 @@ int TolmEqHidManager::countFreeDevices() const
     return n;
 }
 
-void TolmEqHidManager::disconnect (HidDevice::Listener* listener)
+void HardwareManager::disconnect (HidDevice::Listener* listener)
 {
     QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
@@ -395,7 +396,7 @@ void TolmEqHidManager::disconnect (HidDevice::Listener* listener)
         return;
 
     // Held throughout, so the hardware thread cannot call the listener between the steps.
-    const ScopedLock sl (getLock());
+    const juce::ScopedLock sl (getLock());
     auto* entry = findEntryAttachedTo (listener);
 
     if (entry == nullptr)
@@ -414,10 +415,10 @@ void TolmEqHidManager::disconnect (HidDevice::Listener* listener)
     triggerAsyncUpdate();
 }
 
-TolmEqHidManager::ConnectionListPtr TolmEqHidManager::getConnectionList() const
+HardwareManager::ConnectionListPtr HardwareManager::getConnectionList() const
 {
-    ConnectionListPtr list (new ConnectionList(), &TolmEqHidManager::deleteConnectionList);
-    const ScopedLock sl (getLock());
+    ConnectionListPtr list (new ConnectionList(), &HardwareManager::deleteConnectionList);
+    const juce::ScopedLock sl (getLock());
 
     for (auto* entry : entries)
     {
@@ -444,18 +445,20 @@ TolmEqHidManager::ConnectionListPtr TolmEqHidManager::getConnectionList() const
     return list;
 }
 
-void TolmEqHidManager::addConnectionListListener (ConnectionListListener* listener)
+void HardwareManager::addConnectionListListener (ConnectionListListener* listener)
 {
     connectionListListeners.add (listener);
 }
 
-void TolmEqHidManager::removeConnectionListListener (ConnectionListListener* listener)
+void HardwareManager::removeConnectionListListener (ConnectionListListener* listener)
 {
     connectionListListeners.remove (listener);
 }
 
-void TolmEqHidManager::handleAsyncUpdate()
+void HardwareManager::handleAsyncUpdate()
 {
     connectionListListeners.call ([] (ConnectionListListener& l)
                                   { l.connectionListChanged(); });
 }
+
+} // namespace qvtolm

@@ -4,6 +4,9 @@
 #include "hardware/HidAutomatableParameter.h"
 #include "hardware/HidDevice.h"
 
+namespace qvtolm
+{
+
 /** The link of one plug-in instance to one unit. On the hardware thread it takes every input
     report and, by its exchange state, stores it, applies it to the parameters, answers it or
     lets it pass. When the unit connects the plug-in's values win: the first report is kept and
@@ -13,7 +16,7 @@
     thread; reportReceived on the hardware thread; connectionChanged on either. The exchange
     state is atomic: the message thread only writes it, the hardware thread moves it on by
     compare-exchange. First and last payload belong to the hardware thread. */
-class TolmEqHidBridge : public juce::HidDevice::Listener
+class UnitBridge : public HidDevice::Listener
 {
 public:
     enum class ExchangeState : juce::int32
@@ -35,10 +38,10 @@ public:
         virtual void linkLost() = 0;
     };
 
-    TolmEqHidBridge (Owner* owner, qvtolm::ParamsManager& manager);
+    UnitBridge (Owner* owner, ParamsManager& manager);
 
     /** Must not be attached to a unit any more (the manager's disconnect has returned). */
-    ~TolmEqHidBridge() override;
+    ~UnitBridge() override;
 
     void reportReceived (const juce::uint8* payload, int length, juce::uint8* output, int outputCapacity, int& outputLength) override;
     void connectionChanged (bool isConnected) override;
@@ -57,14 +60,14 @@ public:
 
     ExchangeState getExchangeState() const noexcept { return (ExchangeState) state.load(); }
     bool hasFirstReport() const noexcept { return firstReportCaptured.load(); }
-    juce::HidAutomatableParameter& getLink (int index) const { return *links.getUnchecked (index); }
+    HidAutomatableParameter& getLink (int index) const { return *links.getUnchecked (index); }
     int getNumLinks() const noexcept { return links.size(); }
 
     /** From now on a lost link is no longer reported to the owner (it is being replaced). */
     void detachFromOwner() noexcept { owner.store (nullptr); }
 
     /** Replaces the clock of every link (tests). */
-    void setClock (const juce::HidAutomatableParameter::Clock& clock);
+    void setClock (const HidAutomatableParameter::Clock& clock);
 
 private:
     void buildOutputReport (const juce::uint8* answer, juce::uint8* output, int outputCapacity, int& outputLength) const;
@@ -72,13 +75,15 @@ private:
     void setState (ExchangeState newState) { state.store ((juce::int32) newState); }
 
     std::atomic<Owner*> owner;
-    qvtolm::ParamsManager& manager;
+    ParamsManager& manager;
     juce::uint8 lastPayload[64]{};
     juce::uint8 firstPayload[64]{};
     std::atomic<bool> firstReportCaptured{false};
-    juce::OwnedArray<juce::HidAutomatableParameter> links;
-    std::unique_ptr<qvtolm::MovingValueCarrier> connectionCarrier;
+    juce::OwnedArray<HidAutomatableParameter> links;
+    std::unique_ptr<MovingValueCarrier> connectionCarrier;
     std::atomic<juce::int32> state{(juce::int32) ExchangeState::captureFirstReport};
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqHidBridge)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UnitBridge)
 };
+
+} // namespace qvtolm

@@ -1,33 +1,35 @@
-#include "hardware/TolmEqHidBridge.h"
+#include "hardware/UnitBridge.h"
 #include "core/HostParameter.h"
 #include "core/ParameterIndices.h"
 
-using namespace juce;
-using namespace TolmEqHidCodes;
+namespace qvtolm
+{
+
+using namespace HidValueCodes;
 
 // The order in which the codes of a report reach their links: by payload byte.
-static constexpr int applyOrder[] = {qvtolm::Param::engage, qvtolm::Param::loBoost, qvtolm::Param::loCut, qvtolm::Param::hiBoost, qvtolm::Param::hiCut,
-                                     qvtolm::Param::hiBoostCurve, qvtolm::Param::gain, qvtolm::Param::loHz, qvtolm::Param::hiBoostKHz, qvtolm::Param::hiCutKHz};
+static constexpr int applyOrder[] = {Param::engage, Param::loBoost, Param::loCut, Param::hiBoost, Param::hiCut,
+                                     Param::hiBoostCurve, Param::gain, Param::loHz, Param::hiBoostKHz, Param::hiCutKHz};
 
-TolmEqHidBridge::TolmEqHidBridge (Owner* ownerToUse, qvtolm::ParamsManager& managerToUse)
+UnitBridge::UnitBridge (Owner* ownerToUse, ParamsManager& managerToUse)
     : owner (ownerToUse)
     , manager (managerToUse)
 {
-    for (int i = 0; i < qvtolm::Param::count; ++i)
+    for (int i = 0; i < Param::count; ++i)
     {
         auto codec = getCodec (i);
         auto* link = links.add (new HidAutomatableParameter (manager, i, codec.fromHid, codec.toHid, codec.write));
-        if (auto* hostParameter = dynamic_cast<qvtolm::HostParameter*> (manager.getHostParameter (i)))
+        if (auto* hostParameter = dynamic_cast<HostParameter*> (manager.getHostParameter (i)))
             link->setValueRange (hostParameter->getRange());
 
         manager.addAutomatableListener (link, i, true);
         link->setPendingFromValue (manager.getAutomatableValue (i));
     }
 
-    connectionCarrier = std::make_unique<qvtolm::MovingValueCarrier> (&manager, qvtolm::NonAutomatableParam::isConnected);
+    connectionCarrier = std::make_unique<MovingValueCarrier> (&manager, NonAutomatableParam::isConnected);
 }
 
-TolmEqHidBridge::~TolmEqHidBridge()
+UnitBridge::~UnitBridge()
 {
     for (int i = 0; i < links.size(); ++i)
         manager.removeAutomatableListener (links.getUnchecked (i), i);
@@ -36,27 +38,27 @@ TolmEqHidBridge::~TolmEqHidBridge()
     links.clear();
 }
 
-void TolmEqHidBridge::setClock (const HidAutomatableParameter::Clock& clock)
+void UnitBridge::setClock (const HidAutomatableParameter::Clock& clock)
 {
     for (auto* link : links)
         link->setClock (clock);
 }
 
-void TolmEqHidBridge::moveOn (ExchangeState from, ExchangeState to)
+void UnitBridge::moveOn (ExchangeState from, ExchangeState to)
 {
     // A state the message thread wrote meanwhile (hold, push, revert) stands.
-    auto expected = (int32) from;
-    state.compare_exchange_strong (expected, (int32) to);
+    auto expected = (juce::int32) from;
+    state.compare_exchange_strong (expected, (juce::int32) to);
 }
 
-void TolmEqHidBridge::reportReceived (const uint8* payload, int length, uint8* output, int outputCapacity, int& outputLength)
+void UnitBridge::reportReceived (const juce::uint8* payload, int length, juce::uint8* output, int outputCapacity, int& outputLength)
 {
     if (payload == nullptr || length < payloadLength)
         return;
 
     const auto current = getExchangeState();
     using S = ExchangeState;
-    uint8 answer[payloadLength];
+    juce::uint8 answer[payloadLength];
 
     switch (current)
     {
@@ -111,7 +113,7 @@ void TolmEqHidBridge::reportReceived (const uint8* payload, int length, uint8* o
     }
 }
 
-bool TolmEqHidBridge::writePendingValues (uint8* payload)
+bool UnitBridge::writePendingValues (juce::uint8* payload)
 {
     payload[answerMarkerByte] = answerMarker;
     bool wrote = false;
@@ -122,7 +124,7 @@ bool TolmEqHidBridge::writePendingValues (uint8* payload)
     return wrote;
 }
 
-void TolmEqHidBridge::applyInputReport (const uint8* payload)
+void UnitBridge::applyInputReport (const juce::uint8* payload)
 {
     if (std::memcmp (payload, lastPayload, payloadLength) == 0)
         return;
@@ -133,7 +135,7 @@ void TolmEqHidBridge::applyInputReport (const uint8* payload)
     std::memcpy (lastPayload, payload, payloadLength);
 }
 
-void TolmEqHidBridge::buildOutputReport (const uint8* answer, uint8* output, int outputCapacity, int& outputLength) const
+void UnitBridge::buildOutputReport (const juce::uint8* answer, juce::uint8* output, int outputCapacity, int& outputLength) const
 {
     // The unit's output report is 65 bytes; a device that takes fewer gets no answer.
     if (output == nullptr || outputCapacity < outputReportLength)
@@ -146,7 +148,7 @@ void TolmEqHidBridge::buildOutputReport (const uint8* answer, uint8* output, int
     outputLength = outputReportLength;
 }
 
-void TolmEqHidBridge::connectionChanged (bool isConnected)
+void UnitBridge::connectionChanged (bool isConnected)
 {
     connectionCarrier->setValue (isConnected);
 
@@ -160,23 +162,23 @@ void TolmEqHidBridge::connectionChanged (bool isConnected)
         told->linkLost();
 }
 
-void TolmEqHidBridge::hold()
+void UnitBridge::hold()
 {
     setState (ExchangeState::hold);
 
-    if ((bool) manager.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected))
+    if ((bool) manager.getNonAutomatableValue (NonAutomatableParam::isConnected))
     {
-        uint8 scratch[payloadLength]{};
+        juce::uint8 scratch[payloadLength]{};
         writePendingValues (scratch);
     }
 }
 
-void TolmEqHidBridge::requestPush()
+void UnitBridge::requestPush()
 {
     setState (ExchangeState::push);
 }
 
-void TolmEqHidBridge::requestRevert()
+void UnitBridge::requestRevert()
 {
     // Before the first report there is nothing to restore, and the untouched first payload
     // would wipe every setting of the unit.
@@ -185,3 +187,5 @@ void TolmEqHidBridge::requestRevert()
 
     setState (ExchangeState::revert);
 }
+
+} // namespace qvtolm

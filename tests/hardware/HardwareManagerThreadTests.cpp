@@ -1,4 +1,4 @@
-#include "hardware/TolmEqHidManager.h"
+#include "hardware/HardwareManager.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedHidBackend.h"
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace
 {
 constexpr int waitMs = 5000;
 
-struct CountingListListener : TolmEqHidManager::ConnectionListListener
+struct CountingListListener : HardwareManager::ConnectionListListener
 {
     void connectionListChanged() override { ++calls; }
     int calls = 0;
@@ -53,7 +53,7 @@ struct ManagerFixture : testing::Test
         return sim->plug (o);
     }
 
-    TolmEqHidManager::ConnectionInfo row (int i) { return *manager->getConnectionList()->rows[i]; }
+    HardwareManager::ConnectionInfo row (int i) { return *manager->getConnectionList()->rows[i]; }
 
     bool isAllRead (int n) const
     {
@@ -61,7 +61,7 @@ struct ManagerFixture : testing::Test
         if (list->rows.size() != n)
             return false;
         for (auto* r : list->rows)
-            if (r->serialNumber < 0 || r->status != TolmEqHidManager::statusFree)
+            if (r->serialNumber < 0 || r->status != HardwareManager::statusFree)
                 return false;
         return true;
     }
@@ -74,7 +74,7 @@ struct ManagerFixture : testing::Test
     }
 
     std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
-    std::unique_ptr<TolmEqHidManager> manager = std::make_unique<TolmEqHidManager> (sim);
+    std::unique_ptr<HardwareManager> manager = std::make_unique<HardwareManager> (sim);
 };
 } // namespace
 
@@ -134,7 +134,7 @@ TEST_F (ManagerFixture, ConnectingTakesOnlyAMatchingFreeUnitAndDisconnectFreesIt
     EXPECT_TRUE (first.closedOnMessageThread);
     const auto reportsAfter = first.reports.load();
     EXPECT_TRUE (qvtest::pumpUntil ([&]
-                                    { return row (1).status == TolmEqHidManager::statusFree; },
+                                    { return row (1).status == HardwareManager::statusFree; },
                                     waitMs));
     EXPECT_EQ (first.reports.load(), reportsAfter) << "no call after disconnect returned";
     EXPECT_EQ (row (1).attachedListener, nullptr);
@@ -156,7 +156,7 @@ TEST_F (ManagerFixture, DisconnectBeforeTheUnitOpenedLeavesItClosedAndFree)
     manager->disconnect (&listener);
 
     qvtest::pumpMessages (100);
-    EXPECT_EQ (row (0).status, TolmEqHidManager::statusFree);
+    EXPECT_EQ (row (0).status, HardwareManager::statusFree);
     EXPECT_FALSE (unit->isOpen());
     EXPECT_EQ (listener.opened, 0);
     EXPECT_EQ (listener.reports, 0);
@@ -189,8 +189,8 @@ TEST_F (ManagerFixture, AListenerThatRemovesItselfOrAnEarlierOneLeavesTheNextOne
     // Removes the victim (possibly itself) when it hears of a change.
     struct Remover : CountingListListener
     {
-        TolmEqHidManager* manager = nullptr;
-        TolmEqHidManager::ConnectionListListener* victim = nullptr;
+        HardwareManager* manager = nullptr;
+        HardwareManager::ConnectionListListener* victim = nullptr;
         void connectionListChanged() override
         {
             CountingListListener::connectionListChanged();
@@ -203,7 +203,7 @@ TEST_F (ManagerFixture, AListenerThatRemovesItselfOrAnEarlierOneLeavesTheNextOne
         CountingListListener first, next;
         Remover remover;
         remover.manager = manager.get();
-        remover.victim = removesItself ? static_cast<TolmEqHidManager::ConnectionListListener*> (&remover) : &first;
+        remover.victim = removesItself ? static_cast<HardwareManager::ConnectionListListener*> (&remover) : &first;
 
         manager->addConnectionListListener (&first);
         manager->addConnectionListListener (&remover);
@@ -232,7 +232,7 @@ TEST_F (ManagerFixture, AStuckUnitGivesItsTurnToTheNextOneAndIsTriedAgainLater)
     {
         // One manager per backend: the old one would unsubscribe the new one's notices.
         manager.reset();
-        manager = std::make_unique<TolmEqHidManager> (sim);
+        manager = std::make_unique<HardwareManager> (sim);
         uint32 now = 1;
         manager->setClock ([&now]
                            { return now; });
@@ -252,13 +252,13 @@ TEST_F (ManagerFixture, AStuckUnitGivesItsTurnToTheNextOneAndIsTriedAgainLater)
             qvtest::pumpMessages (150);
             EXPECT_EQ (row (1).serialNumber, -1) << "within its bound the read keeps its turn";
 
-            now += TolmEqHidManager::serialReadTimeoutMs;
+            now += HardwareManager::serialReadTimeoutMs;
             manager->checkSerialNumberRead();
         }
 
         // A unit that cannot be opened holds no turn at all: the clock stands still here.
         ASSERT_TRUE (qvtest::pumpUntil ([&]
-                                        { return manager->getConnectionList()->rows.size() == 2 && row (1).serialNumber == 20 && row (1).status == TolmEqHidManager::statusFree; },
+                                        { return manager->getConnectionList()->rows.size() == 2 && row (1).serialNumber == 20 && row (1).status == HardwareManager::statusFree; },
                                         waitMs))
             << c.name;
         EXPECT_EQ (row (0).serialNumber, -1) << c.name;
@@ -281,10 +281,10 @@ TEST_F (ManagerFixture, AStuckUnitGivesItsTurnToTheNextOneAndIsTriedAgainLater)
 
         stuck->setSilent (false);
         stuck->setFailOpens (0);
-        now += TolmEqHidManager::serialRetryDelayMs;
+        now += HardwareManager::serialRetryDelayMs;
         manager->checkSerialNumberRead();
         EXPECT_TRUE (qvtest::pumpUntil ([&]
-                                        { return row (0).serialNumber == 10 && row (0).status == TolmEqHidManager::statusFree; },
+                                        { return row (0).serialNumber == 10 && row (0).status == HardwareManager::statusFree; },
                                         waitMs))
             << c.name;
         EXPECT_EQ (manager->countFreeDevices(), 1) << c.name;

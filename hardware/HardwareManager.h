@@ -3,6 +3,9 @@
 #include "core/ListenerArray.h"
 #include "hardware/HidManager.h"
 
+namespace qvtolm
+{
+
 /** The one hardware manager of the process, shared and counted by the plug-in instances. It owns
     the HID layer and its thread, keeps one entry per unit, reads each unit's serial number from
     its first report, attaches a unit to at most one listener at a time and tells its connection
@@ -18,9 +21,9 @@
     rests and is tried again later. Until its serial number is known such a stuck unit is
     neither free nor counted: it cannot be linked, and it must not stand in the way of a choice
     between the units that can. */
-class TolmEqHidManager : private juce::HidManager,
-                         public juce::HidDevice::Listener,
-                         public juce::AsyncUpdater
+class HardwareManager : private HidManager,
+                        public HidDevice::Listener,
+                        public juce::AsyncUpdater
 {
 public:
     static constexpr int statusFree = 2;
@@ -36,8 +39,8 @@ public:
 
     struct DeviceEntry
     {
-        juce::HidDevice* device = nullptr;
-        juce::HidDevice::Listener* attachedListener = nullptr;
+        HidDevice* device = nullptr;
+        HidDevice::Listener* attachedListener = nullptr;
         bool stale = false;
 
         /** Serial reads of this unit that gave up their turn. */
@@ -54,7 +57,7 @@ public:
     {
         juce::int64 serialNumber = -1;
         juce::int32 status = statusBusy;
-        juce::HidDevice::Listener* attachedListener = nullptr;
+        HidDevice::Listener* attachedListener = nullptr;
     };
 
     struct ConnectionList
@@ -74,20 +77,20 @@ public:
 
     /** A manager of its own, outside the process-wide holder (tests); without a backend the
         system's default is used. Starts the HID layer: present units are listed now. */
-    explicit TolmEqHidManager (std::shared_ptr<qvtolm::HidBackend> backend = nullptr);
+    explicit HardwareManager (std::shared_ptr<HidBackend> backend = nullptr);
 
     /** Stops the hardware thread first: its shutdown still calls this manager as a listener. */
-    ~TolmEqHidManager() override;
+    ~HardwareManager() override;
 
     /** The process-wide manager, made on first use; null only from inside its own construction. */
-    static TolmEqHidManager* getInstance();
+    static HardwareManager* getInstance();
 
     /** getInstance and retainInstance in one step under the holder's lock, so that no instance
         picks up a manager another one is deleting. */
-    static TolmEqHidManager* acquireInstance();
+    static HardwareManager* acquireInstance();
 
     /** The process-wide manager if there is one (nothing is made). */
-    static TolmEqHidManager* getInstanceWithoutCreating();
+    static HardwareManager* getInstanceWithoutCreating();
 
     void retainInstance();
 
@@ -96,14 +99,14 @@ public:
 
     int getReferenceCount() const;
 
-    bool connectBySerial (juce::int64 serialNumber, juce::HidDevice::Listener* listener);
-    bool connectToOnlyFreeDevice (juce::HidDevice::Listener* listener, juce::int64& serialNumber);
+    bool connectBySerial (juce::int64 serialNumber, HidDevice::Listener* listener);
+    bool connectToOnlyFreeDevice (HidDevice::Listener* listener, juce::int64& serialNumber);
     /** Closed units whose serial number is known: those a choice could connect. */
     int countFreeDevices() const;
 
     /** The listener hears connectionChanged(false) on this thread, is then in no list of the
         manager or its devices and may be deleted at once. */
-    void disconnect (juce::HidDevice::Listener* listener);
+    void disconnect (HidDevice::Listener* listener);
 
     ConnectionListPtr getConnectionList() const;
 
@@ -128,17 +131,17 @@ private:
     void startSerialNumberRead();
     void giveUpTurn (DeviceEntry& entry, juce::uint32 now);
     static bool isStuck (const DeviceEntry& entry);
-    DeviceEntry* findEntryAttachedTo (const juce::HidDevice::Listener* listener) const;
-    bool attach (DeviceEntry& entry, juce::HidDevice::Listener* listener);
+    DeviceEntry* findEntryAttachedTo (const HidDevice::Listener* listener) const;
+    bool attach (DeviceEntry& entry, HidDevice::Listener* listener);
 
     struct SerialReadTimer : juce::Timer
     {
-        explicit SerialReadTimer (TolmEqHidManager& ownerToUse)
+        explicit SerialReadTimer (HardwareManager& ownerToUse)
             : owner (ownerToUse)
         {
         }
         void timerCallback() override { owner.checkSerialNumberRead(); }
-        TolmEqHidManager& owner;
+        HardwareManager& owner;
     };
 
     juce::OwnedArray<DeviceEntry> entries;
@@ -149,9 +152,11 @@ private:
     juce::uint32 stampedReadNumber = 0;
     juce::uint32 readStartedMs = 0;
     int failedOpensAtReadStart = 0;
-    qvtolm::ListenerArray<ConnectionListListener> connectionListListeners;
+    ListenerArray<ConnectionListListener> connectionListListeners;
     int referenceCount = 0; // under the holder's lock
     std::atomic<bool> shuttingDown{false};
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqHidManager)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HardwareManager)
 };
+
+} // namespace qvtolm

@@ -1,4 +1,4 @@
-#include "hardware/TolmEqHidBridge.h"
+#include "hardware/UnitBridge.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
-using State = TolmEqHidBridge::ExchangeState;
+using namespace qvtolm;
+using State = UnitBridge::ExchangeState;
 
 namespace
 {
@@ -46,18 +47,18 @@ struct BridgeFixture : testing::Test
 {
     BridgeFixture()
     {
-        model.setAutomatableValue (nullptr, qvtolm::Param::gain, 2.0f);    // code 100
-        model.setAutomatableValue (nullptr, qvtolm::Param::engage, 1.0f);  // bit 1
-        model.setAutomatableValue (nullptr, qvtolm::Param::hiCut, 10.0f);  // code 32
-        model.setAutomatableValue (nullptr, qvtolm::Param::loBoost, 3.0f); // code 30
-        bridge = std::make_unique<TolmEqHidBridge> (&instance, model);
-        for (int i = 0; i < qvtolm::Param::count; ++i)
+        model.setAutomatableValue (nullptr, Param::gain, 2.0f);    // code 100
+        model.setAutomatableValue (nullptr, Param::engage, 1.0f);  // bit 1
+        model.setAutomatableValue (nullptr, Param::hiCut, 10.0f);  // code 32
+        model.setAutomatableValue (nullptr, Param::loBoost, 3.0f); // code 30
+        bridge = std::make_unique<UnitBridge> (&instance, model);
+        for (int i = 0; i < Param::count; ++i)
             model.addAutomatableListener (&listener, i, true);
     }
 
     ~BridgeFixture() override
     {
-        for (int i = 0; i < qvtolm::Param::count; ++i)
+        for (int i = 0; i < Param::count; ++i)
             model.removeAutomatableListener (&listener, i);
     }
 
@@ -71,9 +72,9 @@ struct BridgeFixture : testing::Test
     }
 
     TolmEqPluginInstance instance;
-    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
+    EqualiserParamsManager& model = instance.getParamsManager();
     qvtest::RecordingListener listener;
-    std::unique_ptr<TolmEqHidBridge> bridge;
+    std::unique_ptr<UnitBridge> bridge;
 };
 } // namespace
 
@@ -96,7 +97,7 @@ TEST_F (BridgeFixture, ConnectionSequenceKeepsTheFirstReportAnswersTheSecondAppl
     EXPECT_EQ (second.bytes[13], 30);
     EXPECT_EQ (second.bytes[16], 32);
     EXPECT_EQ (second.bytes[18], 100);
-    EXPECT_EQ (second.bytes[19], TolmEqHidCodes::choiceToHid (model.getAutomatableValue (qvtolm::Param::loHz)));
+    EXPECT_EQ (second.bytes[19], HidValueCodes::choiceToHid (model.getAutomatableValue (Param::loHz)));
     EXPECT_EQ (second.bytes[31], 100 + 30) << "uninterpreted bytes are echoed";
     EXPECT_EQ (second.bytes[64], 0) << "payload byte 63 is not sent back";
     EXPECT_TRUE (listener.events.empty()) << "reports 1 and 2 are not applied";
@@ -112,8 +113,8 @@ TEST_F (BridgeFixture, ConnectionSequenceKeepsTheFirstReportAnswersTheSecondAppl
     // Then a knob turned on the unit reaches the model.
     third[13] = 40; // LO CUT
     EXPECT_EQ (report (third).length, -1);
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::loCut), 4.0f);
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 2.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::loCut), 4.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 2.0f);
 
     // The same report again changes nothing; one differing outside 11..20 only re-hands codes.
     listener.clear();
@@ -138,16 +139,16 @@ TEST_F (BridgeFixture, HoldDropsReportsAndPushSendsTheQueuedCodesWithoutApplying
     ASSERT_EQ (bridge->getExchangeState(), State::running);
 
     bridge->hold();
-    model.setAutomatableValue (nullptr, qvtolm::Param::gain, -8.0f);
+    model.setAutomatableValue (nullptr, Param::gain, -8.0f);
     EXPECT_EQ (report (unitPayload ({0, 0, 0, 0, 0, 0, 5, 0, 0, 0})).length, -1);
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), -8.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), -8.0f);
 
     bridge->requestPush();
     auto pushed = report (unitPayload ({0, 0, 0, 0, 0, 0, 5, 0, 0, 0}));
     ASSERT_EQ (pushed.length, 65);
     EXPECT_EQ (pushed.bytes[18], 0);
     EXPECT_EQ (pushed.bytes[5], 0xFF);
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), -8.0f) << "a push does not apply";
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), -8.0f) << "a push does not apply";
     EXPECT_EQ (bridge->getExchangeState(), State::running);
 }
 
@@ -165,8 +166,8 @@ TEST_F (BridgeFixture, RevertAppliesAndSendsBackTheFirstReport)
     EXPECT_EQ (reverted.bytes[1], 0);
     for (int i = 11; i <= 20; ++i)
         EXPECT_EQ (reverted.bytes[(size_t) i + 1], first[(size_t) i]) << i;
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::loBoost), 7.0f);
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), -2.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::loBoost), 7.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), -2.0f);
 
     EXPECT_EQ (bridge->getExchangeState(), State::skipOneReport);
     EXPECT_EQ (report (first).length, -1);
@@ -201,25 +202,25 @@ TEST_F (BridgeFixture, ALostLinkStartsOverAndRestartsTheInstancesTimer)
 
     bridge->connectionChanged (true);
     qvtest::pumpMessages();
-    EXPECT_TRUE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected));
+    EXPECT_TRUE ((bool) model.getNonAutomatableValue (NonAutomatableParam::isConnected));
 
     bridge->connectionChanged (false);
     EXPECT_EQ (bridge->getExchangeState(), State::captureFirstReport);
     EXPECT_FALSE (bridge->hasFirstReport());
     qvtest::pumpMessages();
-    EXPECT_FALSE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected));
+    EXPECT_FALSE ((bool) model.getNonAutomatableValue (NonAutomatableParam::isConnected));
     EXPECT_TRUE (instance.isConnectionTimerRunning());
 }
 
 TEST (BridgeOwner, IsToldOfALostLinkOnlyAndNoLongerOnceDetached)
 {
-    struct RecordingOwner : TolmEqHidBridge::Owner
+    struct RecordingOwner : UnitBridge::Owner
     {
         void linkLost() override { ++lost; }
         int lost = 0;
     } owner;
     qvtest::StandaloneParamsModel params;
-    TolmEqHidBridge bridge (&owner, params.model);
+    UnitBridge bridge (&owner, params.model);
 
     bridge.connectionChanged (true);
     EXPECT_EQ (owner.lost, 0);
@@ -230,6 +231,6 @@ TEST (BridgeOwner, IsToldOfALostLinkOnlyAndNoLongerOnceDetached)
     bridge.connectionChanged (false);
     EXPECT_EQ (owner.lost, 1);
 
-    TolmEqHidBridge withoutOwner (nullptr, params.model);
+    UnitBridge withoutOwner (nullptr, params.model);
     withoutOwner.connectionChanged (false);
 }
