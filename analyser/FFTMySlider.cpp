@@ -5,7 +5,7 @@
 #include <cmath>
 
 FFTMySlider::FFTMySlider()
-    : KnobSlider ({250.0f, false}, 1.0f)
+    : qvtolm::KnobSlider ({250.0f, false}, 1.0f)
     , font (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriRegular))
 {
     setSliderStyle (juce::Slider::RotaryVerticalDrag);

@@ -9,7 +9,7 @@
     texts round it and an optional value label below it, shown while the mouse is over the knob
     and editable by double-click. The slider's own press handling is switched off; the concrete
     knob drags (250 px for the full range, held at the ends). Message thread only. */
-class FFTMySlider : public KnobSlider,
+class FFTMySlider : public qvtolm::KnobSlider,
                     public juce::Label::Listener
 {
 public:

@@ -1,6 +1,6 @@
 #include "analyser/QV_FFT_Button.h"
 
-#include "controls/TolmEqRounding.h"
+#include "controls/Rounding.h"
 
 QV_FFT_Button::QV_FFT_Button()
     : juce::Button ("button")
@@ -55,7 +55,7 @@ void QV_FFT_Button::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (box);
     g.fillRoundedRectangle (0.0f, 0.0f, (float) getWidth(), height, 0.15f * height);
 
-    g.setColour (contentColour.withAlpha ((juce::uint8) TolmEqRounding::halfEven (opacity * 255.0f)));
+    g.setColour (contentColour.withAlpha ((juce::uint8) qvtolm::Rounding::halfEven (opacity * 255.0f)));
     g.setFont (0.6f * height);
     g.drawFittedText (getButtonText(), 0, 0, getWidth(), getHeight(), juce::Justification::centred, 1);
 }

@@ -1,19 +1,19 @@
 #include "analyser/QV_FFT_MainButton.h"
 
-#include "controls/TolmEqColours.h"
-#include "controls/TolmEqGradients.h"
-#include "controls/TolmEqRounding.h"
+#include "controls/Gradients.h"
+#include "controls/PanelColours.h"
+#include "controls/Rounding.h"
 
 namespace
 {
 int A (double v)
 {
-    return TolmEqRounding::halfAway (v);
+    return qvtolm::Rounding::halfAway (v);
 }
 
 int T (double v)
 {
-    return TolmEqRounding::truncate (v);
+    return qvtolm::Rounding::truncate (v);
 }
 
 juce::ColourGradient discGradient (float d1, std::initializer_list<std::pair<double, juce::uint32>> stops)
@@ -90,18 +90,18 @@ void QV_FFT_MainButton::resized()
 
         const float sx = c + d1 / 70.0f;
         const float sy = c + 3.0f * d1 / 70.0f;
-        juce::ColourGradient shadow (juce::Colour (0xff000000), sx, sy, TolmEqColours::transparent, sx + r2, sy, true);
+        juce::ColourGradient shadow (juce::Colour (0xff000000), sx, sy, qvtolm::PanelColours::transparent, sx + r2, sy, true);
         shadow.addColour (0.7, juce::Colour (0xff000000));
         g.setGradientFill (shadow);
         g.fillEllipse (sx - r2, sy - r2, d2, d2);
 
         // Each disc leaves the context clipped to itself, so the next one and the cap stay inside.
-        renderConicalGradient (g, discGradient (d1, {{0.0, 0xff6e6464}, {0.18, 0xffd8d2cd}, {0.32, 0xffd7cecc}, {0.5, 0xff64645f}, {0.68, 0xff8f8c87}, {0.82, 0xff928b85}, {1.0, 0xff6e6464}}),
-                               (float) geo.disc1, H, 0.0f, 0.0f, 0.0f);
-        renderConicalGradient (g, discGradient (d1, {{0.0, 0xff6e6464}, {0.13, 0xffbbb4b0}, {0.37, 0xffb4b4b4}, {0.5, 0xff6a6464}, {0.63, 0xffbbb4b0}, {0.87, 0xffb4b4b4}, {1.0, 0xff6e6464}}),
-                               (float) geo.disc2, H, 0.0f, 0.0f, 0.0f);
-        renderConicalGradient (g, discGradient (d1, {{0.0, 0xff6d6364}, {0.15, 0xffbab4b0}, {0.35, 0xffb4b4b4}, {0.5, 0xff696364}, {0.65, 0xffbbb4af}, {0.85, 0xffb3b4b4}, {1.0, 0xff6e6464}}),
-                               D3, H, 0.0f, 0.0f, 0.0f);
+        qvtolm::renderConicalGradient (g, discGradient (d1, {{0.0, 0xff6e6464}, {0.18, 0xffd8d2cd}, {0.32, 0xffd7cecc}, {0.5, 0xff64645f}, {0.68, 0xff8f8c87}, {0.82, 0xff928b85}, {1.0, 0xff6e6464}}),
+                                       (float) geo.disc1, H, 0.0f, 0.0f, 0.0f);
+        qvtolm::renderConicalGradient (g, discGradient (d1, {{0.0, 0xff6e6464}, {0.13, 0xffbbb4b0}, {0.37, 0xffb4b4b4}, {0.5, 0xff6a6464}, {0.63, 0xffbbb4b0}, {0.87, 0xffb4b4b4}, {1.0, 0xff6e6464}}),
+                                       (float) geo.disc2, H, 0.0f, 0.0f, 0.0f);
+        qvtolm::renderConicalGradient (g, discGradient (d1, {{0.0, 0xff6d6364}, {0.15, 0xffbab4b0}, {0.35, 0xffb4b4b4}, {0.5, 0xff696364}, {0.65, 0xffbbb4af}, {0.85, 0xffb3b4b4}, {1.0, 0xff6e6464}}),
+                                       D3, H, 0.0f, 0.0f, 0.0f);
 
         const auto ringPos = (float) A ((H - D3) / 2.0f);
         g.setColour (juce::Colour (0xff161616).withAlpha ((juce::uint8) 0xbf));
@@ -123,8 +123,8 @@ void QV_FFT_MainButton::resized()
     {
         juce::Graphics g (shadeImage);
         const float cy = c + 3.0f * d1 / 70.0f;
-        juce::ColourGradient shade (TolmEqColours::transparent, c, cy, juce::Colour (0xff000000), c + r1, cy, true);
-        shade.addColour (0.5, TolmEqColours::transparent);
+        juce::ColourGradient shade (qvtolm::PanelColours::transparent, c, cy, juce::Colour (0xff000000), c + r1, cy, true);
+        shade.addColour (0.5, qvtolm::PanelColours::transparent);
         g.setGradientFill (shade);
         const float o = (H - D3) / 2.0f;
         g.fillEllipse (o, o, D3, D3);

@@ -1,6 +1,6 @@
 #include "analyser/QV_FFT_RotarySlider.h"
 
-#include "controls/TolmEqRounding.h"
+#include "controls/Rounding.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@ namespace
 {
 int R (float v)
 {
-    return TolmEqRounding::halfEven (v);
+    return qvtolm::Rounding::halfEven (v);
 }
 } // namespace
 
@@ -61,8 +61,8 @@ void QV_FFT_RotarySlider::setBoundsAndLayout (const int& x, const int& y, const 
                 factor = 1.25f;
             const float radius = factor * halfWidth;
 
-            const int px = TolmEqRounding::truncate (cx + std::sin (angle) * radius);
-            const int py = TolmEqRounding::truncate (cy - std::cos (angle) * radius);
+            const int px = qvtolm::Rounding::truncate (cx + std::sin (angle) * radius);
+            const int py = qvtolm::Rounding::truncate (cy - std::cos (angle) * radius);
 
             if (label->getFont() != labelFont)
             {
@@ -85,8 +85,8 @@ void QV_FFT_RotarySlider::setBoundsAndLayout (const int& x, const int& y, const 
     {
         valueLabel.setFont (font.withHeight (17.0f * k));
         const float wide = 1.25f * (float) w;
-        valueLabel.setBounds (x - TolmEqRounding::truncate ((wide - (float) w) / 2.0f), y + h,
-                              TolmEqRounding::truncate (wide), R (24.0f * k));
+        valueLabel.setBounds (x - qvtolm::Rounding::truncate ((wide - (float) w) / 2.0f), y + h,
+                              qvtolm::Rounding::truncate (wide), R (24.0f * k));
     }
 }
 

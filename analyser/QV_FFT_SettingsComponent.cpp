@@ -1,6 +1,6 @@
 #include "analyser/QV_FFT_SettingsComponent.h"
 
-#include "controls/TolmEqRounding.h"
+#include "controls/Rounding.h"
 #include "controls/ValueParser.h"
 #include "core/ParameterIndices.h"
 #include "core/ScaleFactor.h"
@@ -21,7 +21,7 @@ juce::String oneDecimal (float v)
 
 int T (float v)
 {
-    return TolmEqRounding::truncate (v);
+    return qvtolm::Rounding::truncate (v);
 }
 
 void setUpCaption (juce::Component& parent, juce::Label& caption, const juce::String& text)
@@ -74,7 +74,7 @@ QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (qvtolm::ParamsManager& m)
         knob.configureChoiceKnob (row.caption, row.choices, row.minimum, row.maximum, row.interval, row.reset, 0.1f, row.valueLabel);
         if (index == qvtolm::NonAutomatableParam::analyserResolution)
             knob.onValueChange = [this, &knob, index]
-            { writeBack (index, TolmEqRounding::halfEven (knob.getValue())); };
+            { writeBack (index, qvtolm::Rounding::halfEven (knob.getValue())); };
         else
             knob.onValueChange = [this, &knob, index]
             { writeBack (index, (double) (float) knob.getValue()); };
@@ -186,7 +186,7 @@ void QV_FFT_SettingsComponent::installKnobTextFunctions()
     speedKnob.valueFromTextFunction = [this] (const juce::String& typed)
     {
         auto text = typed;
-        if (parseValueWithUnit (text, "%"))
+        if (qvtolm::parseValueWithUnit (text, "%"))
             return (double) (text.getFloatValue() / 100.0f);
         refreshValueLabel (speedKnob);
         return (double) (float) speedKnob.getValue();
@@ -194,7 +194,7 @@ void QV_FFT_SettingsComponent::installKnobTextFunctions()
     slopeKnob.valueFromTextFunction = [this] (const juce::String& typed)
     {
         auto text = typed;
-        if (parseValueWithUnit (text, "dB"))
+        if (qvtolm::parseValueWithUnit (text, "dB"))
         {
             const float v = juce::jlimit (-6.0f, 6.0f, text.getFloatValue());
             if (v == (float) slopeKnob.getValue())
@@ -207,7 +207,7 @@ void QV_FFT_SettingsComponent::installKnobTextFunctions()
     zoomKnob.valueFromTextFunction = [this] (const juce::String& typed)
     {
         auto text = typed;
-        if (parseValueWithUnit (text, "dB"))
+        if (qvtolm::parseValueWithUnit (text, "dB"))
             return (double) -std::abs (text.getFloatValue());
         refreshValueLabel (zoomKnob);
         return (double) (float) zoomKnob.getValue();

@@ -6,7 +6,7 @@
 /** The always-on-top window "QV TOLM Analyser Settings" around the analyser settings. Escape
     (without Shift, Ctrl or Alt) and the close button delete it, so it must be created with new;
     its owner keeps only a weak reference. */
-class QV_FFT_SettingsWindow : public SettingsWindowBase
+class QV_FFT_SettingsWindow : public qvtolm::SettingsWindowBase
 {
 public:
     explicit QV_FFT_SettingsWindow (qvtolm::ParamsManager& model);

@@ -1,9 +1,9 @@
 #include "analyser/RotarySlider_LAF.h"
 
 #include "analyser/FFTMySlider.h"
-#include "controls/TolmEqColours.h"
-#include "controls/TolmEqGradients.h"
-#include "controls/TolmEqRounding.h"
+#include "controls/Gradients.h"
+#include "controls/PanelColours.h"
+#include "controls/Rounding.h"
 
 namespace
 {
@@ -17,7 +17,7 @@ juce::Image makeClearedImage (int side)
 juce::ColourGradient sheenGradient (float capDiameter, juce::uint8 edgeAlpha, juce::uint8 middleAlpha)
 {
     const auto black = juce::Colours::black;
-    const auto clear = TolmEqColours::transparent;
+    const auto clear = qvtolm::PanelColours::transparent;
     juce::ColourGradient gradient (black.withAlpha (edgeAlpha), capDiameter, 0.0f, black.withAlpha (edgeAlpha), 0.0f, 0.0f, false);
     gradient.addColour (0.13, clear);
     gradient.addColour (0.37, clear);
@@ -52,10 +52,10 @@ void RotarySlider_LAF::setKnobBounds (const int& width, const int& height, juce:
     size = juce::jmax (0, juce::jmin (width, height));
     scale = (float) size / 75.0f;
     halfSize = (float) size * 0.5f;
-    ringWidth = (float) juce::jmax (1, TolmEqRounding::halfAway (scale * 10.0f));
-    capDiameter = (float) TolmEqRounding::halfAway ((float) size - 2.0f * ringWidth);
+    ringWidth = (float) juce::jmax (1, qvtolm::Rounding::halfAway (scale * 10.0f));
+    capDiameter = (float) qvtolm::Rounding::halfAway ((float) size - 2.0f * ringWidth);
     capRadius = capDiameter * 0.5f;
-    rimWidth = (float) juce::jmax (1, TolmEqRounding::halfAway (2.0f * scale));
+    rimWidth = (float) juce::jmax (1, qvtolm::Rounding::halfAway (2.0f * scale));
 
     renderFaceImage();
     renderCapTexture();
@@ -71,8 +71,8 @@ void RotarySlider_LAF::renderFaceImage()
 
     juce::Graphics g (sheenImage);
     // The rim first: the disc leaves the context clipped to itself.
-    renderConicalGradient (g, sheenGradient (capDiameter, 0x80, 0x8c), capDiameter, capDiameter, 0.0f, 0.0f, rimWidth);
-    renderConicalGradient (g, sheenGradient (capDiameter, 0x66, 0x66), capDiameter - 2.0f * rimWidth, capDiameter, 0.0f, 0.0f, 0.0f);
+    qvtolm::renderConicalGradient (g, sheenGradient (capDiameter, 0x80, 0x8c), capDiameter, capDiameter, 0.0f, 0.0f, rimWidth);
+    qvtolm::renderConicalGradient (g, sheenGradient (capDiameter, 0x66, 0x66), capDiameter - 2.0f * rimWidth, capDiameter, 0.0f, 0.0f, 0.0f);
 }
 
 void RotarySlider_LAF::renderCapTexture()
@@ -162,7 +162,7 @@ void RotarySlider_LAF::buildRingPath()
     const float shadowDiameter = capDiameter + juce::jmax (2.0f * scale, 2.0f);
     const float cx = h + scale;
     const float cy = h + 3.0f * scale;
-    juce::ColourGradient shadow (juce::Colours::black, cx, cy, TolmEqColours::transparent, cx + shadowDiameter * 0.5f, cy, true);
+    juce::ColourGradient shadow (juce::Colours::black, cx, cy, qvtolm::PanelColours::transparent, cx + shadowDiameter * 0.5f, cy, true);
     shadow.addColour (0.5, juce::Colours::black);
     g.setGradientFill (shadow);
     g.fillEllipse (cx - shadowDiameter * 0.5f, cy - shadowDiameter * 0.5f, shadowDiameter, shadowDiameter);
@@ -171,7 +171,7 @@ void RotarySlider_LAF::buildRingPath()
 void RotarySlider_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
                                          float rotaryStartAngle, float rotaryEndAngle, juce::Slider&)
 {
-    const auto o = (float) TolmEqRounding::truncate (halfSize - capRadius);
+    const auto o = (float) qvtolm::Rounding::truncate (halfSize - capRadius);
     const float angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
     const auto atOffset = juce::AffineTransform::translation (o, o);
 

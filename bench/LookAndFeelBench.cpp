@@ -1,12 +1,12 @@
 #include "BenchRatios.h"
-#include "controls/TolmEqCapKnob.h"
-#include "controls/TolmEq_LAF.h"
+#include "controls/CapKnob.h"
+#include "controls/PanelLookAndFeel.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-struct BenchKnob : juce::Slider, TolmEq_CapKnob
+struct BenchKnob : juce::Slider, qvtolm::CapKnob
 {
     int index = -1;
     int getCapKnobIndex() const override { return index; }
@@ -17,7 +17,7 @@ struct BenchKnob : juce::Slider, TolmEq_CapKnob
 static void BM_KnobFullRender (benchmark::State& state)
 {
     const auto width = (int) state.range (0);
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.setKnobSize (width);
     for (auto _ : state)
     {
@@ -33,7 +33,7 @@ BENCHMARK (BM_KnobFullRender)->Arg (117)->Arg (234)->Unit (benchmark::kMicroseco
 static void BM_ButtonImagesRender (benchmark::State& state)
 {
     const auto size = (int) state.range (0);
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     for (auto _ : state)
     {
         laf.renderButtonImages (size);
@@ -49,7 +49,7 @@ BENCHMARK (BM_ButtonImagesRender)->Arg (40)->Arg (80)->Unit (benchmark::kMicrose
 static void BM_KnobCachedDraw (benchmark::State& state)
 {
     const auto width = (int) state.range (0);
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     BenchKnob knob;
     knob.index = laf.registerKnob();
     laf.setKnobSize (width);

@@ -1,9 +1,12 @@
 #include "controls/ButtonDiode.h"
 
-#include "controls/TolmEqGradients.h"
-#include "controls/TolmEqRounding.h"
+#include "controls/Gradients.h"
+#include "controls/Rounding.h"
 
 #include <cmath>
+
+namespace qvtolm
+{
 
 namespace
 {
@@ -47,9 +50,9 @@ void ButtonDiode::paint (juce::Graphics& g)
 void renderDarkDiodeImage (juce::Image& image, float width, float bezel)
 {
     width = usableWidth (width);
-    const int side = TolmEqRounding::truncate (width);
+    const int side = Rounding::truncate (width);
     image = makeImage (side, side);
-    const float D = (float) TolmEqRounding::halfAway (width - 2.0f * bezel);
+    const float D = (float) Rounding::halfAway (width - 2.0f * bezel);
     if (image.isNull() || D < 1.0f)
         return;
 
@@ -106,8 +109,8 @@ void ButtonFlatDarkDiode::resized()
         return;
 
     const float w = (float) getWidth();
-    const float q = (float) TolmEqRounding::halfEven (w * 0.25f);
-    const float r = (float) TolmEqRounding::halfEven (w * 0.5f);
+    const float q = (float) Rounding::halfEven (w * 0.25f);
+    const float r = (float) Rounding::halfEven (w * 0.5f);
     juce::Graphics g (image);
     g.setColour (juce::Colour (0xff120407));
     g.fillEllipse (q, q, r, r);
@@ -123,7 +126,7 @@ void ButtonFlatDarkDiode::mouseDown (const juce::MouseEvent&)
 
 void ButtonFlatLightDiode::resized()
 {
-    const int S = TolmEqRounding::halfAway (usableWidth ((float) getWidth()));
+    const int S = Rounding::halfAway (usableWidth ((float) getWidth()));
     if (image.isValid() && image.getWidth() == S)
         return;
 
@@ -145,7 +148,7 @@ DiodeLabel::DiodeLabel()
     setColour (juce::Label::textColourId, labelText);
     setJustificationType (juce::Justification::centred);
     setEditable (false, false, false);
-    TolmEqScreenImage::cacheOnScreen (*this);
+    ScreenImage::cacheOnScreen (*this);
 }
 
 void DiodeLabel::mouseDown (const juce::MouseEvent&)
@@ -153,3 +156,5 @@ void DiodeLabel::mouseDown (const juce::MouseEvent&)
     if (onClick)
         onClick();
 }
+
+} // namespace qvtolm

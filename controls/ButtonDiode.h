@@ -1,10 +1,13 @@
 #pragma once
 
-#include "controls/TolmEqScreenImage.h"
+#include "controls/ScreenImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+
+namespace qvtolm
+{
 
 // An LED of a front-panel button or switch. Each kind renders its image once per size in
 // resized(); painting only blits a copy of it at the pixel size it lands on. Message thread only.
@@ -27,7 +30,7 @@ public:
 protected:
     juce::Colour colour{0xffff3b5e};
     juce::Image image;
-    TolmEqScreenImage::Cache onScreen;
+    ScreenImage::Cache onScreen;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonDiode)
 };
@@ -78,3 +81,5 @@ public:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DiodeLabel)
 };
+
+} // namespace qvtolm

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace qvtolm
+{
+
 namespace
 {
 constexpr float wheelProportion = 0.15f;
@@ -135,3 +138,5 @@ void KnobSlider::applyWheelStep (double newValue)
 {
     setValue (newValue, juce::sendNotificationAsync);
 }
+
+} // namespace qvtolm

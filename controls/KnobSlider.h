@@ -4,6 +4,9 @@
 
 #include <optional>
 
+namespace qvtolm
+{
+
 /** The mouse handling every rotary knob shares: a vertical drag measured from an anchor, a fine
     mode that scales drags and wheel steps, a fresh anchor whenever the fine or Alt key changes
     mid-drag (so the value never jumps), a press that is a click and ignores the drag after it,
@@ -70,3 +73,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KnobSlider)
 };
+
+} // namespace qvtolm

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+namespace qvtolm
+{
+
 SettingsWindowBase::SettingsWindowBase (const juce::String& title, std::unique_ptr<juce::Component> content)
     : juce::DocumentWindow (title, juce::Colour (0xff36383d), juce::DocumentWindow::closeButton, true)
 {
@@ -64,3 +67,5 @@ bool SettingsWindowBase::keyPressed (const juce::KeyPress& key)
     }
     return false;
 }
+
+} // namespace qvtolm

@@ -5,6 +5,9 @@
 #include <memory>
 #include <optional>
 
+namespace qvtolm
+{
+
 /** An always-on-top settings window with the native title bar around the content it owns. Its
     close button and Escape (without Shift, Ctrl or Alt) delete it, so it must be created with
     new; an opener keeps a `juce::Component::SafePointer` to it, which turns null when the
@@ -38,3 +41,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsWindowBase)
 };
+
+} // namespace qvtolm

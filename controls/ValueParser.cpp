@@ -2,6 +2,9 @@
 #include <iomanip>
 #include <sstream>
 
+namespace qvtolm
+{
+
 namespace
 {
 bool isValidExpression (const juce::String& text)
@@ -192,3 +195,5 @@ bool parseValueWithUnit (juce::String& text, juce::String unit)
     text = juce::String (result);
     return true;
 }
+
+} // namespace qvtolm

@@ -1,7 +1,7 @@
 #include "editor/MainView.h"
 
-#include "controls/TolmEqNoise.h"
-#include "controls/TolmEqScreenImage.h"
+#include "controls/RenderNoise.h"
+#include "controls/ScreenImage.h"
 #include "controls/ValueParser.h"
 #include "core/ParameterIndices.h"
 #include "resources/EmbeddedFonts.h"
@@ -16,7 +16,7 @@ namespace
 const Colour logoColour{0xfff5f6f7};
 }
 
-MainView::MainView (qvtolm::ParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
+MainView::MainView (qvtolm::ParamsManager& modelToUse, qvtolm::PanelLookAndFeel& lookAndFeelToUse)
     : model (modelToUse)
     , lookAndFeel (lookAndFeelToUse)
 {
@@ -32,7 +32,7 @@ MainView::MainView (qvtolm::ParamsManager& modelToUse, TolmEq_LAF& lookAndFeelTo
 
     struct SwitchSetup
     {
-        TolmEq_Switch& control;
+        qvtolm::PanelSwitch& control;
         const char* caption;
         StringArray positions;
         int index;
@@ -66,8 +66,8 @@ MainView::MainView (qvtolm::ParamsManager& modelToUse, TolmEq_LAF& lookAndFeelTo
     makerLogo.mainColour = logoColour;
     productLogo.colour = logoColour;
 
-    for (auto* button : {static_cast<TolmEq_Button*> (&engageButton), static_cast<TolmEq_Button*> (&loHzSwitch),
-                         static_cast<TolmEq_Button*> (&hiBoostKHzSwitch), static_cast<TolmEq_Button*> (&hiCutKHzSwitch)})
+    for (auto* button : {static_cast<qvtolm::PanelButton*> (&engageButton), static_cast<qvtolm::PanelButton*> (&loHzSwitch),
+                         static_cast<qvtolm::PanelButton*> (&hiBoostKHzSwitch), static_cast<qvtolm::PanelButton*> (&hiCutKHzSwitch)})
         button->addToParent (this);
 
     for (auto& encoder : encoders)
@@ -85,8 +85,8 @@ MainView::~MainView()
     for (int i = numEncoders; --i >= 0;)
         encoders[i].setLookAndFeel (nullptr);
 
-    for (auto* button : {static_cast<TolmEq_Button*> (&hiCutKHzSwitch), static_cast<TolmEq_Button*> (&hiBoostKHzSwitch),
-                         static_cast<TolmEq_Button*> (&loHzSwitch), static_cast<TolmEq_Button*> (&engageButton)})
+    for (auto* button : {static_cast<qvtolm::PanelButton*> (&hiCutKHzSwitch), static_cast<qvtolm::PanelButton*> (&hiBoostKHzSwitch),
+                         static_cast<qvtolm::PanelButton*> (&loHzSwitch), static_cast<qvtolm::PanelButton*> (&engageButton)})
         button->setLookAndFeel (nullptr);
 }
 
@@ -99,7 +99,7 @@ void MainView::installTextConverters()
         encoder.valueFromTextFunction = [&encoder] (const String& text)
         {
             auto copy = text;
-            if (parseValueWithUnit (copy, {}))
+            if (qvtolm::parseValueWithUnit (copy, {}))
                 return (double) (float) copy.getDoubleValue();
 
             encoder.valueChanged(); // show the kept value again
@@ -122,7 +122,7 @@ Image MainView::renderBackground (int width, int height)
             auto* line = reinterpret_cast<PixelARGB*> (pixels.getLinePointer (y));
             for (int x = 0; x < width; ++x)
             {
-                const auto grey = (uint8) (TolmEqNoise::next() % 10 + 26);
+                const auto grey = (uint8) (qvtolm::RenderNoise::next() % 10 + 26);
                 line[x].setARGB (255, grey, grey, grey);
             }
         }

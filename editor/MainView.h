@@ -1,13 +1,13 @@
 #pragma once
 
-#include "controls/QV_Logo.h"
-#include "controls/TolmEqScreenImage.h"
-#include "controls/TolmEq_DigitalHpfPanel.h"
-#include "controls/TolmEq_Encoder.h"
-#include "controls/TolmEq_LAF.h"
-#include "controls/TolmEq_Logo.h"
-#include "controls/TolmEq_RealButton.h"
-#include "controls/TolmEq_Switch.h"
+#include "controls/EqualiserKnob.h"
+#include "controls/HighPassPanel.h"
+#include "controls/MakerLogo.h"
+#include "controls/PanelLookAndFeel.h"
+#include "controls/PanelSwitch.h"
+#include "controls/ProductLogo.h"
+#include "controls/RaisedLedButton.h"
+#include "controls/ScreenImage.h"
 #include "core/ParamsManager.h"
 #include "editor/MainViewLayout.h"
 
@@ -19,7 +19,7 @@
 class MainView : public juce::Component
 {
 public:
-    MainView (qvtolm::ParamsManager& model, TolmEq_LAF& lookAndFeel);
+    MainView (qvtolm::ParamsManager& model, qvtolm::PanelLookAndFeel& lookAndFeel);
     ~MainView() override;
 
     void paint (juce::Graphics& g) override;
@@ -28,18 +28,18 @@ public:
     /** The automatable index that a component stands for, or -1. */
     int getParamIndexForChild (juce::Component* component) const;
 
-    TolmEq_RealButton& getEngageButton() { return engageButton; }
-    TolmEq_Switch& getLoHzSwitch() { return loHzSwitch; }
-    TolmEq_Switch& getHiBoostKHzSwitch() { return hiBoostKHzSwitch; }
-    TolmEq_Switch& getHiCutKHzSwitch() { return hiCutKHzSwitch; }
+    qvtolm::RaisedLedButton& getEngageButton() { return engageButton; }
+    qvtolm::PanelSwitch& getLoHzSwitch() { return loHzSwitch; }
+    qvtolm::PanelSwitch& getHiBoostKHzSwitch() { return hiBoostKHzSwitch; }
+    qvtolm::PanelSwitch& getHiCutKHzSwitch() { return hiCutKHzSwitch; }
 
     static constexpr int numEncoders = 6;
     /** The encoders' parameters, in panel order: LO BOOST, LO CUT, HI BOOST CURVE, HI BOOST, HI CUT, GAIN. */
     static const int encoderParameters[numEncoders];
-    TolmEq_Encoder& getEncoder (int i) { return encoders[juce::jlimit (0, numEncoders - 1, i)]; }
-    TolmEq_DigitalHpfPanel& getHpfPanel() { return hpfPanel; }
-    QV_Logo& getMakerLogo() { return makerLogo; }
-    TolmEq_Logo& getProductLogo() { return productLogo; }
+    qvtolm::EqualiserKnob& getEncoder (int i) { return encoders[juce::jlimit (0, numEncoders - 1, i)]; }
+    qvtolm::HighPassPanel& getHpfPanel() { return hpfPanel; }
+    qvtolm::MakerLogo& getMakerLogo() { return makerLogo; }
+    qvtolm::ProductLogo& getProductLogo() { return productLogo; }
 
     /** The encoders' value texts (one decimal) and typed-value readers (a number with one
         operation; a text that does not parse keeps the value and shows it again). */
@@ -54,18 +54,18 @@ public:
 
 private:
     qvtolm::ParamsManager& model;
-    TolmEq_LAF& lookAndFeel;
-    TolmEq_RealButton engageButton;
-    TolmEq_Switch loHzSwitch{2, 4};
-    TolmEq_Switch hiBoostKHzSwitch{2, 10};
-    TolmEq_Switch hiCutKHzSwitch{1, 3};
-    TolmEq_Encoder encoders[numEncoders];
-    TolmEq_DigitalHpfPanel hpfPanel;
+    qvtolm::PanelLookAndFeel& lookAndFeel;
+    qvtolm::RaisedLedButton engageButton;
+    qvtolm::PanelSwitch loHzSwitch{2, 4};
+    qvtolm::PanelSwitch hiBoostKHzSwitch{2, 10};
+    qvtolm::PanelSwitch hiCutKHzSwitch{1, 3};
+    qvtolm::EqualiserKnob encoders[numEncoders];
+    qvtolm::HighPassPanel hpfPanel;
     juce::Image backgroundImage;
-    juce::Image opaqueBackground;              // the background without its alpha channel
-    TolmEqScreenImage::Cache screenBackground; // the opaque background at the pixel size of the last paint
-    QV_Logo makerLogo;
-    TolmEq_Logo productLogo;
+    juce::Image opaqueBackground;                // the background without its alpha channel
+    qvtolm::ScreenImage::Cache screenBackground; // the opaque background at the pixel size of the last paint
+    qvtolm::MakerLogo makerLogo;
+    qvtolm::ProductLogo productLogo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };

@@ -35,7 +35,7 @@ const char* const versionText = "1.0.0";
 #endif
 } // namespace
 
-MenuBar::MenuBar (Component& editorToUse, EditorContext& instanceToUse, qvtolm::ParamsManager& modelToUse, TolmEq_LAF& lookAndFeelToUse)
+MenuBar::MenuBar (Component& editorToUse, EditorContext& instanceToUse, qvtolm::ParamsManager& modelToUse, qvtolm::PanelLookAndFeel& lookAndFeelToUse)
     : menuLookAndFeel (lookAndFeelToUse)
     , editor (editorToUse)
     , instance (instanceToUse)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/TolmEq_LAF.h"
+#include "controls/PanelLookAndFeel.h"
 #include "core/CommandManager.h"
 #include "core/ParamsManager.h"
 #include "editor/EditorContext.h"
@@ -42,7 +42,7 @@ public:
     };
 
     /** `editor` is where the settings windows are centred. */
-    MenuBar (juce::Component& editor, EditorContext& instance, qvtolm::ParamsManager& model, TolmEq_LAF& menuLookAndFeel);
+    MenuBar (juce::Component& editor, EditorContext& instance, qvtolm::ParamsManager& model, qvtolm::PanelLookAndFeel& menuLookAndFeel);
     ~MenuBar() override;
 
     void paint (juce::Graphics& g) override;
@@ -124,7 +124,7 @@ private:
     juce::Colour normalColour{0xffb3b6bd};
     juce::Colour disabledColour{0xff51565f};
 
-    TolmEq_LAF& menuLookAndFeel;
+    qvtolm::PanelLookAndFeel& menuLookAndFeel;
     juce::Component& editor;
     EditorContext& instance;
     qvtolm::ParamsManager& model;

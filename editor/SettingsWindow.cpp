@@ -3,7 +3,7 @@
 using namespace juce;
 
 SettingsWindow::SettingsWindow (qvtolm::ParamsManager& model)
-    : SettingsWindowBase ("QV TOLM Snapshot Settings", std::make_unique<SettingsComponent> (model))
+    : qvtolm::SettingsWindowBase ("QV TOLM Snapshot Settings", std::make_unique<SettingsComponent> (model))
 {
 }
 

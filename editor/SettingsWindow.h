@@ -10,7 +10,7 @@
     It deletes itself when closed by its close button, Escape, "Accept" or "Cancel", so it must be
     created with new; an opener keeps a `juce::Component::SafePointer` to it, which turns null
     when the window goes, and may delete it at any time. */
-class SettingsWindow : public SettingsWindowBase
+class SettingsWindow : public qvtolm::SettingsWindowBase
 {
 public:
     static constexpr int baseWidth = 600;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analyser/TolmeqFftAnalyserView.h"
-#include "controls/TolmEq_LAF.h"
+#include "controls/PanelLookAndFeel.h"
 #include "core/ParamsManager.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorLayout.h"
@@ -70,7 +70,7 @@ public:
 
     QV_ComponentBoundsConstrainer& getBoundsConstrainer() { return constrainer; }
     MainView& getMainView() { return mainView; }
-    TolmEq_LAF& getFrontPanelLookAndFeel() { return lookAndFeel; }
+    qvtolm::PanelLookAndFeel& getFrontPanelLookAndFeel() { return lookAndFeel; }
     float getScale() const { return scale; }
     float getBaseHeight() const { return baseHeight; }
     int getLayoutIndex() const;
@@ -98,7 +98,7 @@ private:
 
     EditorContext& instance;
     qvtolm::ParamsManager& model;
-    TolmEq_LAF lookAndFeel;
+    qvtolm::PanelLookAndFeel lookAndFeel;
     float scale = 1.0f;
     SnapshotsView snapshotPanel;
     MainView mainView;

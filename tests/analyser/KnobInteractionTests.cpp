@@ -1,5 +1,5 @@
 #include "analyser/QV_FFT_RotarySlider.h"
-#include "controls/TolmEq_Slider.h"
+#include "controls/PanelKnob.h"
 #include "core/EqualiserParamsManager.h"
 #include "support/RecordingListener.h"
 #include "support/StandaloneParamsModel.h"
@@ -67,10 +67,10 @@ struct KnobKinds : testing::Test
 
     ~KnobKinds() override { model.removeAutomatableListener (&recorder, qvtolm::Param::loBoost); }
 
-    KnobSlider& knob (Kind kind)
+    qvtolm::KnobSlider& knob (Kind kind)
     {
-        return kind == Kind::frontPanel ? static_cast<KnobSlider&> (front) : kind == Kind::analyser ? speed
-                                                                                                    : resolution;
+        return kind == Kind::frontPanel ? static_cast<qvtolm::KnobSlider&> (front) : kind == Kind::analyser ? speed
+                                                                                                            : resolution;
     }
 
     qvtest::SyntheticMouse& mouse (Kind kind) { return kind == Kind::frontPanel ? frontMouse : kind == Kind::analyser ? speedMouse
@@ -104,7 +104,7 @@ struct KnobKinds : testing::Test
     qvtest::StandaloneParamsModel params;
     qvtolm::EqualiserParamsManager& model = params.model;
     RecordingListener recorder;
-    TolmEq_Slider front;
+    qvtolm::PanelKnob front;
     qvtest::SyntheticMouse frontMouse{front};
 
     juce::Component parent;
@@ -425,5 +425,5 @@ TEST (KnobModifiers, KeyboardModifiersLeaveOutEveryMouseButton)
         {juce::ModifierKeys::commandModifier | shift, juce::ModifierKeys::commandModifier | shift},
     };
     for (const auto& c : cases)
-        EXPECT_EQ (KnobSlider::keyboardModifiersOf (juce::ModifierKeys (c.flags)), c.keys) << c.flags;
+        EXPECT_EQ (qvtolm::KnobSlider::keyboardModifiersOf (juce::ModifierKeys (c.flags)), c.keys) << c.flags;
 }

@@ -1,7 +1,7 @@
-#include "controls/TolmEq_FlatButton.h"
-#include "controls/TolmEq_LAF.h"
-#include "controls/TolmEq_RealButton.h"
-#include "controls/TolmEq_Switch.h"
+#include "controls/FlatLedButton.h"
+#include "controls/PanelLookAndFeel.h"
+#include "controls/PanelSwitch.h"
+#include "controls/RaisedLedButton.h"
 #include "support/ImageProbe.h"
 #include "support/RecordingListener.h"
 #include "support/SyntheticMouse.h"
@@ -37,7 +37,7 @@ struct ButtonFixture : testing::Test
 
     ~ButtonFixture() override { parent.setLookAndFeel (nullptr); }
 
-    void place (TolmEq_Button& control, int index, juce::Rectangle<int> bounds)
+    void place (qvtolm::PanelButton& control, int index, juce::Rectangle<int> bounds)
     {
         control.bindToParameter (model, index);
         control.addToParent (&parent);
@@ -69,14 +69,14 @@ struct ButtonFixture : testing::Test
     NullProcessor processor;
     qvtolm::ParamsManager model{&processor};
     RecordingListener recorder;
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     juce::Component parent;
 };
 
 // A press on a cap, optional drags to points in the cap, then a release at the last point.
 struct CapPress
 {
-    explicit CapPress (TolmEq_ToggleButton& cap)
+    explicit CapPress (qvtolm::PanelButtonCap& cap)
         : mouse (cap)
     {
         mouse.press (cap.getWidth() * 0.5f, cap.getHeight() * 0.5f);
@@ -109,8 +109,8 @@ void clickAt (juce::Component& control, juce::Point<int> local)
 //==============================================================================
 TEST_F (ButtonFixture, LayoutAtTheMainViewHeight)
 {
-    TolmEq_RealButton engage;
-    TolmEq_Switch loHz (2, 4);
+    qvtolm::RaisedLedButton engage;
+    qvtolm::PanelSwitch loHz (2, 4);
     place (engage, engageIndex, {100, 120, 40, 75});
     place (loHz, switchIndex, {200, 120, 171, 75});
 
@@ -151,7 +151,7 @@ TEST_F (ButtonFixture, LayoutAtTheMainViewHeight)
 
 TEST_F (ButtonFixture, PushButtonPressAndReleaseWritesOnceInOneGesture)
 {
-    TolmEq_RealButton engage;
+    qvtolm::RaisedLedButton engage;
     place (engage, engageIndex, {0, 0, 40, 75});
     auto& cap = *engage.getPart (0);
 
@@ -174,7 +174,7 @@ TEST_F (ButtonFixture, PushButtonPressAndReleaseWritesOnceInOneGesture)
 
 TEST_F (ButtonFixture, DraggingOffThePushCapUndoesThePressInASecondGesture)
 {
-    TolmEq_FlatButton button;
+    qvtolm::FlatLedButton button;
     place (button, engageIndex, {0, 0, 20, 38});
     auto& cap = *button.getPart (0);
 
@@ -217,7 +217,7 @@ TEST_F (ButtonFixture, SwitchStepsCycleOnOneCapAndStopAtTheEndsOnTwo)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.parts << " caps, " << c.positions << " positions, from " << c.start);
-        TolmEq_Switch sw (c.parts, c.positions);
+        qvtolm::PanelSwitch sw (c.parts, c.positions);
         place (sw, switchIndex, {0, 0, 171, 75});
         sw.stepPosition (c.start);
         const auto litBefore = sw.getLitLed()->getBounds();
@@ -236,7 +236,7 @@ TEST_F (ButtonFixture, SwitchStepsCycleOnOneCapAndStopAtTheEndsOnTwo)
 
 TEST_F (ButtonFixture, HoldingASwitchCapRepeatsUntilReleaseOrDragOff)
 {
-    TolmEq_Switch sw (2, 4);
+    qvtolm::PanelSwitch sw (2, 4);
     place (sw, switchIndex, {0, 0, 171, 75});
     auto& right = *sw.getPart (1);
 
@@ -266,7 +266,7 @@ TEST_F (ButtonFixture, HoldingASwitchCapRepeatsUntilReleaseOrDragOff)
 
 TEST_F (ButtonFixture, ClicksOnLitAndDarkLeds)
 {
-    TolmEq_Switch sw (2, 4);
+    qvtolm::PanelSwitch sw (2, 4);
     place (sw, switchIndex, {0, 0, 171, 75});
     sw.setVisible (true);
 
@@ -283,7 +283,7 @@ TEST_F (ButtonFixture, ClicksOnLitAndDarkLeds)
     EXPECT_EQ (writes(), std::vector<float> ({3.0f}));
 
     // On a push button the lit LED passes the click to the dark one, which flips the cap.
-    TolmEq_RealButton engage;
+    qvtolm::RaisedLedButton engage;
     place (engage, engageIndex, {300, 0, 40, 75});
     engage.setVisible (true);
     clickAt (engage, {20, 15});
@@ -295,8 +295,8 @@ TEST_F (ButtonFixture, ClicksOnLitAndDarkLeds)
 
 TEST_F (ButtonFixture, ModelValuesMoveTheLedsAndAreNeverWrittenBack)
 {
-    TolmEq_Switch sw (1, 10);
-    TolmEq_RealButton engage;
+    qvtolm::PanelSwitch sw (1, 10);
+    qvtolm::RaisedLedButton engage;
     place (sw, switchIndex, {0, 0, 240, 75});
     place (engage, engageIndex, {300, 0, 40, 75});
     RecordingListener host;
@@ -333,8 +333,8 @@ TEST_F (ButtonFixture, BindingShowsTheCurrentValueWithoutWriting)
     model.setAutomatableValue (nullptr, switchIndex, 3.0f);
     recorder.clear();
 
-    TolmEq_RealButton engage;
-    TolmEq_Switch sw (2, 5);
+    qvtolm::RaisedLedButton engage;
+    qvtolm::PanelSwitch sw (2, 5);
     sw.setPositionTexts ({"50", "100"});
     place (engage, engageIndex, {0, 0, 40, 75});
     place (sw, switchIndex, {100, 0, 171, 75});
@@ -349,7 +349,7 @@ TEST_F (ButtonFixture, BindingShowsTheCurrentValueWithoutWriting)
 
 TEST_F (ButtonFixture, UnboundControlsStepButWriteNothing)
 {
-    TolmEq_Switch sw (1, 3);
+    qvtolm::PanelSwitch sw (1, 3);
     sw.setBounds (0, 0, 171, 75);
     CapPress (*sw.getPart (0)).release();
     CapPress (*sw.getPart (0)).release();
@@ -358,7 +358,7 @@ TEST_F (ButtonFixture, UnboundControlsStepButWriteNothing)
     sw.setSize (120, 75);
     EXPECT_EQ (sw.getLitLed()->getBounds().getCentre(), sw.getDarkLed (2)->getBounds().getCentre());
 
-    TolmEq_RealButton engage;
+    qvtolm::RaisedLedButton engage;
     engage.setBounds (0, 0, 40, 75);
     CapPress (*engage.getPart (0)).release();
     EXPECT_TRUE (engage.getLitLed()->isVisible());
@@ -368,8 +368,8 @@ TEST_F (ButtonFixture, UnboundControlsStepButWriteNothing)
 TEST_F (ButtonFixture, DestroyedControlsLeaveTheModel)
 {
     {
-        TolmEq_Switch sw (2, 4);
-        TolmEq_RealButton engage;
+        qvtolm::PanelSwitch sw (2, 4);
+        qvtolm::RaisedLedButton engage;
         place (sw, switchIndex, {0, 0, 171, 75});
         place (engage, engageIndex, {200, 0, 40, 75});
     }
@@ -381,7 +381,7 @@ TEST_F (ButtonFixture, DestroyedControlsLeaveTheModel)
 //==============================================================================
 TEST (ButtonRobustness, ZeroPositionsTinySizesAndForeignLookAndFeel)
 {
-    TolmEq_Switch none (2, 0);
+    qvtolm::PanelSwitch none (2, 0);
     EXPECT_EQ (none.getNumPositions(), 1);
     none.stepPosition (5);
     EXPECT_EQ (none.getPosition(), 0);
@@ -389,18 +389,18 @@ TEST (ButtonRobustness, ZeroPositionsTinySizesAndForeignLookAndFeel)
     none.timerCallback();
     EXPECT_EQ (none.getPosition(), 0);
 
-    TolmEq_Switch huge (1, std::uint64_t (1) << 40);
-    EXPECT_EQ (huge.getNumPositions(), TolmEq_Switch::maxPositions);
+    qvtolm::PanelSwitch huge (1, std::uint64_t (1) << 40);
+    EXPECT_EQ (huge.getNumPositions(), qvtolm::PanelSwitch::maxPositions);
 
     juce::LookAndFeel_V4 foreign;
-    TolmEq_RealButton plain;
-    TolmEq_FlatButton flat;
-    TolmEq_Switch sw (2, 3);
+    qvtolm::RaisedLedButton plain;
+    qvtolm::FlatLedButton flat;
+    qvtolm::PanelSwitch sw (2, 3);
     plain.setLookAndFeel (&foreign);
     EXPECT_FALSE (plain.usesOwnLookAndFeel());
 
     const juce::Rectangle<int> sizes[] = {{0, 0}, {1, 1}, {3, 2}, {40, 75}, {2, 400}};
-    for (auto* control : std::initializer_list<TolmEq_Button*>{&plain, &flat, &sw})
+    for (auto* control : std::initializer_list<qvtolm::PanelButton*>{&plain, &flat, &sw})
         for (const auto& size : sizes)
         {
             control->setBounds (size);
@@ -416,7 +416,7 @@ TEST (ButtonRobustness, ZeroPositionsTinySizesAndForeignLookAndFeel)
 TEST (ButtonDiodes, EachKindRendersAtItsSize)
 {
     // Raised unlit LED of 30: a 15 wide lens with a 2 pixel metal ring.
-    ButtonDarkDiode dark;
+    qvtolm::ButtonDarkDiode dark;
     dark.setSize (30, 30);
     ASSERT_EQ (dark.getImage().getWidth(), 30);
     const auto lens = dark.getImage().getPixelAt (15, 15);
@@ -425,7 +425,7 @@ TEST (ButtonDiodes, EachKindRendersAtItsSize)
     EXPECT_GT (dark.getImage().getPixelAt (8, 15).getAlpha(), 0xc0); // ring
     EXPECT_EQ (dark.getImage().getPixelAt (3, 15).getAlpha(), 0);    // outside
 
-    ButtonLightDiode light;
+    qvtolm::ButtonLightDiode light;
     light.setSize (30, 30);
     light.setDiodeColour (juce::Colour (0xffe01515));
     EXPECT_EQ (light.getImage().getWidth(), 30);
@@ -438,13 +438,13 @@ TEST (ButtonDiodes, EachKindRendersAtItsSize)
     const auto green = light.getImage().getPixelAt (4, 15);
     EXPECT_GT (green.getGreen(), green.getRed() + 0x80);
 
-    ButtonFlatDarkDiode flatDark;
+    qvtolm::ButtonFlatDarkDiode flatDark;
     flatDark.setSize (15, 15);
     EXPECT_EQ (flatDark.getImage().getBounds(), juce::Rectangle<int> (15, 15));
     EXPECT_EQ (flatDark.getImage().getPixelAt (7, 7).getAlpha(), 0xff);
     EXPECT_EQ (flatDark.getImage().getPixelAt (1, 1).getAlpha(), 0);
 
-    ButtonFlatLightDiode flatLight;
+    qvtolm::ButtonFlatLightDiode flatLight;
     flatLight.setDiodeColour (juce::Colour (0xffd91f1f));
     flatLight.setSize (15, 15);
     EXPECT_EQ (flatLight.getImage().getPixelAt (7, 7), juce::Colour (0xffd91f1f));

@@ -1,5 +1,5 @@
-#include "controls/TolmEq_Encoder.h"
-#include "controls/TolmEq_LAF.h"
+#include "controls/EqualiserKnob.h"
+#include "controls/PanelLookAndFeel.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
@@ -18,22 +18,22 @@ const int equaliserKnobs[] = {qvtolm::Param::loBoost, qvtolm::Param::loCut, qvto
                               qvtolm::Param::hiBoost, qvtolm::Param::hiCut, qvtolm::Param::gain};
 
 // Counts the knob-body renders, which happen once per new knob width.
-struct CountingLAF : TolmEq_LAF
+struct CountingLAF : qvtolm::PanelLookAndFeel
 {
     int bodyRenders = 0;
     void renderKnobBody() override
     {
         ++bodyRenders;
-        TolmEq_LAF::renderKnobBody();
+        qvtolm::PanelLookAndFeel::renderKnobBody();
     }
 };
 
 struct EncoderFixture : testing::Test
 {
     // As the main view builds them: look and feel, binding, then the parent.
-    TolmEq_Encoder& make (int index, juce::Rectangle<int> bounds = {200, 100, 117, 117})
+    qvtolm::EqualiserKnob& make (int index, juce::Rectangle<int> bounds = {200, 100, 117, 117})
     {
-        auto& knob = *knobs.emplace_back (std::make_unique<TolmEq_Encoder>());
+        auto& knob = *knobs.emplace_back (std::make_unique<qvtolm::EqualiserKnob>());
         knob.setLookAndFeel (&laf);
         knob.attachToParameter (model, index);
         knob.addToParent (view, true);
@@ -46,7 +46,7 @@ struct EncoderFixture : testing::Test
     RecordingListener recorder;
     CountingLAF laf;
     juce::Component view;
-    std::vector<std::unique_ptr<TolmEq_Encoder>> knobs;
+    std::vector<std::unique_ptr<qvtolm::EqualiserKnob>> knobs;
 };
 
 juce::Rectangle<int> boundsOf (const juce::Component* c)
@@ -169,7 +169,7 @@ TEST_F (EncoderFixture, PictogramClicksSetTheEndsWithoutAGesture)
 
     struct Case
     {
-        TolmEqPictogram* pictogram;
+        qvtolm::Pictogram* pictogram;
         float expected;
         size_t events;
     } cases[] = {
@@ -288,7 +288,7 @@ TEST_F (EncoderFixture, CaptionActsAsPartOfTheKnob)
 
 TEST_F (EncoderFixture, PictogramsMadeAfterTheKnobHasAParentJoinItLaidOut)
 {
-    TolmEq_Encoder knob;
+    qvtolm::EqualiserKnob knob;
     knob.setLookAndFeel (&laf);
     knob.addToParent (view, false);
     knob.setBounds (200, 100, 117, 117);
@@ -307,8 +307,8 @@ TEST_F (EncoderFixture, PictogramsMadeAfterTheKnobHasAParentJoinItLaidOut)
 TEST_F (EncoderFixture, LookAndFeelRegistration)
 {
     juce::LookAndFeel_V4 foreign;
-    TolmEq_LAF other;
-    TolmEq_Encoder knob;
+    qvtolm::PanelLookAndFeel other;
+    qvtolm::EqualiserKnob knob;
     knob.setLookAndFeel (&foreign);
     knob.attachToParameter (model, qvtolm::Param::gain);
     knob.addToParent (view, true);

@@ -1,4 +1,4 @@
-#include "controls/TolmEqGradients.h"
+#include "controls/Gradients.h"
 #include "support/ImageProbe.h"
 
 #include <cmath>
@@ -33,7 +33,7 @@ TEST (ConicalGradient, ReflectionsAreDarkAtNineAndThreeAndClearAtTwelveAndSix)
     auto image = blank (64);
     {
         juce::Graphics g (image);
-        renderConicalGradient (g, reflections (64.0f), 64.0f, 64.0f, 0.0f, 0.0f, 0.0f);
+        qvtolm::renderConicalGradient (g, reflections (64.0f), 64.0f, 64.0f, 0.0f, 0.0f, 0.0f);
     }
     struct Probe
     {
@@ -62,7 +62,7 @@ TEST (ConicalGradient, RunsClockwiseFromNineOClock)
     auto image = blank (101);
     {
         juce::Graphics g (image);
-        renderConicalGradient (g, conic (101.0f, {{0.0, 0xffff0000}, {1.0, 0xff0000ff}}), 101.0f, 101.0f, 0.0f, 0.0f, 0.0f);
+        qvtolm::renderConicalGradient (g, conic (101.0f, {{0.0, 0xffff0000}, {1.0, 0xff0000ff}}), 101.0f, 101.0f, 0.0f, 0.0f, 0.0f);
     }
     const auto blueShare = [&] (int x, int y)
     { return image.getPixelAt (x, y).getBlue() / 255.0; };
@@ -79,7 +79,7 @@ TEST (ConicalGradient, PartlyTransparentStopsComeOutDarkerThanTheirColour)
     auto image = blank (40);
     {
         juce::Graphics g (image);
-        renderConicalGradient (g, conic (40.0f, {{0.0, 0x80ffffff}, {1.0, 0x80ffffff}}), 40.0f, 40.0f, 0.0f, 0.0f, 0.0f);
+        qvtolm::renderConicalGradient (g, conic (40.0f, {{0.0, 0x80ffffff}, {1.0, 0x80ffffff}}), 40.0f, 40.0f, 0.0f, 0.0f, 0.0f);
     }
     const auto pixel = image.getPixelAt (20, 10);
     EXPECT_EQ (pixel.getAlpha(), 0x80);
@@ -92,7 +92,7 @@ TEST (ConicalGradient, DiscIsCentredInTheTargetAndLeavesTheClipOnIt)
     auto image = blank (73);
     {
         juce::Graphics g (image);
-        renderConicalGradient (g, conic (63.0f, {{0.0, 0xff00ff00}, {1.0, 0xff00ff00}}), 63.0f, 73.0f, 0.0f, 0.0f, 0.0f);
+        qvtolm::renderConicalGradient (g, conic (63.0f, {{0.0, 0xff00ff00}, {1.0, 0xff00ff00}}), 63.0f, 73.0f, 0.0f, 0.0f, 0.0f);
         // Whatever is drawn next stays on the disc.
         g.fillAll (juce::Colours::red);
     }
@@ -117,7 +117,7 @@ TEST (ConicalGradient, RingKeepsOnlyTheEdgeAndLeavesTheClipAlone)
         auto image = blank (40);
         {
             juce::Graphics g (image);
-            renderConicalGradient (g, conic (40.0f, {{0.0, 0xff00ff00}, {1.0, 0xff00ff00}}), 40.0f, 40.0f, 0.0f, 0.0f, c.ringWidth);
+            qvtolm::renderConicalGradient (g, conic (40.0f, {{0.0, 0xff00ff00}, {1.0, 0xff00ff00}}), 40.0f, 40.0f, 0.0f, 0.0f, c.ringWidth);
         }
         EXPECT_EQ (image.getPixelAt (20, 20).getAlpha() != 0, c.centrePainted) << "ring width " << c.ringWidth;
         EXPECT_EQ (image.getPixelAt (20, 2).getGreen(), 0xff) << "ring width " << c.ringWidth;
@@ -127,7 +127,7 @@ TEST (ConicalGradient, RingKeepsOnlyTheEdgeAndLeavesTheClipAlone)
     auto image = blank (40);
     {
         juce::Graphics g (image);
-        renderConicalGradient (g, conic (40.0f, {{0.0, 0xff00ff00}, {1.0, 0xff00ff00}}), 40.0f, 40.0f, 0.0f, 0.0f, 5.0f);
+        qvtolm::renderConicalGradient (g, conic (40.0f, {{0.0, 0xff00ff00}, {1.0, 0xff00ff00}}), 40.0f, 40.0f, 0.0f, 0.0f, 5.0f);
         g.fillRect (0, 0, 2, 2);
     }
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0xff) << "a ring leaves the target's clip unchanged";
@@ -140,7 +140,7 @@ TEST (ConicalGradient, TinySizesDrawNothing)
         auto image = blank (10);
         {
             juce::Graphics g (image);
-            renderConicalGradient (g, reflections (10.0f), size, 10.0f, 0.0f, 0.0f, 0.0f);
+            qvtolm::renderConicalGradient (g, reflections (10.0f), size, 10.0f, 0.0f, 0.0f, 0.0f);
             g.fillAll (juce::Colours::red);
         }
         EXPECT_EQ (image.getPixelAt (0, 0), juce::Colours::red) << "size " << size << " must not clip";
@@ -155,10 +155,10 @@ TEST (LedLight, HotColourOfTheLensCentre)
     };
     for (const auto& c : {Case{0xffe01515, 0xffe0c096}, Case{0xffd91f1f, 0xffd9caa0}, Case{0xff20ffa0, 0xff20ffff}})
     {
-        EXPECT_EQ (ledHotColour (juce::Colour (c.colour)).getARGB(), c.hot);
+        EXPECT_EQ (qvtolm::ledHotColour (juce::Colour (c.colour)).getARGB(), c.hot);
 
         juce::Image led;
-        renderLedLight (led, 30.0f, juce::Colour (c.colour));
+        qvtolm::renderLedLight (led, 30.0f, juce::Colour (c.colour));
         ASSERT_EQ (led.getWidth(), 60);
         const auto centre = led.getPixelAt (30, 30);
         const auto hot = juce::Colour (c.hot);
@@ -172,7 +172,7 @@ TEST (LedLight, HotColourOfTheLensCentre)
 TEST (LedLight, SizeSevenGivesLensAndRimAtTheirPlaces)
 {
     juce::Image led;
-    renderLedLight (led, 7.0f, juce::Colour (0xffe01515));
+    qvtolm::renderLedLight (led, 7.0f, juce::Colour (0xffe01515));
     ASSERT_EQ (led.getWidth(), 14);
     ASSERT_EQ (led.getHeight(), 14);
     // The lens spans 3.5 .. 10.5; outside it only the red glow shows.
@@ -187,15 +187,15 @@ TEST (LedLight, SizeSevenGivesLensAndRimAtTheirPlaces)
 TEST (LedLight, UnchangedSizeKeepsTheImageEvenForAnotherColour)
 {
     juce::Image led;
-    renderLedLight (led, 8.0f, juce::Colour (0xffe01515));
+    qvtolm::renderLedLight (led, 8.0f, juce::Colour (0xffe01515));
     const auto* before = led.getPixelData();
     const auto copy = led.createCopy();
 
-    renderLedLight (led, 8.0f, juce::Colour (0xff00ff00));
+    qvtolm::renderLedLight (led, 8.0f, juce::Colour (0xff00ff00));
     EXPECT_EQ (led.getPixelData(), before);
     EXPECT_TRUE (qvtest::samePixels (led, copy));
 
-    renderLedLight (led, 9.0f, juce::Colour (0xff00ff00));
+    qvtolm::renderLedLight (led, 9.0f, juce::Colour (0xff00ff00));
     EXPECT_EQ (led.getWidth(), 18);
 }
 
@@ -204,11 +204,11 @@ TEST (LedLight, ZeroSizeGivesNoImage)
     for (float size : {0.0f, 0.2f, -4.0f, std::nanf ("")})
     {
         juce::Image led;
-        renderLedLight (led, size, juce::Colour (0xffe01515));
+        qvtolm::renderLedLight (led, size, juce::Colour (0xffe01515));
         EXPECT_TRUE (led.isNull()) << size;
     }
     juce::Image led;
-    renderLedLight (led, 5.0f, juce::Colour (0xffe01515));
-    renderLedLight (led, 0.0f, juce::Colour (0xffe01515));
+    qvtolm::renderLedLight (led, 5.0f, juce::Colour (0xffe01515));
+    qvtolm::renderLedLight (led, 0.0f, juce::Colour (0xffe01515));
     EXPECT_TRUE (led.isNull());
 }

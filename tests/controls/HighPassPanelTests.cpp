@@ -1,4 +1,4 @@
-#include "controls/TolmEq_DigitalHpfPanel.h"
+#include "controls/HighPassPanel.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
@@ -51,7 +51,7 @@ struct PanelFixture : testing::Test
     qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener host;
     juce::Component parent;
-    TolmEq_DigitalHpfPanel panel;
+    qvtolm::HighPassPanel panel;
 };
 
 void typeInto (juce::Label& label, const juce::String& text)
@@ -76,7 +76,7 @@ TEST (FrequencyText, HzBelowOneKilohertzThenKilohertz)
         {2.5e7f, "25000 kHz"},
     };
     for (const auto& [value, text] : cases)
-        EXPECT_EQ (frequencyToText (value), juce::String (text)) << value;
+        EXPECT_EQ (qvtolm::frequencyToText (value), juce::String (text)) << value;
 }
 
 TEST_F (PanelFixture, LayoutAtWidth95)
@@ -177,7 +177,7 @@ TEST_F (PanelFixture, TypedValuesWithUnitsAreLimitedAndAWordChangesNothing)
         SCOPED_TRACE (typed);
         typeInto (label, typed);
         EXPECT_FLOAT_EQ (model.getAutomatableValue (frequency), expected);
-        EXPECT_EQ (label.getText(), frequencyToText (expected));
+        EXPECT_EQ (label.getText(), qvtolm::frequencyToText (expected));
     }
     EXPECT_EQ (model.getGestureDepth (frequency), 0);
 }
@@ -185,9 +185,9 @@ TEST_F (PanelFixture, TypedValuesWithUnitsAreLimitedAndAWordChangesNothing)
 TEST_F (PanelFixture, ArcDimsWhileDisengagedWhateverTheSource)
 {
     setFrequency (250.0f);
-    const juce::Colour red (TolmEq_FilterSlider_LAF::arcColour);
+    const juce::Colour red (qvtolm::HighPassKnobLookAndFeel::arcColour);
     // A quarter of the red over the dark track.
-    const auto dimmed = juce::Colour (TolmEq_FilterSlider_LAF::trackColour).overlaidWith (red.withAlpha ((juce::uint8) 0x40));
+    const auto dimmed = juce::Colour (qvtolm::HighPassKnobLookAndFeel::trackColour).overlaidWith (red.withAlpha ((juce::uint8) 0x40));
     const auto isDimmed = [&]
     {
         const auto c = arcTop();
@@ -262,7 +262,7 @@ TEST_F (PanelFixture, BindingShowsTheEngageStateAndWritesNothing)
     model.setAutomatableValue (nullptr, engage, 1.0f);
     recorder.clear();
 
-    TolmEq_DigitalHpfPanel second;
+    qvtolm::HighPassPanel second;
     second.attachKnobToParameter (model, frequency);
     second.attachToParameters (model, engage);
     EXPECT_TRUE (second.getKnob().isEnabled());
@@ -273,7 +273,7 @@ TEST_F (PanelFixture, BindingShowsTheEngageStateAndWritesNothing)
 
 TEST (HighPassPanelRobustness, TinySizesAndAForeignLookAndFeel)
 {
-    TolmEq_DigitalHpfPanel panel;
+    qvtolm::HighPassPanel panel;
     for (const int w : {0, 1, 3, 95, 400})
     {
         panel.setSize (w, w * 3);

@@ -1,5 +1,5 @@
-#include "controls/TolmEq_LAF.h"
-#include "controls/TolmEq_Slider.h"
+#include "controls/PanelKnob.h"
+#include "controls/PanelLookAndFeel.h"
 #include "controls/ValueParser.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
@@ -18,9 +18,9 @@ constexpr int ctrl = juce::ModifierKeys::ctrlModifier;
 constexpr int alt = juce::ModifierKeys::altModifier;
 
 // A knob whose cap lives in a look and feel, as the concrete knobs bind theirs.
-struct CappedKnob : TolmEq_Slider
+struct CappedKnob : qvtolm::PanelKnob
 {
-    TolmEq_LAF* capLookAndFeel = nullptr;
+    qvtolm::PanelLookAndFeel* capLookAndFeel = nullptr;
     int capIndex = -1;
     CapBinding getCapBinding() const override { return {capLookAndFeel, capIndex}; }
 };
@@ -34,7 +34,7 @@ void installEqualiserTextFunctions (juce::Slider& knob)
     knob.valueFromTextFunction = [&knob] (const juce::String& typed)
     {
         auto text = typed;
-        return parseValueWithUnit (text, {}) ? text.getDoubleValue() : knob.getValue();
+        return qvtolm::parseValueWithUnit (text, {}) ? text.getDoubleValue() : knob.getValue();
     };
 }
 
@@ -87,7 +87,7 @@ const auto E = Event::gestureEnd;
 
 TEST_F (KnobFixture, DragPastTheEndHoldsTheValueTurnsTheCapAndComesBackAtOnce)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     knob.capLookAndFeel = &laf;
     knob.capIndex = laf.registerKnob();
     attach (qvtolm::Param::loBoost, 0.0f);
@@ -271,7 +271,7 @@ TEST (KnobWithoutModel, DetachedOrForeignKnobsAreHarmless)
 
     for (int index : {-1, 42})
     {
-        TolmEq_Slider knob;
+        qvtolm::PanelKnob knob;
         knob.setLookAndFeel (&foreign);
         knob.setSize (117, 117);
         if (index != -1)

@@ -1,6 +1,6 @@
-#include "controls/QV_Logo.h"
-#include "controls/QV_LogoOutline.h"
-#include "controls/TolmEq_Logo.h"
+#include "controls/MakerLogo.h"
+#include "controls/MakerLogoOutline.h"
+#include "controls/ProductLogo.h"
 #include "support/ImageProbe.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@ namespace
 juce::Path storedOutline()
 {
     juce::Path path;
-    juce::MemoryInputStream in (QV_LogoOutline::getData(), QV_LogoOutline::getSize(), false);
+    juce::MemoryInputStream in (qvtolm::MakerLogoOutline::getData(), qvtolm::MakerLogoOutline::getSize(), false);
     path.loadPathFromStream (in);
     return path;
 }
@@ -36,7 +36,7 @@ TEST (Logos, StoredOutlineHasTheLogoProportions)
 
 TEST (Logos, MakerLogoFitsTheWidthAndIsCentredVertically)
 {
-    QV_Logo logo;
+    qvtolm::MakerLogo logo;
     logo.setSize (400, 119);
 
     EXPECT_FLOAT_EQ (logo.getOffset(), 2.5f);
@@ -77,8 +77,8 @@ TEST (Logos, MakerLogoFitsTheWidthAndIsCentredVertically)
 
 TEST (Logos, TinyLogosDrawNothingAndCrashNothing)
 {
-    QV_Logo maker;
-    TolmEq_Logo product;
+    qvtolm::MakerLogo maker;
+    qvtolm::ProductLogo product;
     for (const auto size : {juce::Point<int> (0, 0), juce::Point<int> (1, 1), juce::Point<int> (1, 200), juce::Point<int> (300, 0)})
     {
         maker.setSize (size.x, size.y);
@@ -107,7 +107,7 @@ TEST (Logos, ProductNameSizesFollowTheHeight)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.h);
-        TolmEq_Logo logo;
+        qvtolm::ProductLogo logo;
         logo.setSize (c.w, c.h);
         EXPECT_NEAR (logo.nameFontHeight, c.nameFont, 1.0e-3f);
         EXPECT_NEAR (logo.versionFontHeight, c.versionFont, 1.0e-3f);
@@ -118,13 +118,13 @@ TEST (Logos, ProductNameSizesFollowTheHeight)
     }
 
     // The start values are those of the design size.
-    TolmEq_Logo fresh;
+    qvtolm::ProductLogo fresh;
     EXPECT_EQ (fresh.nameFontHeight, 16.0f);
     EXPECT_EQ (fresh.versionTop, 30);
-    EXPECT_EQ (TolmEq_Logo::getVersionText(), "v1.0.0");
+    EXPECT_EQ (qvtolm::ProductLogo::getVersionText(), "v1.0.0");
 
     // Three rows of ink: the two name lines and the smaller version line.
-    TolmEq_Logo logo;
+    qvtolm::ProductLogo logo;
     logo.colour = juce::Colour (0xfff5f6f7);
     logo.setSize (296, 92);
     juce::Image image (juce::Image::ARGB, 296, 92, true);

@@ -1,6 +1,6 @@
-#include "controls/TolmEqCapKnob.h"
-#include "controls/TolmEqNoise.h"
-#include "controls/TolmEq_LAF.h"
+#include "controls/CapKnob.h"
+#include "controls/PanelLookAndFeel.h"
+#include "controls/RenderNoise.h"
 #include "support/ImageProbe.h"
 
 #include <cmath>
@@ -12,7 +12,7 @@ constexpr float rotaryStart = 3.7699113f;
 constexpr float rotaryEnd = 8.796459f;
 constexpr double pi = 3.14159265358979;
 
-struct FakeKnob : juce::Slider, TolmEq_CapKnob
+struct FakeKnob : juce::Slider, qvtolm::CapKnob
 {
     int index = -1;
     int getCapKnobIndex() const override { return index; }
@@ -33,12 +33,12 @@ struct FixedNoise
     {
         calls = 0;
         value = v;
-        TolmEqNoise::setSource (&FixedNoise::next);
+        qvtolm::RenderNoise::setSource (&FixedNoise::next);
     }
-    ~FixedNoise() { TolmEqNoise::setSource (nullptr); }
+    ~FixedNoise() { qvtolm::RenderNoise::setSource (nullptr); }
 };
 
-juce::Image drawKnob (TolmEq_LAF& laf, FakeKnob& knob, float sliderPos)
+juce::Image drawKnob (qvtolm::PanelLookAndFeel& laf, FakeKnob& knob, float sliderPos)
 {
     const int w = laf.getKnobWidth();
     juce::Image image (juce::Image::ARGB, juce::jmax (1, w), juce::jmax (1, w), true);
@@ -47,7 +47,7 @@ juce::Image drawKnob (TolmEq_LAF& laf, FakeKnob& knob, float sliderPos)
     return image;
 }
 
-juce::Image drawButton (TolmEq_LAF& laf, int size, bool down, bool asToggle = false)
+juce::Image drawButton (qvtolm::PanelLookAndFeel& laf, int size, bool down, bool asToggle = false)
 {
     juce::Image image (juce::Image::ARGB, size, size, true);
     juce::Graphics g (image);
@@ -82,7 +82,7 @@ TEST (LookAndFeelGeometry, KnobSizesGiveTheirGeometryAndImageSizes)
     for (const auto& c : {Case{117, 1.0f, 27, 63, 1, 23}, Case{58, 58.0f / 117.0f, 13, 32, 1, 12},
                           Case{234, 2.0f, 54, 126, 3, 47}})
     {
-        TolmEq_LAF laf;
+        qvtolm::PanelLookAndFeel laf;
         laf.setKnobSize (c.width);
         SCOPED_TRACE (c.width);
         EXPECT_FLOAT_EQ (laf.getScale(), c.scale);
@@ -106,7 +106,7 @@ TEST (LookAndFeelGeometry, KnobSizesGiveTheirGeometryAndImageSizes)
 
 TEST (LookAndFeelGeometry, ConstructionRendersNothingAndUsesTheEmbeddedFaces)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     EXPECT_FLOAT_EQ (laf.getScale(), 1.0f);
     EXPECT_EQ (laf.getKnobWidth(), 0);
     EXPECT_TRUE (laf.getBodyImage().isNull());
@@ -129,7 +129,7 @@ TEST (LookAndFeelGeometry, TinyAndNegativeWidthsRenderNothingAndDrawNothing)
     for (int width : {0, 1, 2, 3, 4, -5})
     {
         SCOPED_TRACE (width);
-        TolmEq_LAF laf;
+        qvtolm::PanelLookAndFeel laf;
         FakeKnob knob;
         knob.index = laf.registerKnob();
         laf.setKnobSize (120);
@@ -147,7 +147,7 @@ TEST (LookAndFeelGeometry, TinyAndNegativeWidthsRenderNothingAndDrawNothing)
 TEST (KnobImageCache, UnchangedWidthKeepsEveryImageAndDrawsNoNoise)
 {
     FixedNoise noise (3);
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.setKnobSize (117);
     EXPECT_EQ (FixedNoise::calls, 117 * 117 + 63 * 63) << "one draw per pixel of the two noise images";
 
@@ -166,7 +166,7 @@ TEST (KnobImageCache, UnchangedWidthKeepsEveryImageAndDrawsNoNoise)
 TEST (KnobImageCache, RenderingAgainAtTheSameWidthDiffersOnlyInItsNoise)
 {
     FixedNoise noise (4);
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.setKnobSize (117);
     const auto body = laf.getBodyImage().createCopy();
     const auto texture = laf.getCapTextureImage().createCopy();
@@ -184,7 +184,7 @@ TEST (KnobImageCache, RenderingAgainAtTheSameWidthDiffersOnlyInItsNoise)
 TEST (KnobImageCache, NoiseStaysWithinItsGreyLevels)
 {
     // The C library's rand, as in the product.
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.setKnobSize (117);
 
     const auto& texture = laf.getCapTextureImage();
@@ -215,7 +215,7 @@ TEST (KnobImageCache, NoiseStaysWithinItsGreyLevels)
 TEST (KnobImageCache, NoiseLevelsFallDownTheRowsWithHalvesToEven)
 {
     FixedNoise noise (0);
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.setKnobSize (58); // cap diameter 32: row 16 is exactly halfway
     const auto& texture = laf.getCapTextureImage();
     EXPECT_EQ (texture.getPixelAt (16, 5).getRed(), 146);
@@ -235,7 +235,7 @@ TEST (KnobImageCache, NoiseLevelsFallDownTheRowsWithHalvesToEven)
 TEST (KnobImages, SeventeenDotsOnTheirCircleFromLowerLeftToLowerRight)
 {
     FixedNoise noise (0);
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.setKnobSize (117);
     const auto& body = laf.getBodyImage();
     const double c = 58.5, R = 40.86;
@@ -264,7 +264,7 @@ TEST (KnobImages, SeventeenDotsOnTheirCircleFromLowerLeftToLowerRight)
 
 TEST (KnobImages, ShadowDiscIsOffsetToTheLowerRight)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.setKnobSize (117);
     const auto dark = qvtest::centroidOf (laf.getShadowImage(), [] (juce::Colour col)
                                           { return col.getAlpha() > 0x80; });
@@ -278,7 +278,7 @@ TEST (KnobImages, ShadowDiscIsOffsetToTheLowerRight)
 
 TEST (KnobImages, PointerLightHoldsTheLedCentredAboveTheCapGlow)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.setKnobSize (117);
     const auto& light = laf.getPointerLightImage();
     ASSERT_EQ (light.getWidth(), 23);
@@ -301,7 +301,7 @@ TEST (KnobImages, PointerLightHoldsTheLedCentredAboveTheCapGlow)
 
 TEST (KnobImages, ReflectionsDarkenTheCapAtNineAndThreeOnly)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.setKnobSize (117);
     const auto& reflections = laf.getReflectionsImage();
     EXPECT_GT (reflections.getPixelAt (0, 31).getAlpha(), 0x30) << "rim at nine";
@@ -315,7 +315,7 @@ TEST (KnobImages, ReflectionsDarkenTheCapAtNineAndThreeOnly)
 //==============================================================================
 TEST (CapRegistry, KnobsGetConsecutiveIndicesAndStartAtTheRotaryStart)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     EXPECT_EQ (laf.registerKnob(), 0);
     EXPECT_EQ (laf.registerKnob(), 1);
     EXPECT_EQ (laf.getNumKnobs(), 2);
@@ -335,7 +335,7 @@ TEST (CapRegistry, UpdateCapAngleTurnsInWholeHundredthsKeepingTheSign)
     for (const auto& c : {Case{150.0f, 0.5f, 3.1415927f}, Case{-150.0f, -0.5f, -3.1415927f},
                           Case{0.999f, 0.0f, 0.0f}, Case{125.0f, 0.25f, 1.5707964f}, Case{-0.999f, 0.0f, 0.0f}})
     {
-        TolmEq_LAF laf;
+        qvtolm::PanelLookAndFeel laf;
         const int knob = laf.registerKnob();
         laf.updateCapAngle (c.dragDelta, knob);
         EXPECT_FLOAT_EQ (laf.getCapPhase (knob), c.phase) << c.dragDelta;
@@ -345,7 +345,7 @@ TEST (CapRegistry, UpdateCapAngleTurnsInWholeHundredthsKeepingTheSign)
 
 TEST (CapRegistry, EachDragStartsFromTheStoredPhaseOfItsOwnKnob)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     const int a = laf.registerKnob();
     const int b = laf.registerKnob();
 
@@ -377,16 +377,16 @@ TEST (KnobComposition, PointerMovesInSixteenSteps)
     for (const auto& c : {Case{0.0f, 0}, Case{0.03f, 0}, Case{0.032f, 1}, Case{0.5f, 8}, Case{1.0f, 16},
                           Case{-0.5f, 0}, Case{3.0f, 16}, Case{std::nanf (""), 0}})
     {
-        EXPECT_EQ (TolmEq_LAF::getPointerStep (c.sliderPos), c.step) << c.sliderPos;
+        EXPECT_EQ (qvtolm::PanelLookAndFeel::getPointerStep (c.sliderPos), c.step) << c.sliderPos;
     }
 
-    EXPECT_NEAR (TolmEq_LAF::getPointerAngle (0.5f, rotaryStart, rotaryEnd), 2.0 * pi, 1e-5);
-    EXPECT_NEAR (TolmEq_LAF::getPointerAngle (0.032f, rotaryStart, rotaryEnd), 1.3 * pi, 1e-5);
+    EXPECT_NEAR (qvtolm::PanelLookAndFeel::getPointerAngle (0.5f, rotaryStart, rotaryEnd), 2.0 * pi, 1e-5);
+    EXPECT_NEAR (qvtolm::PanelLookAndFeel::getPointerAngle (0.032f, rotaryStart, rotaryEnd), 1.3 * pi, 1e-5);
 }
 
 TEST (KnobComposition, TheLightIsDrawnOnTheDotOfItsStep)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     FakeKnob knob;
     knob.index = laf.registerKnob();
     laf.setKnobSize (117);
@@ -397,7 +397,7 @@ TEST (KnobComposition, TheLightIsDrawnOnTheDotOfItsStep)
         const auto image = drawKnob (laf, knob, pos);
         const auto light = qvtest::centroidOf (image, isRed);
         ASSERT_GT (light.count, 0) << pos;
-        const double angle = TolmEq_LAF::getPointerAngle (pos, rotaryStart, rotaryEnd);
+        const double angle = qvtolm::PanelLookAndFeel::getPointerAngle (pos, rotaryStart, rotaryEnd);
         // The red also includes the glow on the cap, which pulls the centre slightly inwards.
         const double dx = light.x - c, dy = light.y - c;
         EXPECT_NEAR (std::atan2 (dx, -dy), std::remainder (angle, 2.0 * pi), 0.06) << pos;
@@ -407,7 +407,7 @@ TEST (KnobComposition, TheLightIsDrawnOnTheDotOfItsStep)
 
 TEST (KnobComposition, TurningTheCapChangesOnlyTheCap)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     FakeKnob knob;
     knob.index = laf.registerKnob();
     laf.setKnobSize (117);
@@ -437,7 +437,7 @@ TEST (KnobComposition, TurningTheCapChangesOnlyTheCap)
 
 TEST (KnobComposition, SlidersThatAreNotOursOrNotRegisteredDrawNothing)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.registerKnob();
     laf.setKnobSize (117);
 
@@ -457,7 +457,7 @@ TEST (KnobComposition, SlidersThatAreNotOursOrNotRegisteredDrawNothing)
     }
 
     // Before the first render a registered knob draws nothing either.
-    TolmEq_LAF fresh;
+    qvtolm::PanelLookAndFeel fresh;
     FakeKnob knob;
     knob.index = fresh.registerKnob();
     juce::Image empty (juce::Image::ARGB, 50, 50, true);
@@ -479,7 +479,7 @@ TEST (ButtonImages, SizesGiveTheirGeometryAndPartOffsets)
     for (const auto& c : {Case{20, 14, 16, 3, 3.6f, 3, 3, 3, 3.075f}, Case{60, 42, 48, 9, 10.8f, 10, 9, 9, 9.225f}})
     {
         SCOPED_TRACE (c.size);
-        TolmEq_LAF laf;
+        qvtolm::PanelLookAndFeel laf;
         laf.renderButtonImages (c.size);
         EXPECT_FLOAT_EQ (laf.getButtonSize(), (float) c.size);
         EXPECT_FLOAT_EQ (laf.getFaceOffset(), c.faceOffset);
@@ -500,7 +500,7 @@ TEST (ButtonImages, SizesGiveTheirGeometryAndPartOffsets)
 
 TEST (ButtonImages, InitialSizeAndUnchangedSizeRenderNothing)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.renderButtonImages (2);
     EXPECT_TRUE (laf.getButtonFaceImage().isNull());
     EXPECT_TRUE (qvtest::isFullyTransparent (drawButton (laf, 20, true)));
@@ -517,13 +517,13 @@ TEST (ButtonImages, TinySizesRenderNothingAndDrawNothing)
 {
     for (int size : {0, -3})
     {
-        TolmEq_LAF laf;
+        qvtolm::PanelLookAndFeel laf;
         laf.renderButtonImages (30);
         laf.renderButtonImages (size);
         EXPECT_TRUE (laf.getButtonFaceImage().isNull());
         EXPECT_TRUE (qvtest::isFullyTransparent (drawButton (laf, 10, true))) << size;
     }
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.renderButtonImages (1);
     EXPECT_EQ (laf.getButtonFaceImage().getWidth(), 1);
     drawButton (laf, 1, true);
@@ -531,7 +531,7 @@ TEST (ButtonImages, TinySizesRenderNothingAndDrawNothing)
 
 TEST (ButtonImages, FaceIsGreyWithItsRingAndHighlightAtTheUpperRight)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.renderButtonImages (100); // face 70
     const auto& face = laf.getButtonFaceImage();
     EXPECT_EQ (face.getPixelAt (35, 35), juce::Colour (0xff969696));
@@ -551,7 +551,7 @@ TEST (ButtonImages, FaceIsGreyWithItsRingAndHighlightAtTheUpperRight)
 
 TEST (ButtonImages, PressedPartSinksDarkensAndGlowsPink)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.renderButtonImages (60);
     const auto up = drawButton (laf, 60, false);
     const auto down = drawButton (laf, 60, true);
@@ -576,7 +576,7 @@ TEST (ButtonImages, PressedPartSinksDarkensAndGlowsPink)
 //==============================================================================
 TEST (LabelDrawing, DisabledLabelHasHalfAlphaTextAndOutlineButAFullFill)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.setKnobSize (117);
 
     const auto render = [&] (bool enabled)
@@ -610,7 +610,7 @@ TEST (LabelDrawing, DisabledLabelHasHalfAlphaTextAndOutlineButAFullFill)
 
 TEST (PopupDrawing, ItemsAndSeparators)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     laf.setKnobSize (117);
 
     const auto renderItem = [&] (int height, bool separator, bool active, bool highlighted)
@@ -658,7 +658,7 @@ TEST (PopupDrawing, ItemsAndSeparators)
 
 TEST (TextEditorDrawing, HasNoBackgroundOrOutline)
 {
-    TolmEq_LAF laf;
+    qvtolm::PanelLookAndFeel laf;
     juce::TextEditor editor;
     juce::Image image (juce::Image::ARGB, 40, 20, true);
     {
@@ -674,7 +674,7 @@ TEST (LookAndFeelArtifacts, KnobAndButtonAtTwoSizes)
 {
     for (int width : {117, 234})
     {
-        TolmEq_LAF laf;
+        qvtolm::PanelLookAndFeel laf;
         FakeKnob knob;
         knob.index = laf.registerKnob();
         laf.setKnobSize (width);
@@ -683,7 +683,7 @@ TEST (LookAndFeelArtifacts, KnobAndButtonAtTwoSizes)
     }
     for (int size : {40, 80})
     {
-        TolmEq_LAF laf;
+        qvtolm::PanelLookAndFeel laf;
         laf.renderButtonImages (size);
         juce::Image pair (juce::Image::ARGB, size * 2, size, true);
         {

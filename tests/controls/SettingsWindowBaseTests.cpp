@@ -4,10 +4,10 @@
 
 namespace
 {
-struct Window : SettingsWindowBase
+struct Window : qvtolm::SettingsWindowBase
 {
     Window()
-        : SettingsWindowBase ("Some Settings", std::make_unique<juce::Component>())
+        : qvtolm::SettingsWindowBase ("Some Settings", std::make_unique<juce::Component>())
     {
     }
     juce::Component& content() { return contentAs<juce::Component>(); }

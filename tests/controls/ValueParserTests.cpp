@@ -73,7 +73,7 @@ TEST (ValueParser, ReadsTypedValuesAsTheTableSays)
     for (auto& c : cases)
     {
         auto text = juce::String::fromUTF8 (c.typed);
-        const auto accepted = parseValueWithUnit (text, c.unit);
+        const auto accepted = qvtolm::parseValueWithUnit (text, c.unit);
         SCOPED_TRACE (juce::String ("unit '") + c.unit + "', typed '" + juce::String::fromUTF8 (c.typed) + "'");
         if (c.result == nullptr)
         {

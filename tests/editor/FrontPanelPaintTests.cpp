@@ -1,5 +1,5 @@
 #include "controls/ButtonDiode.h"
-#include "controls/TolmEqScreenImage.h"
+#include "controls/ScreenImage.h"
 #include "core/ParameterIndices.h"
 #include "editor/TolmEqAudioProcessorEditor.h"
 #include "plugin/TolmEqPluginInstance.h"
@@ -163,7 +163,7 @@ TEST_F (PaintFixture, APlainRepaintComposesNothingAgainAndAScaleChangeOnlyWhatIt
     open (1.0);
     const auto first = paintEditor();
     auto& caption = editor->getMainView().getEncoder (0).getCaption();
-    auto* cache = dynamic_cast<TolmEqScreenImage::ComponentCache*> (caption.getCachedComponentImage());
+    auto* cache = dynamic_cast<qvtolm::ScreenImage::ComponentCache*> (caption.getCachedComponentImage());
     ASSERT_NE (cache, nullptr);
     const int renders = cache->getNumRenders();
     const auto* knobPicture = editor->getFrontPanelLookAndFeel().getBodyImage().getPixelData();
@@ -192,7 +192,7 @@ TEST (ScreenImages, ResizingAveragesWhatEachPixelCovers)
             if ((x + y) % 2 == 0)
                 board.setPixelAt (x, y, Colours::white);
 
-    const auto half = TolmEqScreenImage::resized (board, 0.5f);
+    const auto half = qvtolm::ScreenImage::resized (board, 0.5f);
     ASSERT_EQ (half.getBounds(), Rectangle<int> (0, 0, 2, 2));
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
@@ -205,17 +205,17 @@ TEST (ScreenImages, ResizingAveragesWhatEachPixelCovers)
     // Any factor keeps the coverage: a third of the width keeps the total alpha of what is covered.
     Image bar (Image::ARGB, 9, 3, true);
     bar.clear ({3, 0, 3, 3}, Colours::white);
-    const auto third = TolmEqScreenImage::resized (bar, 1.0f / 3.0f);
+    const auto third = qvtolm::ScreenImage::resized (bar, 1.0f / 3.0f);
     ASSERT_EQ (third.getBounds(), Rectangle<int> (0, 0, 3, 1));
     EXPECT_EQ (third.getPixelAt (0, 0).getAlpha(), 0);
     EXPECT_EQ (third.getPixelAt (1, 0).getAlpha(), 255);
     EXPECT_EQ (third.getPixelAt (2, 0).getAlpha(), 0);
 
-    EXPECT_EQ (TolmEqScreenImage::resized (board, 1.0f), board) << "its own size is the image itself";
-    const auto opaque = TolmEqScreenImage::resized (board, 0.5f, Image::RGB);
+    EXPECT_EQ (qvtolm::ScreenImage::resized (board, 1.0f), board) << "its own size is the image itself";
+    const auto opaque = qvtolm::ScreenImage::resized (board, 0.5f, Image::RGB);
     EXPECT_EQ (opaque.getFormat(), Image::RGB);
-    EXPECT_TRUE (TolmEqScreenImage::resized ({}, 0.5f).isNull());
-    EXPECT_EQ (TolmEqScreenImage::resized (board, std::nanf ("")), board);
+    EXPECT_TRUE (qvtolm::ScreenImage::resized ({}, 0.5f).isNull());
+    EXPECT_EQ (qvtolm::ScreenImage::resized (board, std::nanf ("")), board);
 }
 
 TEST (ScreenImages, ACopyIsBlittedOnTheNearestWholePixelAndMadeAgainOnlyForANewScaleOrSource)
@@ -223,7 +223,7 @@ TEST (ScreenImages, ACopyIsBlittedOnTheNearestWholePixelAndMadeAgainOnlyForANewS
     Image source (Image::ARGB, 40, 40, true);
     source.clear ({10, 10, 20, 20}, Colours::red);
 
-    TolmEqScreenImage::Cache cache;
+    qvtolm::ScreenImage::Cache cache;
     Image target (Image::ARGB, 40, 40, true);
     const auto paintAt = [&] (float scale, Point<float> origin)
     {
@@ -251,7 +251,7 @@ TEST (ScreenImages, ACopyIsBlittedOnTheNearestWholePixelAndMadeAgainOnlyForANewS
     paintAt (0.25f, {0.0f, 0.0f});
     EXPECT_EQ (cache.getImage(), before) << "the same source image, changed in place, is the same source";
     const auto other = source.createCopy();
-    TolmEqScreenImage::Cache second;
+    qvtolm::ScreenImage::Cache second;
     Graphics g (target);
     second.paintImage (g, other);
     EXPECT_EQ (second.getImage(), other) << "at scale 1 the source itself is blitted";
@@ -262,7 +262,7 @@ TEST (ScreenImages, ACopyIsBlittedOnTheNearestWholePixelAndMadeAgainOnlyForANewS
 // large image leaves.
 TEST (ScreenImages, UnlitLedsStayRoundDownToHalfSize)
 {
-    ButtonDarkDiode led;
+    qvtolm::ButtonDarkDiode led;
     led.setBounds (0, 0, 30, 30); // its size in the front panel at every scale
     const double diameter = 15.0; // the lens with its ring: 30 less two bezels of a quarter
 

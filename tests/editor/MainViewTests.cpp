@@ -1,4 +1,4 @@
-#include "controls/TolmEqNoise.h"
+#include "controls/RenderNoise.h"
 #include "core/ParameterIndices.h"
 #include "editor/MainView.h"
 #include "plugin/TolmEqPluginInstance.h"
@@ -13,7 +13,7 @@ struct MainViewTest : testing::Test
 {
     TolmEqPluginInstance instance;
     qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
-    TolmEq_LAF lookAndFeel;
+    qvtolm::PanelLookAndFeel lookAndFeel;
     std::unique_ptr<MainView> view;
 
     void build()
@@ -61,9 +61,9 @@ TEST (MainViewLayout, BoundsAtTheReferenceAndTheDesignWidth)
 TEST (MainViewBackground, NoiseGreysUnderAFaintGradientAtTopAndBottom)
 {
     counter = 0;
-    TolmEqNoise::setSource (countingSource);
+    qvtolm::RenderNoise::setSource (countingSource);
     const auto image = MainView::renderBackground (40, 101);
-    TolmEqNoise::setSource (nullptr);
+    qvtolm::RenderNoise::setSource (nullptr);
 
     ASSERT_EQ (image.getBounds(), Rectangle<int> (0, 0, 40, 101));
     for (int y = 0; y < image.getHeight(); ++y)
