@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <juce_core/juce_core.h>
 
+namespace qvtolm
+{
+
 CircuitElement::Polynomial CircuitElement::multiply (const Polynomial& a, const Polynomial& b)
 {
     Polynomial result;
@@ -173,3 +176,5 @@ void CircuitElement::evaluateFromInputs()
             break;
     }
 }
+
+} // namespace qvtolm

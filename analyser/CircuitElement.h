@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace qvtolm
+{
+
 /** One two-terminal element of the equaliser circuit, held as its impedance Z(s) = N(s) / D(s)
     with float coefficients in ascending powers of s. Combined elements are rebuilt from their
     inputs whenever an input changes; fractions are never reduced, so s = 0 evaluates like any
@@ -64,3 +67,5 @@ private:
     int numInputs = 0;
     Kind kind = none;
 };
+
+} // namespace qvtolm

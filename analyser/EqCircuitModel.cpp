@@ -1,5 +1,8 @@
 #include "analyser/EqCircuitModel.h"
 
+namespace qvtolm
+{
+
 void EqCircuitModel::buildNetwork()
 {
     using K = CircuitElement::Kind;
@@ -50,3 +53,5 @@ void EqCircuitModel::deltaToWye (int a, int b, int c, int acBranch, int abBranch
     e[(size_t) abBranch].makeCombined (K::wyeBranch, &e[(size_t) a], &e[(size_t) b], &e[(size_t) c]);
     e[(size_t) bcBranch].makeCombined (K::wyeBranch, &e[(size_t) b], &e[(size_t) c], &e[(size_t) a]);
 }
+
+} // namespace qvtolm

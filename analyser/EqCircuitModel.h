@@ -2,6 +2,9 @@
 
 #include "analyser/CircuitElement.h"
 
+namespace qvtolm
+{
+
 /** The unit's equaliser as a voltage divider of resistors, capacitors and inductors: E0..E15 are
     the leaves the controls change, E16..E31 the combinations, E30 the upper and E31 the lower arm. */
 class EqCircuitModel
@@ -24,3 +27,5 @@ private:
 
     std::array<CircuitElement, numElements> elements;
 };
+
+} // namespace qvtolm

@@ -3,19 +3,22 @@
 
 #include <cmath>
 
+namespace qvtolm
+{
+
 namespace
 {
 constexpr int followedParameters[] = {
-    qvtolm::Param::engage,
-    qvtolm::Param::loCut,
-    qvtolm::Param::loBoost,
-    qvtolm::Param::loHz,
-    qvtolm::Param::hiCut,
-    qvtolm::Param::hiCutKHz,
-    qvtolm::Param::hiBoost,
-    qvtolm::Param::hiBoostKHz,
-    qvtolm::Param::hiBoostCurve,
-    qvtolm::Param::gain,
+    Param::engage,
+    Param::loCut,
+    Param::loBoost,
+    Param::loHz,
+    Param::hiCut,
+    Param::hiCutKHz,
+    Param::hiBoost,
+    Param::hiBoostKHz,
+    Param::hiBoostCurve,
+    Param::gain,
 };
 
 // Knob tapers by position in tenths (0..100): the low controls are linear up to 7.9 and then
@@ -102,7 +105,7 @@ constexpr HiBoostKHzValues hiBoostKHzValues[] = {
 };
 } // namespace
 
-FilterSpectralPlot::FilterSpectralPlot (qvtolm::ParamsManager& managerToUse)
+FilterSpectralPlot::FilterSpectralPlot (ParamsManager& managerToUse)
     : manager (managerToUse)
 {
     // Each registration applies the current value, so the circuit starts in the current setting.
@@ -139,12 +142,12 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
 
     switch (index)
     {
-        case qvtolm::Param::engage:
+        case Param::engage:
             if (takeNewValue (index, value))
                 valid = value > 0.5f;
             return;
 
-        case qvtolm::Param::loBoost:
+        case Param::loBoost:
         {
             const float r = tapered (loTaper (knobPosition (value)));
             if (!takeNewValue (index, r))
@@ -153,7 +156,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case qvtolm::Param::loCut:
+        case Param::loCut:
         {
             const float r = (float) (loTaper (knobPosition (value)) * 780 + 1);
             if (!takeNewValue (index, r))
@@ -162,7 +165,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case qvtolm::Param::loHz:
+        case Param::loHz:
         {
             if (!takeNewValue (index, value))
                 return;
@@ -175,7 +178,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case qvtolm::Param::hiBoostCurve:
+        case Param::hiBoostCurve:
         {
             const float r = tapered (curveTaper (knobPosition (value)));
             if (!takeNewValue (index, r))
@@ -184,7 +187,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case qvtolm::Param::hiBoost:
+        case Param::hiBoost:
         {
             // One control of 20002 ohms in two parts.
             const float r = tapered (levelTaper (knobPosition (value)));
@@ -195,7 +198,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case qvtolm::Param::hiBoostKHz:
+        case Param::hiBoostKHz:
         {
             if (!takeNewValue (index, value))
                 return;
@@ -208,7 +211,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case qvtolm::Param::hiCut:
+        case Param::hiCut:
         {
             // One control of 2108 ohms in two parts.
             const float r = (float) ((27 - hiCutStep (value)) * 78 + 1);
@@ -219,7 +222,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case qvtolm::Param::hiCutKHz:
+        case Param::hiCutKHz:
         {
             const int n = choiceIndex (value);
             const float c = n == 1 ? 44e-9f : n == 2 ? 22e-9f
@@ -230,7 +233,7 @@ void FilterSpectralPlot::parameterValueChanged (int index, float value)
             break;
         }
 
-        case qvtolm::Param::gain:
+        case Param::gain:
             // An infinite offset would leave no finite level anywhere.
             if (!std::isfinite (value) || !takeNewValue (index, value))
                 return;
@@ -380,7 +383,9 @@ void FilterSpectralPlot::computeCurve()
     ++numRecomputations;
 }
 
-std::unique_ptr<FilterSpectralPlot> makeFilterSpectralPlot (qvtolm::ParamsManager& manager)
+std::unique_ptr<FilterSpectralPlot> makeFilterSpectralPlot (ParamsManager& manager)
 {
     return std::make_unique<FilterSpectralPlot> (manager);
 }
+
+} // namespace qvtolm

@@ -9,13 +9,16 @@
 #include <optional>
 #include <vector>
 
+namespace qvtolm
+{
+
 /** The response of the unit's equaliser, in dB per FFT bin, computed from a circuit model whose
     elements follow parameters 0..9. The view-side analyser owns it and subtracts the response from
     the "In" spectrum.
     Threads: the model, the curve and its buffers belong to the message thread. A size or rate set
     from another thread (the host preparing playback) is carried over in atomics and applied on the
     message thread, so the reader there never sees a buffer being resized. */
-class FilterSpectralPlot : public qvtolm::ParamsManager::AutomatableParamListener,
+class FilterSpectralPlot : public ParamsManager::AutomatableParamListener,
                            private juce::AsyncUpdater
 {
 public:
@@ -24,7 +27,7 @@ public:
     static constexpr double defaultSampleRate = 44100.0;
     static constexpr double maxSampleRate = 10000000.0;
 
-    explicit FilterSpectralPlot (qvtolm::ParamsManager& manager);
+    explicit FilterSpectralPlot (ParamsManager& manager);
     ~FilterSpectralPlot() override;
 
     void parameterValueChanged (int index, float value) override;
@@ -70,7 +73,7 @@ private:
     /** True when the value differs from the last one applied for the parameter, which it then becomes. */
     bool takeNewValue (int index, float value);
 
-    qvtolm::ParamsManager& manager;
+    ParamsManager& manager;
     double sampleRate = defaultSampleRate;
     int numPoints = defaultNumPoints;
     int lastIndex = defaultNumPoints - 1;
@@ -94,4 +97,6 @@ private:
 };
 
 /** A plot following the given parameter model; the view-side analyser takes ownership. */
-std::unique_ptr<FilterSpectralPlot> makeFilterSpectralPlot (qvtolm::ParamsManager& manager);
+std::unique_ptr<FilterSpectralPlot> makeFilterSpectralPlot (ParamsManager& manager);
+
+} // namespace qvtolm

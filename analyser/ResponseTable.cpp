@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace qvtolm
+{
+
 namespace
 {
 // The double nearest to the float nearest to pi.
@@ -110,3 +113,5 @@ void ResponseTable::addGainToResponse (float gainDb)
     for (std::int32_t i = 0; i < count; ++i)
         magnitudes[i] += gainDb;
 }
+
+} // namespace qvtolm

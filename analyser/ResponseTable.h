@@ -3,6 +3,9 @@
 #include "analyser/EqCircuitModel.h"
 #include <cstdint>
 
+namespace qvtolm
+{
+
 /** The points at which the circuit is evaluated: one per FFT bin, bin i at i * rate / count Hz.
     The buffers belong to the owner; the table only points at them. */
 struct ResponseTable
@@ -27,3 +30,5 @@ struct ResponseTable
 
     static constexpr float floorDb = -10000.0f;
 };
+
+} // namespace qvtolm

@@ -1,5 +1,5 @@
 #include "BenchRatios.h"
-#include "analyser/QV_FFT_MultiProcessor.h"
+#include "analyser/AnalysisEngine.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,7 @@ juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples)
 
 void BM_AnalyserFeedBlock (benchmark::State& state)
 {
-    QV_FFT_SingleProcessor processor (fftOrder, 2);
+    qvtolm::AnalysisWorker processor (fftOrder, 2);
     processor.addTap();
     processor.addTap();
     const auto block = makeNoise (2, blockSize);
@@ -67,7 +67,7 @@ void BM_OutputFilterBlock (benchmark::State& state)
 
 void BM_AnalysisStep2048 (benchmark::State& state)
 {
-    QV_FFT_SingleProcessor processor (fftOrder, 2);
+    qvtolm::AnalysisWorker processor (fftOrder, 2);
     processor.addTap();
     processor.addTap();
     const auto hopBlock = makeNoise (1, processor.getHopSize());

@@ -1,5 +1,5 @@
 #include "BenchRatios.h"
-#include "analyser/TolmeqFftAnalyserView.h"
+#include "analyser/AnalyserPanel.h"
 #include "core/ParameterIndices.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/PinkFilter.h"
@@ -69,7 +69,7 @@ struct Panel
     }
 
     TolmEqPluginInstance instance;
-    TolmeqFftAnalyserView view{instance.getAnalysisEngine(), instance.getParamsManager()};
+    qvtolm::AnalyserPanel view{instance.getAnalysisEngine(), instance.getParamsManager()};
     juce::AudioBuffer<float> block{2, 512};
     juce::MidiBuffer midi;
     juce::Random random{5};

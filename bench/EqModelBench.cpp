@@ -16,7 +16,7 @@ void BM_EqModelKnobChange (benchmark::State& state)
     const int points = (int) state.range (0);
     TolmEqPluginInstance instance;
     auto& model = instance.getParamsManager();
-    auto plot = makeFilterSpectralPlot (model);
+    auto plot = qvtolm::makeFilterSpectralPlot (model);
     plot->setSampleRate (sampleRate);
     plot->setNumPoints (points);
 
@@ -34,7 +34,7 @@ void BM_EqModelRepeatedValue (benchmark::State& state)
 {
     TolmEqPluginInstance instance;
     auto& model = instance.getParamsManager();
-    auto plot = makeFilterSpectralPlot (model);
+    auto plot = qvtolm::makeFilterSpectralPlot (model);
     plot->setNumPoints ((int) state.range (0));
 
     for (auto _ : state)

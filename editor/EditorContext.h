@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analyser/QV_FFT_MultiProcessor.h"
+#include "analyser/AnalysisEngine.h"
 #include "core/CommandManager.h"
 #include "hardware/HardwareManager.h"
 #include "hardware/UnitBridge.h"
@@ -21,7 +21,7 @@ public:
     virtual qvtolm::CommandManager& getCommandQueue() = 0;
 
     /** The analyser engine and its taps: the audio as it arrives, and after the output filter. */
-    virtual QV_FFT_MultiProcessor& getAnalysisEngine() = 0;
+    virtual qvtolm::AnalysisEngine& getAnalysisEngine() = 0;
     virtual int getTapIn() const = 0;
     virtual int getTapOut() const = 0;
 

@@ -1,6 +1,6 @@
 #include "editor/MenuBar.h"
 
-#include "analyser/QV_FFT_SettingsWindow.h"
+#include "analyser/AnalyserSettingsWindow.h"
 #include "core/ParameterIndices.h"
 #include "core/ScaleFactor.h"
 #include "editor/DeviceComponent.h"
@@ -356,7 +356,7 @@ void MenuBar::settingsMenuItemChosen (int itemId)
             if (analyserSettingsWindow == nullptr)
             {
                 const auto s = readScale();
-                auto* window = new QV_FFT_SettingsWindow (model);
+                auto* window = new qvtolm::AnalyserSettingsWindow (model);
                 for (auto* knob : window->getSettingsComponent().getKnobs())
                 {
                     knob->resetModifier = resetModifier;

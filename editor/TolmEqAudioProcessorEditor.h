@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analyser/TolmeqFftAnalyserView.h"
+#include "analyser/AnalyserPanel.h"
 #include "controls/PanelLookAndFeel.h"
 #include "core/ParamsManager.h"
 #include "editor/EditorContext.h"
@@ -66,7 +66,7 @@ public:
     /** Whether the analyser still refreshes; the hide countdown waits for it to stop. By default
         the analyser view answers: while it is on or its refresh timer still runs. */
     void setAnalyserRunningQuery (std::function<bool()> query) { analyserRunning = std::move (query); }
-    TolmeqFftAnalyserView& getAnalyserView() { return analyserView; }
+    qvtolm::AnalyserPanel& getAnalyserView() { return analyserView; }
 
     QV_ComponentBoundsConstrainer& getBoundsConstrainer() { return constrainer; }
     MainView& getMainView() { return mainView; }
@@ -102,7 +102,7 @@ private:
     float scale = 1.0f;
     SnapshotsView snapshotPanel;
     MainView mainView;
-    TolmeqFftAnalyserView analyserView;
+    qvtolm::AnalyserPanel analyserView;
     MenuBar menuBar;
     int heightChoice = 0;
     float baseHeight = 222.0f;

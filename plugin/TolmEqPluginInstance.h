@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analyser/QV_FFT_MultiProcessor.h"
+#include "analyser/AnalysisEngine.h"
 #include "core/CommandManager.h"
 #include "core/CopyingValueCarrier.h"
 #include "core/EqualiserParamsManager.h"
@@ -44,7 +44,7 @@ public:
     qvtolm::EqualiserParamsManager& getParamsManager() const { return *paramsManager; }
     const qvtolm::Command* getPendingCommand() const { return pendingCommand.get(); }
     qvtolm::OutputHighPassFilter<float>& getOutputFilter() { return outputFilter; }
-    QV_FFT_MultiProcessor& getAnalysisEngine() override { return analysisEngine; }
+    qvtolm::AnalysisEngine& getAnalysisEngine() override { return analysisEngine; }
     int getTapIn() const override { return tapIn; }
     int getTapOut() const override { return tapOut; }
     juce::AudioProcessor& getProcessor() override { return *this; }
@@ -76,7 +76,7 @@ private:
     std::unique_ptr<qvtolm::Command> pendingCommand;
     qvtolm::CopyingValueCarrier connectionCarrier;
     qvtolm::OutputHighPassFilter<float> outputFilter;
-    QV_FFT_MultiProcessor analysisEngine;
+    qvtolm::AnalysisEngine analysisEngine;
     const int tapIn;  // the block as it arrives
     const int tapOut; // after the output filter
     std::unique_ptr<qvtolm::UnitBridge> bridge;

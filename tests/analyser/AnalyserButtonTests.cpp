@@ -1,5 +1,5 @@
-#include "analyser/QV_FFT_Button.h"
-#include "analyser/QV_FFT_MainButton.h"
+#include "analyser/AnalyserButton.h"
+#include "analyser/AnalyserPowerButton.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
 
@@ -34,7 +34,7 @@ int over (int textAlpha, int boxAlpha)
 
 TEST (AnalyserTextButton, TextAndBoxFollowTheStateWithTheirOwnOrderOfPrecedence)
 {
-    QV_FFT_Button freeze;
+    qvtolm::AnalyserButton freeze;
     freeze.setButtonText ("Freeze");
     freeze.setSize (90, 30);
     EXPECT_EQ (freeze.getName(), "button");
@@ -78,7 +78,7 @@ TEST (AnalyserTextButton, TextAndBoxFollowTheStateWithTheirOwnOrderOfPrecedence)
 
 TEST (AnalyserIconButton, PainterRendersAtEachSizeAndTheImageIsDrawnAtTheStatesOpacity)
 {
-    QV_FFT_Button button;
+    qvtolm::AnalyserButton button;
     std::vector<juce::Rectangle<int>> calls;
     juce::Colour handedColour;
     button.setPainter ([&] (juce::Image& image, int w, int h, juce::Colour colour)
@@ -121,7 +121,7 @@ TEST (AnalyserPowerButton, DiscDiametersKeepEvenGapsSoTheRingsAreConcentricOnWho
     struct Case
     {
         float height;
-        QV_FFT_MainButton::Geometry expected;
+        qvtolm::AnalyserPowerButton::Geometry expected;
     };
     const Case cases[] = {
         {70.0f, {62, 64, 60, 50, 40, 18}},
@@ -130,7 +130,7 @@ TEST (AnalyserPowerButton, DiscDiametersKeepEvenGapsSoTheRingsAreConcentricOnWho
     };
     for (const auto& c : cases)
     {
-        const auto g = QV_FFT_MainButton::geometryFor (c.height);
+        const auto g = qvtolm::AnalyserPowerButton::geometryFor (c.height);
         SCOPED_TRACE (c.height);
         EXPECT_EQ (g.d1, c.expected.d1);
         EXPECT_EQ (g.d2, c.expected.d2);
@@ -145,7 +145,7 @@ TEST (AnalyserPowerButton, DiscDiametersKeepEvenGapsSoTheRingsAreConcentricOnWho
 
 TEST (AnalyserPowerButton, OffShowsTheBaseAloneOnLightsTheLampAndPressingDeepensTheShade)
 {
-    QV_FFT_MainButton power;
+    qvtolm::AnalyserPowerButton power;
     EXPECT_EQ (power.getName(), "button");
     EXPECT_TRUE (power.getBaseImage().isNull());
 

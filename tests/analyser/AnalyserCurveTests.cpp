@@ -5,12 +5,13 @@
 #include <limits>
 
 using namespace juce;
+using namespace qvtolm;
 using namespace analysertest;
 
 namespace
 {
 /** The curves alone, in colours a pixel can be told apart by: no grid, labels or fade. */
-void showCurvesOnly (TolmeqFftAnalyserView& view)
+void showCurvesOnly (AnalyserPanel& view)
 {
     view.setColour (0, Colours::black);
     view.setColour (1, Colours::transparentBlack);
@@ -26,7 +27,7 @@ Image paintOf (Component& view)
     return image;
 }
 
-bool allFinite (const QV_FFT_Analyser& analyser, int tap)
+bool allFinite (const SpectrumAnalyser& analyser, int tap)
 {
     const auto* columns = analyser.getColumns (tap);
     return std::all_of (columns, columns + analyser.getNumColumns(), [] (float y)
@@ -40,7 +41,7 @@ struct CurveTest : PanelTest
     void SetUp() override
     {
         PanelTest::SetUp();
-        set (qvtolm::NonAutomatableParam::analyserSlope, 0.0);
+        set (NonAutomatableParam::analyserSlope, 0.0);
     }
 
     template <typename Source>
@@ -65,13 +66,13 @@ struct CurveTest : PanelTest
         return dbAtY (analyser().getColumns (1)[column]);
     }
 
-    QV_FFT_Analyser& analyser() const { return view->getAnalyser(); }
+    SpectrumAnalyser& analyser() const { return view->getAnalyser(); }
 };
 
 TEST_F (CurveTest, ASampleThatIsNotFiniteOrOverflowsCountsAsSilenceAndTheCurvesReturn)
 {
     constexpr auto inf = std::numeric_limits<float>::infinity();
-    set (qvtolm::NonAutomatableParam::analyserSpeed, 1.0);
+    set (NonAutomatableParam::analyserSpeed, 1.0);
 
     // A finite sample that overflows only some frames leaves others with a level however loud,
     // which is a level like any other: it falls at the fall divisor, which takes longer.
@@ -111,12 +112,12 @@ TEST_F (CurveTest, AReadOfTheOldSizeAfterAResolutionChangeLeavesNoPeakAtARescale
 
     for (auto [from, to, rescaled] : {std::tuple{8, 10, 250.0f}, std::tuple{10, 8, 4000.0f}})
     {
-        set (qvtolm::NonAutomatableParam::analyserResolution, from);
+        set (NonAutomatableParam::analyserResolution, from);
         push (sine, 80);
         ASSERT_EQ (analyser().getHeldFftSize(), 1 << (from + 3));
 
         // Requested, but before the audio thread switches a tick still reads the old worker.
-        set (qvtolm::NonAutomatableParam::analyserResolution, to);
+        set (NonAutomatableParam::analyserResolution, to);
         auto* old = engine.getCurrentProcessor();
         for (int i = 0; i < 24; ++i)
         {
@@ -196,8 +197,8 @@ TEST_F (CurveTest, TheOutCurveLiesOverTheInCurveLineIncluded)
 TEST_F (CurveTest, ALineIsAsWideOnASteepFlankAsItsStrokeIsThick)
 {
     showCurvesOnly (*view);
-    set (qvtolm::NonAutomatableParam::analyserChannel, 1);
-    set (qvtolm::NonAutomatableParam::analyserResolution, 10);
+    set (NonAutomatableParam::analyserChannel, 1);
+    set (NonAutomatableParam::analyserResolution, 10);
     view->setFillColour (1, Colours::transparentBlack);
     view->setLineColour (1, Colours::white);
     Sine sine{1000.0};
@@ -238,22 +239,22 @@ TEST_F (CurveTest, SmoothingStartsOnTheLevelFloorSoSilenceShowsNothingFalling)
     };
     for (auto c : {Case{-120.0, 6.0}, Case{-120.0, 3.0}, Case{-90.0, 0.0}, Case{-60.0, 6.0}})
     {
-        set (qvtolm::NonAutomatableParam::analyserZoom, c.zoom);
-        set (qvtolm::NonAutomatableParam::analyserSlope, c.slope);
+        set (NonAutomatableParam::analyserZoom, c.zoom);
+        set (NonAutomatableParam::analyserSlope, c.slope);
         for (auto on : {true, false})
         {
             // Switching on and a new resolution both start from there.
             if (on)
-                set (qvtolm::NonAutomatableParam::analyserOnOff, true);
+                set (NonAutomatableParam::analyserOnOff, true);
             else
-                set (qvtolm::NonAutomatableParam::analyserResolution, 9);
+                set (NonAutomatableParam::analyserResolution, 9);
             analyser().refresh();
-            set (qvtolm::NonAutomatableParam::analyserOnOff, false);
+            set (NonAutomatableParam::analyserOnOff, false);
 
             const auto* columns = analyser().getColumns (1);
             const auto highest = *std::min_element (columns, columns + analyser().getNumColumns());
             EXPECT_GE (highest, (float) view->getHeight() - 0.5f) << c.zoom << " " << c.slope << " " << on;
-            set (qvtolm::NonAutomatableParam::analyserResolution, 8);
+            set (NonAutomatableParam::analyserResolution, 8);
         }
     }
 }
@@ -262,7 +263,7 @@ TEST_F (CurveTest, ATickThatChangesNothingOnScreenRepaintsNothing)
 {
     view->setVisible (true);
     auto& recorder = qvtest::RepaintRecorder::installOn (*view);
-    set (qvtolm::NonAutomatableParam::analyserSpeed, 1.0);
+    set (NonAutomatableParam::analyserSpeed, 1.0);
     Sine sine{1000.0};
     Sine silence{1000.0, 0.0};
 
@@ -291,7 +292,7 @@ TEST_F (CurveTest, ATickThatChangesNothingOnScreenRepaintsNothing)
     };
 
     // A level floor of its own; the first ticks after a restart show silence where it settles.
-    set (qvtolm::NonAutomatableParam::analyserResolution, 9);
+    set (NonAutomatableParam::analyserResolution, 9);
     EXPECT_LE (repaintsOver (silence, 20), 1) << "silence from the start is settled at once";
 
     EXPECT_GE (repaintsOver (sine, 20), 15);
@@ -305,14 +306,14 @@ TEST_F (CurveTest, ATickThatChangesNothingOnScreenRepaintsNothing)
     EXPECT_EQ (repaintsOver (silence, 3), 1);
     view->setStrokeWidth (0, 3.0f);
     EXPECT_EQ (repaintsOver (silence, 3), 1);
-    set (qvtolm::NonAutomatableParam::analyserChannel, 1);
+    set (NonAutomatableParam::analyserChannel, 1);
     repaintsOver (silence, 1);
-    set (qvtolm::NonAutomatableParam::analyserChannel, 2);
+    set (NonAutomatableParam::analyserChannel, 2);
     EXPECT_GE (repaintsOver (silence, 3), 1);
 
     // Frozen, a curve held after the audio stops does not change.
     EXPECT_GE (repaintsOver (sine, 40), 39);
-    set (qvtolm::NonAutomatableParam::analyserFreeze, true);
+    set (NonAutomatableParam::analyserFreeze, true);
     // Where the tone's end spread in the last frames that hold it, levels rise, halving the way
     // each tick, until they stand.
     repaintsOver (silence, 30);
@@ -320,7 +321,7 @@ TEST_F (CurveTest, ATickThatChangesNothingOnScreenRepaintsNothing)
 
     // A held curve whose levels stand still moves with the slope and the size of the view.
     const std::vector<float> held (analyser().getColumns (1), analyser().getColumns (1) + analyser().getNumColumns());
-    set (qvtolm::NonAutomatableParam::analyserSlope, 3.0);
+    set (NonAutomatableParam::analyserSlope, 3.0);
     EXPECT_EQ (repaintsOver (silence, 3), 1);
     const auto column = (int) xOfFrequency (250.0f);
     EXPECT_NEAR (analyser().getColumns (1)[column] - held[(size_t) column], 6.0f * (float) view->getHeight() / zoom(), 1.0f);
@@ -329,7 +330,7 @@ TEST_F (CurveTest, ATickThatChangesNothingOnScreenRepaintsNothing)
     EXPECT_EQ (repaintsOver (silence, 3), 1);
     EXPECT_EQ (analyser().getNumColumns(), 900);
     EXPECT_NEAR (analyser().getColumns (1)[(int) xOfFrequency (1000.0f)], peakBefore, 3.0f) << "1 kHz is the slope's pivot";
-    set (qvtolm::NonAutomatableParam::analyserFreeze, false);
+    set (NonAutomatableParam::analyserFreeze, false);
     EXPECT_EQ (repaintsOver (silence, 20), 20) << "released, it falls";
 }
 
@@ -337,8 +338,8 @@ TEST_F (CurveTest, RepaintingOnlyTheAreasAskedForGivesTheFullPictureAndSparesMos
 {
     view->setVisible (true);
     auto& recorder = qvtest::RepaintRecorder::installOn (*view);
-    set (qvtolm::NonAutomatableParam::analyserSpeed, 1.0);
-    setParam (qvtolm::Param::hiBoost, 8.0f); // In and Out apart
+    set (NonAutomatableParam::analyserSpeed, 1.0);
+    setParam (Param::hiBoost, 8.0f); // In and Out apart
 
     for (const auto stroke : {1.0f, 3.0f})
     {

@@ -1,4 +1,4 @@
-#include "analyser/QV_FFT_RotarySlider.h"
+#include "analyser/AnalyserChoiceKnob.h"
 #include "support/MessagePump.h"
 #include "support/SyntheticMouse.h"
 
@@ -25,8 +25,8 @@ struct AnalyserKnob : testing::Test
     }
 
     juce::Component parent;
-    QV_FFT_RotarySlider speed;
-    QV_FFT_RotarySlider resolution;
+    qvtolm::AnalyserChoiceKnob speed;
+    qvtolm::AnalyserChoiceKnob resolution;
     qvtest::SyntheticMouse speedMouse{speed};
     qvtest::SyntheticMouse resolutionMouse{resolution};
 };
@@ -67,7 +67,7 @@ TEST_F (AnalyserKnob, ClickingAChoiceTextSetsExactlyItsValue)
 {
     struct Case
     {
-        QV_FFT_RotarySlider* knob;
+        qvtolm::AnalyserChoiceKnob* knob;
         int choice;
         double start, expected;
     };
@@ -83,7 +83,7 @@ TEST_F (AnalyserKnob, ClickingAChoiceTextSetsExactlyItsValue)
     }
 
     // Before the first layout the labels have no owner and do nothing.
-    QV_FFT_RotarySlider fresh;
+    qvtolm::AnalyserChoiceKnob fresh;
     fresh.configureChoiceKnob ("ZOOM", {"120dB", "90dB", "60dB", "30dB"}, -120.0f, -30.0f, 0.1f, -90.0f, 0.1f, true);
     fresh.setValue (-100.0, juce::dontSendNotification);
     qvtest::SyntheticMouse freshLabel{*fresh.getChoiceLabel (2)};
@@ -108,7 +108,7 @@ TEST_F (AnalyserKnob, ChoiceLabelsSitOnRingsThatWidenTowardsTheEnds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.choices.size());
-        QV_FFT_RotarySlider knob;
+        qvtolm::AnalyserChoiceKnob knob;
         knob.configureChoiceKnob ("X", c.choices, 0.0f, 1.0f, 0.01f, 0.0f, 0.1f, true);
         knob.setBoundsAndLayout (100, 200, 150, 150);
         const juce::Point<float> centre (175.0f, 275.0f);
@@ -137,7 +137,7 @@ TEST_F (AnalyserKnob, ChoiceLabelsSitOnRingsThatWidenTowardsTheEnds)
 TEST_F (AnalyserKnob, LayoutPlacesKnobCaptionAndValueLabel)
 {
     // A non-square area takes the smaller side for the knob.
-    QV_FFT_RotarySlider wide;
+    qvtolm::AnalyserChoiceKnob wide;
     wide.configureChoiceKnob ("SLOPE", {"-6dB", "-3dB", "0dB", "3dB", "6dB"}, -6.0f, 6.0f, 0.1f, 0.0f, 0.1f, true);
     wide.setBoundsAndLayout (460, 50, 90, 75);
     EXPECT_EQ (wide.getBounds(), juce::Rectangle<int> (460, 50, 75, 75));
@@ -152,7 +152,7 @@ TEST_F (AnalyserKnob, LayoutPlacesKnobCaptionAndValueLabel)
     EXPECT_FLOAT_EQ (speed.getValueLabel().getFont().getHeight(), 17.0f);
 
     // At 1.5 times the size every part scales.
-    QV_FFT_RotarySlider big;
+    qvtolm::AnalyserChoiceKnob big;
     big.configureChoiceKnob ("RESOLUTION", {"min", "max"}, 0.0f, 1.0f, 1.0f, 0.0f, 0.1f, true);
     big.setBoundsAndLayout (270, 75, 112, 112);
     EXPECT_EQ (big.getCaption().getBounds(), juce::Rectangle<int> (240, 23, 172, 30));

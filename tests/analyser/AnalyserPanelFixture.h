@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analyser/TolmeqFftAnalyserView.h"
+#include "analyser/AnalyserPanel.h"
 #include "core/ParameterIndices.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/PinkFilter.h"
@@ -11,6 +11,7 @@
 namespace analysertest
 {
 using namespace juce;
+using namespace qvtolm;
 
 inline constexpr double rate = 48000.0;
 inline constexpr int blockSize = 512;
@@ -31,9 +32,9 @@ struct Sine
 struct PanelTest : testing::Test
 {
     TolmEqPluginInstance instance;
-    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
-    QV_FFT_MultiProcessor& engine = instance.getAnalysisEngine();
-    std::unique_ptr<TolmeqFftAnalyserView> view;
+    EqualiserParamsManager& model = instance.getParamsManager();
+    AnalysisEngine& engine = instance.getAnalysisEngine();
+    std::unique_ptr<AnalyserPanel> view;
     AudioBuffer<float> block{2, blockSize};
     MidiBuffer midi;
 
@@ -41,11 +42,11 @@ struct PanelTest : testing::Test
     {
         instance.setPlayConfigDetails (2, 2, rate, blockSize);
         instance.prepareToPlay (rate, blockSize);
-        view = std::make_unique<TolmeqFftAnalyserView> (engine, model);
+        view = std::make_unique<AnalyserPanel> (engine, model);
         view->setBounds (0, 0, 1182, 197);
     }
 
-    QV_FFT_Analyser& analyser() { return view->getAnalyser(); }
+    SpectrumAnalyser& analyser() { return view->getAnalyser(); }
 
     void set (int index, const var& value) { model.setNonAutomatableValue (nullptr, index, value); }
     void setParam (int index, float value) { model.setAutomatableValue (nullptr, index, value); }
@@ -65,7 +66,7 @@ struct PanelTest : testing::Test
         }
     }
 
-    float zoom() const { return (float) std::abs ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::analyserZoom)); }
+    float zoom() const { return (float) std::abs ((double) model.getNonAutomatableValue (NonAutomatableParam::analyserZoom)); }
 
     /** Level shown by a view y (slope 0): the top is 0 dB. */
     float dbAtY (float y) const { return -y / (float) view->getHeight() * zoom(); }

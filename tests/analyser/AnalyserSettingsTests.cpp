@@ -1,4 +1,4 @@
-#include "analyser/QV_FFT_SettingsComponent.h"
+#include "analyser/AnalyserSettingsComponent.h"
 #include "core/ParameterIndices.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
@@ -28,9 +28,9 @@ struct AnalyserSettings : testing::Test
 
     void set (int index, juce::var value) { model.setNonAutomatableValue (nullptr, index, value); }
 
-    std::unique_ptr<QV_FFT_SettingsComponent> open()
+    std::unique_ptr<qvtolm::AnalyserSettingsComponent> open()
     {
-        auto component = std::make_unique<QV_FFT_SettingsComponent> (model);
+        auto component = std::make_unique<qvtolm::AnalyserSettingsComponent> (model);
         qvtest::pumpMessages();
         writesOnOpen = recorder.events.size();
         recorder.clear();
@@ -55,7 +55,7 @@ struct AnalyserSettings : testing::Test
         qvtest::pumpMessages();
     }
 
-    static void type (QV_FFT_RotarySlider& knob, const juce::String& text)
+    static void type (qvtolm::AnalyserChoiceKnob& knob, const juce::String& text)
     {
         qvtest::SyntheticMouse mouse{knob};
         mouse.doubleClick (37, 37);
@@ -208,7 +208,7 @@ TEST_F (AnalyserSettings, TypedValuesAreReadWithTheirUnitAndRejectedTextKeepsThe
 
     struct Case
     {
-        QV_FFT_RotarySlider* knob;
+        qvtolm::AnalyserChoiceKnob* knob;
         const char* typed;
         float expected;
         const char* shown;
@@ -273,7 +273,7 @@ TEST (AnalyserSettingsWithoutValues, AModelWithoutTheAnalyserValuesIsNeitherRead
     for (int i = 0; i < 4; ++i)
         bare.addNonAutomatableParameter (1.0);
     {
-        QV_FFT_SettingsComponent window (bare);
+        qvtolm::AnalyserSettingsComponent window (bare);
         qvtest::pumpMessages();
         EXPECT_EQ (window.getLocalBounds(), juce::Rectangle<int> (720, 200));
         window.getPowerButton().triggerClick();

@@ -3,6 +3,7 @@
 
 // Counted with the allocation tests' own operator new, which lives in their executable only.
 using namespace juce;
+using namespace qvtolm;
 using namespace analysertest;
 
 TEST_F (PanelTest, NothingAllocatesInATickOrAPaint)

@@ -1,5 +1,5 @@
 #include "AnalyserPanelFixture.h"
-#include "analyser/TolmeqFftAnalyserView.h"
+#include "analyser/AnalyserPanel.h"
 #include "core/ParameterIndices.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 using namespace analysertest;
 
 TEST_F (PanelTest, FullScaleSineAt1kHzPeaksAtItsFrequencyAtZeroDb)
@@ -27,7 +28,7 @@ TEST_F (PanelTest, FullScaleSineAt1kHzPeaksAtItsFrequencyAtZeroDb)
 TEST_F (PanelTest, SineBetweenTwoBinsIsAtLeast85DbDownSixBinsAway)
 {
     // Low enough that every bin is a point of its own, so no merging widens the peak.
-    set (qvtolm::NonAutomatableParam::analyserZoom, -120.0);
+    set (NonAutomatableParam::analyserZoom, -120.0);
     const auto binWidth = rate / 2048.0;
     const auto centre = 30.5;
     Sine sine{centre * binWidth};
@@ -51,7 +52,7 @@ TEST_F (PanelTest, SineBetweenTwoBinsIsAtLeast85DbDownSixBinsAway)
 TEST_F (PanelTest, EqualiserBoostShowsAsADipInTheInCurveOnly)
 {
     // Find a HI BOOST that lifts the response by 6 dB at its peak.
-    setParam (qvtolm::Param::engage, 1.0f);
+    setParam (Param::engage, 1.0f);
     auto* plot = analyser().getCurvePlot();
     ASSERT_NE (plot, nullptr);
     float boost = 0.0f;
@@ -59,7 +60,7 @@ TEST_F (PanelTest, EqualiserBoostShowsAsADipInTheInCurveOnly)
     double peakDb = 0.0;
     for (; boost <= 10.0f && peakDb < 6.0; boost += 0.1f)
     {
-        setParam (qvtolm::Param::hiBoost, boost);
+        setParam (Param::hiBoost, boost);
         plot->refreshCurve();
         peakBin = 1;
         for (int b = 1; b < 1024; ++b)
@@ -69,7 +70,7 @@ TEST_F (PanelTest, EqualiserBoostShowsAsADipInTheInCurveOnly)
     }
     ASSERT_NEAR (peakDb, 6.0, 0.5);
 
-    set (qvtolm::NonAutomatableParam::analyserSpeed, 1.0);
+    set (NonAutomatableParam::analyserSpeed, 1.0);
     Noise noise (0.5f);
     feed (noise, 600);
 
@@ -90,9 +91,9 @@ TEST_F (PanelTest, EqualiserBoostShowsAsADipInTheInCurveOnly)
     TolmEqPluginInstance other;
     other.setPlayConfigDetails (2, 2, rate, blockSize);
     other.prepareToPlay (rate, blockSize);
-    TolmeqFftAnalyserView otherView (other.getAnalysisEngine(), other.getParamsManager());
+    AnalyserPanel otherView (other.getAnalysisEngine(), other.getParamsManager());
     otherView.setBounds (view->getBounds());
-    other.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::analyserSpeed, 1.0);
+    other.getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::analyserSpeed, 1.0);
     Noise again (0.5f);
     for (int i = 0; i < 600; ++i)
     {
@@ -114,7 +115,7 @@ TEST_F (PanelTest, ReadsFollowTheSizeOfTheSpectrumHeldNotTheRequest)
     EXPECT_EQ (analyser().getHeldFftSize(), 2048);
 
     // Requested, but the audio thread has not switched yet: what is read is still 2048 points.
-    set (qvtolm::NonAutomatableParam::analyserResolution, 10);
+    set (NonAutomatableParam::analyserResolution, 10);
     EXPECT_EQ (engine.getFftSize(), 8192);
     EXPECT_EQ (analyser().getHeldFftSize(), 2048);
     EXPECT_NEAR (analyser().getBinWidth(), rate / 2048.0, 1.0e-3);
@@ -129,7 +130,7 @@ TEST_F (PanelTest, ReadsFollowTheSizeOfTheSpectrumHeldNotTheRequest)
     // Without a processor (a damaged state) the held size stays that of the processor in use.
     for (int index : {5, 11})
     {
-        set (qvtolm::NonAutomatableParam::analyserResolution, index);
+        set (NonAutomatableParam::analyserResolution, index);
         feed (noise, 20);
         EXPECT_EQ (analyser().getHeldFftSize(), 8192) << index;
     }
@@ -137,13 +138,13 @@ TEST_F (PanelTest, ReadsFollowTheSizeOfTheSpectrumHeldNotTheRequest)
 
 TEST_F (PanelTest, EqualiserCurveIsRecomputedAtMostOncePerTick)
 {
-    setParam (qvtolm::Param::engage, 1.0f);
+    setParam (Param::engage, 1.0f);
     auto* plot = analyser().getCurvePlot();
     analyser().refresh();
     const auto before = plot->getNumRecomputations();
 
     // A reset changes nine of its parameters at once.
-    for (int index = qvtolm::Param::loBoost; index <= qvtolm::Param::gain; ++index)
+    for (int index = Param::loBoost; index <= Param::gain; ++index)
         setParam (index, 3.0f);
     EXPECT_EQ (plot->getNumRecomputations(), before);
     analyser().refresh();
@@ -154,20 +155,20 @@ TEST_F (PanelTest, EqualiserCurveIsRecomputedAtMostOncePerTick)
 
 TEST_F (PanelTest, FreezeHoldsTheCurveAndReleasingLetsItFallAtTheFallDivisor)
 {
-    set (qvtolm::NonAutomatableParam::analyserSpeed, 1.0);
+    set (NonAutomatableParam::analyserSpeed, 1.0);
     Sine sine{1000.0};
     feed (sine, 100);
     const auto out = instance.getTapOut();
     const auto column = highestColumn (out);
     const auto held = analyser().getColumns (out)[column];
 
-    set (qvtolm::NonAutomatableParam::analyserFreeze, true);
+    set (NonAutomatableParam::analyserFreeze, true);
     sine.amplitude = 0.0;
     feed (sine, 60);
     EXPECT_NEAR (dbAtY (analyser().getColumns (out)[column]), dbAtY (held), 0.1f) << "the peak is held";
 
     // One tick after the release the peak has moved a fall divisor's share towards silence.
-    set (qvtolm::NonAutomatableParam::analyserFreeze, false);
+    set (NonAutomatableParam::analyserFreeze, false);
     EXPECT_EQ (analyser().getFallDivisor(), 15.0f);
     feed (sine, 1);
     const auto fallen = analyser().getColumns (out)[column];
@@ -186,12 +187,12 @@ TEST_F (PanelTest, ChannelSelectorHidesACurveButKeepsComputingIt)
     };
     for (auto c : {Case{1, false, true}, Case{3, false, true}, Case{-1, false, true}, Case{0, true, false}, Case{2, true, true}})
     {
-        set (qvtolm::NonAutomatableParam::analyserChannel, c.selector);
+        set (NonAutomatableParam::analyserChannel, c.selector);
         EXPECT_EQ (analyser().isTapEnabled (0), c.in) << c.selector;
         EXPECT_EQ (analyser().isTapEnabled (1), c.out) << c.selector;
     }
 
-    set (qvtolm::NonAutomatableParam::analyserChannel, 1);
+    set (NonAutomatableParam::analyserChannel, 1);
     Sine sine{1000.0};
     feed (sine, 60);
     EXPECT_LT (analyser().getColumns (0)[highestColumn (0)], analyser().getFloorY() - 50.0f) << "the hidden curve is computed";
@@ -204,7 +205,7 @@ TEST_F (PanelTest, ChannelSelectorHidesACurveButKeepsComputingIt)
     analyser().setLineColour (0, Colours::transparentBlack);
     EXPECT_TRUE (qvtest::samePixels (hidden, snapshot()));
     analyser().setFillColour (0, Colours::white);
-    set (qvtolm::NonAutomatableParam::analyserChannel, 2);
+    set (NonAutomatableParam::analyserChannel, 2);
     EXPECT_FALSE (qvtest::samePixels (hidden, snapshot()));
 }
 
@@ -223,17 +224,17 @@ TEST_F (PanelTest, StoredSpeedsAreHeldToTheirRange)
         auto tree = ValueTree::readFromData (state.getData(), state.getSize());
         auto settings = tree.getChildWithName ("SETTINGS");
         for (int i = 0; i < settings.getNumChildren(); ++i)
-            if ((int) settings.getChild (i).getProperty ("PARAM_ID") == qvtolm::NonAutomatableParam::analyserSpeed)
+            if ((int) settings.getChild (i).getProperty ("PARAM_ID") == NonAutomatableParam::analyserSpeed)
                 settings.getChild (i).setProperty ("VALUE", c.stored, nullptr);
         MemoryOutputStream stream;
         tree.writeToStream (stream);
         instance.setStateInformation (stream.getData(), (int) stream.getDataSize());
         qvtest::pumpMessages (5);
-        EXPECT_NEAR ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::analyserSpeed), c.speed, 1.0e-6) << c.stored;
+        EXPECT_NEAR ((double) model.getNonAutomatableValue (NonAutomatableParam::analyserSpeed), c.speed, 1.0e-6) << c.stored;
         EXPECT_NEAR (analyser().getSpeed(), c.speed, 1.0e-6) << c.stored;
 
-        set (qvtolm::NonAutomatableParam::analyserSpeed, 0.5);
-        set (qvtolm::NonAutomatableParam::analyserSpeed, c.stored);
+        set (NonAutomatableParam::analyserSpeed, 0.5);
+        set (NonAutomatableParam::analyserSpeed, c.stored);
         EXPECT_NEAR (analyser().getSpeed(), c.speed, 1.0e-6) << c.stored;
         EXPECT_TRUE (std::isfinite (analyser().getFallDivisor()));
     }
@@ -245,16 +246,16 @@ TEST_F (PanelTest, SettingsApplyAtOnceAndTheAnalyserRunsOnlyWhileOn)
     EXPECT_FALSE (engine.areWorkersWanted());
     EXPECT_EQ (view->getDisplayMode(), 0);
 
-    set (qvtolm::NonAutomatableParam::analyserSlope, 3.0);
-    set (qvtolm::NonAutomatableParam::analyserZoom, -60.0);
-    set (qvtolm::NonAutomatableParam::analyserResolution, 6);
-    set (qvtolm::NonAutomatableParam::analyserSpeed, 0.0);
+    set (NonAutomatableParam::analyserSlope, 3.0);
+    set (NonAutomatableParam::analyserZoom, -60.0);
+    set (NonAutomatableParam::analyserResolution, 6);
+    set (NonAutomatableParam::analyserSpeed, 0.0);
     EXPECT_EQ (view->getGrid().range, 60.0f);
     EXPECT_EQ (analyser().getLevelFloor(), -80.0f);
     EXPECT_EQ (analyser().getFallDivisor(), 160.0f);
     EXPECT_EQ (engine.getRequestedResolutionIndex(), 6);
 
-    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
+    set (NonAutomatableParam::analyserOnOff, true);
     EXPECT_TRUE (analyser().isTimerRunning());
     EXPECT_TRUE (engine.getCurrentProcessor()->isThreadRunning());
 
@@ -267,7 +268,7 @@ TEST_F (PanelTest, SettingsApplyAtOnceAndTheAnalyserRunsOnlyWhileOn)
     view->paintEntireComponent (g, false);
     EXPECT_TRUE (analyser().isTimerRunning());
 
-    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
+    set (NonAutomatableParam::analyserOnOff, false);
     EXPECT_FALSE (analyser().isTimerRunning());
     for (int order = 9; order <= 13; ++order)
         EXPECT_FALSE (engine.getProcessorForOrder (order)->isThreadRunning()) << order;
@@ -279,7 +280,7 @@ TEST (AnalyserMapping, LevelsFrequenciesBinsAndFallDivisors)
 {
     TolmEqPluginInstance instance;
     auto& engine = instance.getAnalysisEngine();
-    QV_FFT_AnalyserView view (engine);
+    AnalyserView view (engine);
     view.setBounds (0, 0, 1182, 200);
     auto& analyser = view.getAnalyser();
     analyser.prepare (44100.0f);
@@ -335,18 +336,18 @@ TEST (AnalyserMapping, LevelsFrequenciesBinsAndFallDivisors)
     };
     for (auto c : {Divisor{6, 15, 160}, Divisor{7, 12, 160}, Divisor{8, 15, 160}, Divisor{9, 13, 140}, Divisor{10, 15, 150}})
     {
-        EXPECT_FLOAT_EQ (*QV_FFT_Analyser::fallDivisorFor (c.resolution, 1.0f), c.fast) << c.resolution;
-        EXPECT_FLOAT_EQ (*QV_FFT_Analyser::fallDivisorFor (c.resolution, 0.0f), c.slow) << c.resolution;
+        EXPECT_FLOAT_EQ (*SpectrumAnalyser::fallDivisorFor (c.resolution, 1.0f), c.fast) << c.resolution;
+        EXPECT_FLOAT_EQ (*SpectrumAnalyser::fallDivisorFor (c.resolution, 0.0f), c.slow) << c.resolution;
     }
-    EXPECT_FLOAT_EQ (*QV_FFT_Analyser::fallDivisorFor (8, 0.75f), 51.25f);
-    EXPECT_FALSE (QV_FFT_Analyser::fallDivisorFor (5, 1.0f).has_value());
-    EXPECT_FALSE (QV_FFT_Analyser::fallDivisorFor (11, 1.0f).has_value());
+    EXPECT_FLOAT_EQ (*SpectrumAnalyser::fallDivisorFor (8, 0.75f), 51.25f);
+    EXPECT_FALSE (SpectrumAnalyser::fallDivisorFor (5, 1.0f).has_value());
+    EXPECT_FALSE (SpectrumAnalyser::fallDivisorFor (11, 1.0f).has_value());
 }
 
 TEST (AnalyserMapping, BadSizesRangesAndIndicesLeaveTheAnalyserAsItWas)
 {
     TolmEqPluginInstance instance;
-    QV_FFT_AnalyserView view (instance.getAnalysisEngine());
+    AnalyserView view (instance.getAnalysisEngine());
     view.setBounds (0, 0, 1182, 197);
     auto& analyser = view.getAnalyser();
     view.setSpeed (1.0f);
@@ -400,7 +401,7 @@ TEST (AnalyserMapping, BadSizesRangesAndIndicesLeaveTheAnalyserAsItWas)
 TEST (AnalyserGridTests, LinesLabelsAndSizes)
 {
     TolmEqPluginInstance instance;
-    QV_FFT_AnalyserView view (instance.getAnalysisEngine());
+    AnalyserView view (instance.getAnalysisEngine());
 
     struct Width
     {
@@ -459,7 +460,7 @@ TEST (AnalyserGridTests, LinesLabelsAndSizes)
 TEST (AnalyserGridTests, LabelsLieOverTheFadeOnlyInMode2AndLayersAreCached)
 {
     TolmEqPluginInstance instance;
-    QV_FFT_AnalyserView view (instance.getAnalysisEngine());
+    AnalyserView view (instance.getAnalysisEngine());
     view.setBounds (0, 0, 1182, 197);
     view.setColour (0, Colour (0xff0f0a0f));
     view.setColour (1, Colour (0xffffffff));

@@ -1,4 +1,4 @@
-#include "analyser/TolmeqFftAnalyserView.h"
+#include "analyser/AnalyserPanel.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include <gtest/gtest.h>
 #include <thread>
@@ -12,18 +12,18 @@ constexpr int blockSize = 512;
 struct PanelThreadTest : testing::Test
 {
     TolmEqPluginInstance instance;
-    QV_FFT_MultiProcessor& engine = instance.getAnalysisEngine();
-    std::unique_ptr<TolmeqFftAnalyserView> view;
+    qvtolm::AnalysisEngine& engine = instance.getAnalysisEngine();
+    std::unique_ptr<qvtolm::AnalyserPanel> view;
 
     void SetUp() override
     {
         instance.setPlayConfigDetails (2, 2, rate, blockSize);
         instance.prepareToPlay (rate, blockSize);
-        view = std::make_unique<TolmeqFftAnalyserView> (engine, instance.getParamsManager());
+        view = std::make_unique<qvtolm::AnalyserPanel> (engine, instance.getParamsManager());
         view->setBounds (0, 0, 1182, 197);
     }
 
-    QV_FFT_Analyser& analyser() { return view->getAnalyser(); }
+    qvtolm::SpectrumAnalyser& analyser() { return view->getAnalyser(); }
 };
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "analyser/QV_FFT_MultiProcessor.h"
+#include "analyser/AnalysisEngine.h"
 #include <gtest/gtest.h>
 
 // Synchronous tests: no message loop runs, so no worker starts, and the test steps the
@@ -39,11 +39,11 @@ struct ProcessorFixture
 
     float dc (int tap) const { return spectra[(size_t) tap].getSample (0, 0); }
 
-    QV_FFT_SingleProcessor processor;
+    qvtolm::AnalysisWorker processor;
     std::vector<juce::AudioBuffer<float>> spectra{2};
 };
 
-QV_FFT_SingleProcessor& currentOf (QV_FFT_MultiProcessor& engine)
+qvtolm::AnalysisWorker& currentOf (qvtolm::AnalysisEngine& engine)
 {
     return *engine.getCurrentProcessor();
 }
@@ -51,7 +51,7 @@ QV_FFT_SingleProcessor& currentOf (QV_FFT_MultiProcessor& engine)
 
 TEST (AnalysisEngine, TwoTapsGiveTheDefaultLayoutWithoutAWorker)
 {
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     EXPECT_EQ (engine.addTap(), 0);
     EXPECT_EQ (engine.addTap(), 1);
 
@@ -77,7 +77,7 @@ TEST (AnalysisEngine, TwoTapsGiveTheDefaultLayoutWithoutAWorker)
 TEST (AnalysisEngine, SizesOfResolutionIndicesAndBadSettingsAreRefused)
 {
     const std::pair<int, int> sizes[] = {{-1, 2048}, {0, 8}, {6, 512}, {8, 2048}, {10, 8192}, {13, 65536}, {14, 2048}, {1000, 2048}};
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     for (auto [index, size] : sizes)
     {
         engine.setResolutionIndex (index);
@@ -90,7 +90,7 @@ TEST (AnalysisEngine, SizesOfResolutionIndicesAndBadSettingsAreRefused)
 
     // Overlaps other than 1, 2, 4, 8 are taken down to one of them.
     for (auto [given, used] : {std::pair{0, 1}, {3, 2}, {5, 4}, {8, 8}, {64, 8}})
-        EXPECT_EQ (QV_FFT_MultiProcessor (given).getOverlap(), used) << given;
+        EXPECT_EQ (qvtolm::AnalysisEngine (given).getOverlap(), used) << given;
 }
 
 TEST (AnalysisProcessor, BlockIsCommittedForBothTapsAfterTheSecondCallAndTheFirstFrameIsHalfZeros)
@@ -116,7 +116,7 @@ TEST (AnalysisProcessor, BlockIsCommittedForBothTapsAfterTheSecondCallAndTheFirs
     EXPECT_NEAR (f.dc (1), 1024.0f, 0.1f);
 
     // A block the ring could never take is dropped.
-    f.pushPair (1.0f, 1.0f, QV_FFT_SingleProcessor::ringCapacity);
+    f.pushPair (1.0f, 1.0f, qvtolm::AnalysisWorker::ringCapacity);
     EXPECT_EQ (f.processor.getNumReady(), 0);
 }
 
@@ -177,7 +177,7 @@ TEST (AnalysisProcessor, FullRingDropsWholeBlocksAndKeepsTheTapsApart)
     }
     const auto full = f.processor.getNumReady();
     EXPECT_EQ (full, 136 * 512);
-    EXPECT_LT (QV_FFT_SingleProcessor::ringCapacity - 1 - full, 512);
+    EXPECT_LT (qvtolm::AnalysisWorker::ringCapacity - 1 - full, 512);
 
     // The worker frees room between the two calls of a dropped block: the second call belongs
     // to the dropped block and must not be taken as the first tap of a new one.
@@ -201,7 +201,7 @@ TEST (AnalysisProcessor, FullRingDropsWholeBlocksAndKeepsTheTapsApart)
 
 TEST (AnalysisEngine, ResolutionSwitchesOnlyBetweenBlocksAndIgnoresSizesWithoutProcessor)
 {
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     engine.addTap();
     engine.addTap();
     auto* p2048 = engine.getProcessorForOrder (11);
@@ -239,7 +239,7 @@ TEST (AnalysisEngine, ResolutionSwitchesOnlyBetweenBlocksAndIgnoresSizesWithoutP
 
 TEST (AnalysisEngine, AProcessorThatBecomesCurrentAgainForgetsWhatItHeld)
 {
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     engine.addTap();
     engine.addTap();
     std::vector<juce::AudioBuffer<float>> spectra (2, juce::AudioBuffer<float> (1, 4096));
@@ -272,7 +272,7 @@ TEST (AnalysisEngine, AProcessorThatBecomesCurrentAgainForgetsWhatItHeld)
 
 TEST (AnalysisEngine, AReadSaysTheSizeOfTheSpectrumItCopied)
 {
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     engine.addTap();
     engine.addTap();
     engine.setSampleRate (48000.0);

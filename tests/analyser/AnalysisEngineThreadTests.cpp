@@ -1,4 +1,4 @@
-#include "analyser/QV_FFT_MultiProcessor.h"
+#include "analyser/AnalysisEngine.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ std::vector<juce::AudioBuffer<float>> spectrumBuffers()
 }
 
 /** Pushes blocks until several new spectra have been read, so the newest comes from full frames. */
-bool feedUntilSpectra (QV_FFT_MultiProcessor& engine, SineSource& sine, juce::AudioBuffer<float>& outGain, std::vector<juce::AudioBuffer<float>>& spectra)
+bool feedUntilSpectra (qvtolm::AnalysisEngine& engine, SineSource& sine, juce::AudioBuffer<float>& outGain, std::vector<juce::AudioBuffer<float>>& spectra)
 {
     int reads = 0;
     return qvtest::pumpUntil ([&]
@@ -58,7 +58,7 @@ float scaled (const std::vector<juce::AudioBuffer<float>>& spectra, int tap, int
 
 TEST (AnalysisEngineThread, WorkerRunsOnlyWhileWantedAndASineAtABinCentreMeasuresItsAmplitude)
 {
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     engine.addTap();
     engine.addTap();
     auto* p2048 = engine.getProcessorForOrder (11);
@@ -88,7 +88,7 @@ TEST (AnalysisEngineThread, WorkerRunsOnlyWhileWantedAndASineAtABinCentreMeasure
 
 TEST (AnalysisEngineThread, ResolutionChangeMovesTheWorkerToTheNewSize)
 {
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     engine.addTap();
     engine.addTap();
     auto* p2048 = engine.getProcessorForOrder (11);
@@ -117,7 +117,7 @@ TEST (AnalysisEngineThread, ResolutionChangeMovesTheWorkerToTheNewSize)
 
 TEST (AnalysisEngineThread, StoppingWinsOverASwitchNotYetCarriedOutAndStartingResumes)
 {
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     engine.addTap();
     engine.addTap();
     auto* p8192 = engine.getProcessorForOrder (13);
@@ -205,7 +205,7 @@ juce::AudioBuffer<float> filledBlock (float value, int numSamples = 512)
 
 TEST (AnalysisEngineThread, SupervisingTimerRunsOnlyWhileASwitchIsPending)
 {
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     engine.addTap();
     engine.addTap();
     EXPECT_FALSE (engine.isSupervising()) << "an idle engine wakes nobody";
@@ -246,7 +246,7 @@ TEST (AnalysisEngineThread, SupervisingTimerRunsOnlyWhileASwitchIsPending)
 
 TEST (AnalysisEngineThread, ASwitchWaitingForAudioStopsTheTimerAndATickCarriesItOutWhenAudioReturns)
 {
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     engine.addTap();
     engine.addTap();
     engine.startCurrent();
@@ -254,7 +254,7 @@ TEST (AnalysisEngineThread, ASwitchWaitingForAudioStopsTheTimerAndATickCarriesIt
     // No audio (transport stopped, no device): the timer gives up after its bound, not before,
     // and however much time passes, nothing wakes the message thread.
     engine.setResolutionIndex (9);
-    for (int tick = 1; tick < QV_FFT_MultiProcessor::idleTicksBeforePause; ++tick)
+    for (int tick = 1; tick < qvtolm::AnalysisEngine::idleTicksBeforePause; ++tick)
         engine.supervise();
     EXPECT_TRUE (engine.isSupervising());
     engine.supervise();
@@ -264,7 +264,7 @@ TEST (AnalysisEngineThread, ASwitchWaitingForAudioStopsTheTimerAndATickCarriesIt
     // A new request starts it again, for as long again.
     engine.setResolutionIndex (10);
     EXPECT_TRUE (engine.isSupervising());
-    for (int tick = 0; tick < QV_FFT_MultiProcessor::idleTicksBeforePause; ++tick)
+    for (int tick = 0; tick < qvtolm::AnalysisEngine::idleTicksBeforePause; ++tick)
         engine.supervise();
     ASSERT_FALSE (engine.isSupervising());
 
@@ -282,7 +282,7 @@ TEST (AnalysisEngineThread, ASwitchWaitingForAudioStopsTheTimerAndATickCarriesIt
 
 TEST (AnalysisEngineThread, AfterAStartTheFirstSpectrumHoldsOnlyNewAudio)
 {
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     engine.addTap();
     engine.addTap();
     auto* processor = engine.getCurrentProcessor();
@@ -312,7 +312,7 @@ TEST (AnalysisEngineThread, AfterAStartTheFirstSpectrumHoldsOnlyNewAudio)
 
 TEST (AnalysisEngineThread, AReaderNeverGetsTheSpectrumHeldBeforeAClear)
 {
-    QV_FFT_SingleProcessor processor (11, 2);
+    qvtolm::AnalysisWorker processor (11, 2);
     processor.addTap();
     processor.addTap();
     auto spectra = spectrumBuffers();
@@ -341,7 +341,7 @@ TEST (AnalysisEngineThread, AReaderNeverGetsTheSpectrumHeldBeforeAClear)
 
 TEST (AnalysisEngineThread, WorkerFlushesDenormalsToZero)
 {
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     engine.addTap();
     engine.addTap();
     engine.startCurrent();
@@ -363,7 +363,7 @@ TEST (AnalysisEngineThread, WorkerFlushesDenormalsToZero)
 
 TEST (AnalysisEngineThread, ASwitchOnTheAudioThreadNeitherStopsStartsNorClearsAWorker)
 {
-    QV_FFT_MultiProcessor engine (2);
+    qvtolm::AnalysisEngine engine (2);
     engine.addTap();
     engine.addTap();
     auto* p2048 = engine.getProcessorForOrder (11);

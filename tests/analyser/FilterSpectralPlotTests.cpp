@@ -96,28 +96,28 @@ struct PlotFixture : testing::Test
     }
 
     // 48 kHz over 4800 bins: bin i lies at 10 i Hz.
-    std::unique_ptr<FilterSpectralPlot> makeTenHertzPlot()
+    std::unique_ptr<qvtolm::FilterSpectralPlot> makeTenHertzPlot()
     {
-        auto p = makeFilterSpectralPlot (model);
+        auto p = qvtolm::makeFilterSpectralPlot (model);
         p->setSampleRate (48000.0);
         p->setNumPoints (4800);
         return p;
     }
 
-    float leafValue (const FilterSpectralPlot& p, int element) const
+    float leafValue (const qvtolm::FilterSpectralPlot& p, int element) const
     {
         const auto& e = p.getModel()[element];
         switch (e.getKind())
         {
-            case CircuitElement::capacitor:
+            case qvtolm::CircuitElement::capacitor:
                 return e.getDenominator().c[1];
-            case CircuitElement::inductor:
+            case qvtolm::CircuitElement::inductor:
                 return e.getNumerator().c[1];
-            case CircuitElement::none:
-            case CircuitElement::resistor:
-            case CircuitElement::series:
-            case CircuitElement::parallel:
-            case CircuitElement::wyeBranch:
+            case qvtolm::CircuitElement::none:
+            case qvtolm::CircuitElement::resistor:
+            case qvtolm::CircuitElement::series:
+            case qvtolm::CircuitElement::parallel:
+            case qvtolm::CircuitElement::wyeBranch:
                 break;
         }
 
@@ -240,7 +240,7 @@ TEST_F (PlotFixture, ControlsSetTheirElements)
     {
         qvtest::StandaloneParamsModel freshHost;
         auto& fresh = freshHost.model;
-        FilterSpectralPlot plot (fresh);
+        qvtolm::FilterSpectralPlot plot (fresh);
         if (c.before)
             fresh.setAutomatableValue (nullptr, c.parameter, *c.before);
         fresh.setAutomatableValue (nullptr, c.parameter, c.value);
@@ -251,7 +251,7 @@ TEST_F (PlotFixture, ControlsSetTheirElements)
 TEST_F (PlotFixture, KnobTapersOverEveryTenth)
 {
     static const int loTop[] = {84, 89, 94, 99, 108, 111, 117, 124, 131, 138, 146, 155, 164, 173, 183, 193, 204, 216, 228, 241, 255};
-    auto plot = makeFilterSpectralPlot (model);
+    auto plot = qvtolm::makeFilterSpectralPlot (model);
 
     for (int k = 0; k <= 100; ++k)
     {
@@ -269,13 +269,13 @@ TEST_F (PlotFixture, KnobTapersOverEveryTenth)
 
 TEST_F (PlotFixture, ArmsKeepTheirPolynomialSizes)
 {
-    auto plot = makeFilterSpectralPlot (model);
+    auto plot = qvtolm::makeFilterSpectralPlot (model);
     apply ({4, 4, 2, 4, 4, 4, 4, 1, 0});
     const auto& circuit = plot->getModel();
-    EXPECT_EQ (circuit[EqCircuitModel::upperArm].getNumerator().count, 5);
-    EXPECT_EQ (circuit[EqCircuitModel::upperArm].getDenominator().count, 5);
-    EXPECT_EQ (circuit[EqCircuitModel::lowerArm].getNumerator().count, 4);
-    EXPECT_EQ (circuit[EqCircuitModel::lowerArm].getDenominator().count, 4);
+    EXPECT_EQ (circuit[qvtolm::EqCircuitModel::upperArm].getNumerator().count, 5);
+    EXPECT_EQ (circuit[qvtolm::EqCircuitModel::upperArm].getDenominator().count, 5);
+    EXPECT_EQ (circuit[qvtolm::EqCircuitModel::lowerArm].getNumerator().count, 4);
+    EXPECT_EQ (circuit[qvtolm::EqCircuitModel::lowerArm].getDenominator().count, 4);
 }
 
 TEST_F (PlotFixture, StartsFromTheCurrentSettingAndStopsListeningWhenDeleted)
@@ -295,7 +295,7 @@ TEST_F (PlotFixture, StartsFromTheCurrentSettingAndStopsListeningWhenDeleted)
 
 TEST_F (PlotFixture, RepeatedSettingsDoNotRecompute)
 {
-    auto plot = makeFilterSpectralPlot (model);
+    auto plot = qvtolm::makeFilterSpectralPlot (model);
     const int start = plot->getNumRecomputations();
 
     set (qvtolm::Param::loBoost, 5.0f);
@@ -330,7 +330,7 @@ TEST_F (PlotFixture, EngageSwitchesBetweenCurveAndZeroWithoutRecomputing)
 
 TEST_F (PlotFixture, PointsFollowSizeAndRate)
 {
-    auto plot = makeFilterSpectralPlot (model);
+    auto plot = qvtolm::makeFilterSpectralPlot (model);
     EXPECT_EQ (plot->getNumPoints(), 4096);
     EXPECT_EQ (plot->getSampleRate(), 44100.0);
 
@@ -355,7 +355,7 @@ TEST_F (PlotFixture, PointsFollowSizeAndRate)
     EXPECT_EQ (plot->getAngularFrequency (511), omega (96000.0, 512, 511));
 
     // Sizes and rates with no sensible table are refused and change nothing.
-    for (int bad : {0, -4, FilterSpectralPlot::maxNumPoints + 1})
+    for (int bad : {0, -4, qvtolm::FilterSpectralPlot::maxNumPoints + 1})
         plot->setNumPoints (bad);
     for (double bad : {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e12})
         plot->setSampleRate (bad);
@@ -366,9 +366,9 @@ TEST_F (PlotFixture, PointsFollowSizeAndRate)
 
 TEST_F (PlotFixture, EveryPointIsFiniteAtExtremeSettingsAndRates)
 {
-    auto plot = makeFilterSpectralPlot (model);
+    auto plot = qvtolm::makeFilterSpectralPlot (model);
 
-    for (double rate : {8000.0, 44100.0, 192000.0, 768000.0, FilterSpectralPlot::maxSampleRate})
+    for (double rate : {8000.0, 44100.0, 192000.0, 768000.0, qvtolm::FilterSpectralPlot::maxSampleRate})
     {
         plot->setSampleRate (rate);
         plot->setNumPoints (8192);
@@ -385,7 +385,7 @@ TEST (ResponseTableTests, LevelsWithoutAFiniteValueReadAsTheFloorPlusGain)
 {
     float magnitudes[] = {1.0f, 0.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1.0f, 10.0f};
     float omegas[std::size (magnitudes)] = {};
-    ResponseTable table;
+    qvtolm::ResponseTable table;
     table.magnitudes = magnitudes;
     table.angularFrequencies = omegas;
     table.count = (int) std::size (magnitudes);

@@ -12,7 +12,7 @@ struct PlotThreadFixture : testing::Test
 {
     qvtest::StandaloneParamsModel host;
     qvtolm::EqualiserParamsManager& model = host.model;
-    std::unique_ptr<FilterSpectralPlot> plot = makeFilterSpectralPlot (model);
+    std::unique_ptr<qvtolm::FilterSpectralPlot> plot = qvtolm::makeFilterSpectralPlot (model);
 };
 } // namespace
 

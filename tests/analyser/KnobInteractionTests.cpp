@@ -1,4 +1,4 @@
-#include "analyser/QV_FFT_RotarySlider.h"
+#include "analyser/AnalyserChoiceKnob.h"
 #include "controls/PanelKnob.h"
 #include "core/EqualiserParamsManager.h"
 #include "support/RecordingListener.h"
@@ -108,8 +108,8 @@ struct KnobKinds : testing::Test
     qvtest::SyntheticMouse frontMouse{front};
 
     juce::Component parent;
-    QV_FFT_RotarySlider speed;
-    QV_FFT_RotarySlider resolution;
+    qvtolm::AnalyserChoiceKnob speed;
+    qvtolm::AnalyserChoiceKnob resolution;
     qvtest::SyntheticMouse speedMouse{speed};
     qvtest::SyntheticMouse resolutionMouse{resolution};
 };

@@ -1,5 +1,5 @@
-#include "analyser/QV_FFT_RotarySlider.h"
-#include "analyser/RotarySlider_LAF.h"
+#include "analyser/AnalyserChoiceKnob.h"
+#include "analyser/AnalyserKnobLookAndFeel.h"
 #include "support/ImageProbe.h"
 
 #include <cmath>
@@ -11,7 +11,7 @@ constexpr float startAngle = 3.9269910f;
 constexpr float endAngle = 8.6393795f;
 
 // A choice knob as the settings window configures them.
-void configure (QV_FFT_RotarySlider& knob, bool continuous)
+void configure (qvtolm::AnalyserChoiceKnob& knob, bool continuous)
 {
     if (continuous)
         knob.configureChoiceKnob ("SPEED", {"slow", "fast"}, 0.0f, 1.0f, 0.01f, 0.75f, 0.1f, true);
@@ -19,7 +19,7 @@ void configure (QV_FFT_RotarySlider& knob, bool continuous)
         knob.configureChoiceKnob ("RESOLUTION", {"min", "low", "med", "high", "max"}, 6.0f, 10.0f, 1.0f, 8.0f, 0.1f, false);
 }
 
-juce::Image draw (RotarySlider_LAF& laf, juce::Slider& knob, float position, int side)
+juce::Image draw (qvtolm::AnalyserKnobLookAndFeel& laf, juce::Slider& knob, float position, int side)
 {
     juce::Image image (juce::Image::ARGB, side, side, true);
     juce::Graphics g (image);
@@ -50,9 +50,9 @@ TEST (RotarySliderLookAndFeel, GeometryFollowsTheSmallerSideWithWidthsOfAtLeastO
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height));
-        QV_FFT_RotarySlider knob;
+        qvtolm::AnalyserChoiceKnob knob;
         configure (knob, true);
-        RotarySlider_LAF laf;
+        qvtolm::AnalyserKnobLookAndFeel laf;
         laf.setKnobBounds (c.width, c.height, knob);
         EXPECT_EQ (laf.getSize(), c.size);
         EXPECT_FLOAT_EQ (laf.getScale(), c.scale);
@@ -70,9 +70,9 @@ TEST (RotarySliderLookAndFeel, GeometryFollowsTheSmallerSideWithWidthsOfAtLeastO
 
 TEST (RotarySliderLookAndFeel, PointerBarAndChoiceMarksOfA75PixelKnob)
 {
-    QV_FFT_RotarySlider knob;
+    qvtolm::AnalyserChoiceKnob knob;
     configure (knob, false);
-    RotarySlider_LAF laf;
+    qvtolm::AnalyserKnobLookAndFeel laf;
     laf.setKnobBounds (75, 75, knob);
 
     const auto bar = laf.getPointerPath().getBounds();
@@ -103,9 +103,9 @@ TEST (RotarySliderLookAndFeel, OnlyContinuousKnobsGetTheRingOfSmallDots)
     for (const bool continuous : {false, true})
     {
         SCOPED_TRACE (continuous ? "speed" : "resolution");
-        QV_FFT_RotarySlider knob;
+        qvtolm::AnalyserChoiceKnob knob;
         configure (knob, continuous);
-        RotarySlider_LAF laf;
+        qvtolm::AnalyserKnobLookAndFeel laf;
         laf.setKnobBounds (150, 150, knob);
 
         // Small dots sit between the choice dots; take ones far from any of them.
@@ -121,17 +121,17 @@ TEST (RotarySliderLookAndFeel, OnlyContinuousKnobsGetTheRingOfSmallDots)
 
 TEST (RotarySliderLookAndFeel, DrawsNothingBeforeTheFirstLayout)
 {
-    QV_FFT_RotarySlider knob;
+    qvtolm::AnalyserChoiceKnob knob;
     configure (knob, true);
-    RotarySlider_LAF laf;
+    qvtolm::AnalyserKnobLookAndFeel laf;
     EXPECT_TRUE (qvtest::isFullyTransparent (draw (laf, knob, 0.5f, 75)));
 }
 
 TEST (RotarySliderLookAndFeel, PointerTurnsWithThePositionAndPaintingRebuildsNothing)
 {
-    QV_FFT_RotarySlider knob;
+    qvtolm::AnalyserChoiceKnob knob;
     configure (knob, true);
-    RotarySlider_LAF laf;
+    qvtolm::AnalyserKnobLookAndFeel laf;
     laf.setKnobBounds (75, 75, knob);
     const auto* capPixels = laf.getCapImage().getPixelData();
 
@@ -171,9 +171,9 @@ TEST (RotarySliderLookAndFeel, PointerTurnsWithThePositionAndPaintingRebuildsNot
 
 TEST (RotarySliderLookAndFeel, ZeroSizeGivesEmptyImagesAndDrawsNothing)
 {
-    QV_FFT_RotarySlider knob;
+    qvtolm::AnalyserChoiceKnob knob;
     configure (knob, true);
-    RotarySlider_LAF laf;
+    qvtolm::AnalyserKnobLookAndFeel laf;
     laf.setKnobBounds (0, 40, knob);
     EXPECT_TRUE (laf.getMarksImage().isNull());
     EXPECT_TRUE (laf.getShadowImage().isNull());

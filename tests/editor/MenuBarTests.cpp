@@ -1,4 +1,4 @@
-#include "analyser/QV_FFT_SettingsWindow.h"
+#include "analyser/AnalyserSettingsWindow.h"
 #include "core/ParameterIndices.h"
 #include "editor/DeviceComponent.h"
 #include "editor/MenuBarIcons.h"
@@ -396,7 +396,7 @@ TEST_F (MenuBarTest, OneWindowOfEachKindCentredOnTheEditorAtItsScale)
     EXPECT_EQ (snapshotWindow->getPosition(), Point<int> (10, 10));
 
     bar().settingsMenuItemChosen (MenuBar::analyserSettings);
-    auto* analyserWindow = dynamic_cast<QV_FFT_SettingsWindow*> (bar().getAnalyserSettingsWindow());
+    auto* analyserWindow = dynamic_cast<qvtolm::AnalyserSettingsWindow*> (bar().getAnalyserSettingsWindow());
     ASSERT_NE (analyserWindow, nullptr);
     EXPECT_TRUE (analyserWindow->isVisible());
     EXPECT_EQ (analyserWindow->getSettingsComponent().getWidth(), 900);
@@ -443,7 +443,7 @@ TEST_F (MenuBarTest, BothWindowsTakeTheEditorsRuleForAStoredScale)
         bar().settingsMenuItemChosen (MenuBar::snapshotSettings);
         bar().settingsMenuItemChosen (MenuBar::analyserSettings);
         auto* snapshotWindow = dynamic_cast<SettingsWindow*> (bar().getSnapshotSettingsWindow());
-        auto* analyserWindow = dynamic_cast<QV_FFT_SettingsWindow*> (bar().getAnalyserSettingsWindow());
+        auto* analyserWindow = dynamic_cast<qvtolm::AnalyserSettingsWindow*> (bar().getAnalyserSettingsWindow());
         ASSERT_NE (snapshotWindow, nullptr);
         ASSERT_NE (analyserWindow, nullptr);
         EXPECT_EQ (snapshotWindow->getSettingsComponent().getWidth(), c.snapshotWidth);
@@ -629,7 +629,7 @@ TEST_F (MenuBarTest, WritesPicturesOfBothSettingsWindowsAtTwiceTheSize)
     bar().settingsMenuItemChosen (MenuBar::snapshotSettings);
     bar().settingsMenuItemChosen (MenuBar::analyserSettings);
     auto* snapshotWindow = dynamic_cast<SettingsWindow*> (bar().getSnapshotSettingsWindow());
-    auto* analyserWindow = dynamic_cast<QV_FFT_SettingsWindow*> (bar().getAnalyserSettingsWindow());
+    auto* analyserWindow = dynamic_cast<qvtolm::AnalyserSettingsWindow*> (bar().getAnalyserSettingsWindow());
     ASSERT_NE (snapshotWindow, nullptr);
     ASSERT_NE (analyserWindow, nullptr);
 

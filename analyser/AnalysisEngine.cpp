@@ -1,9 +1,10 @@
-#include "analyser/QV_FFT_MultiProcessor.h"
+#include "analyser/AnalysisEngine.h"
 #include "core/ThreadRules.h"
 
-#include "analyser/QV_FFT_Analyser.h"
+#include "analyser/SpectrumAnalyser.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
 namespace
 {
@@ -13,16 +14,16 @@ constexpr int defaultOrder = 11;
 constexpr int superviseIntervalMs = 20;
 } // namespace
 
-QV_FFT_MultiProcessor::QV_FFT_MultiProcessor (const int& overlapFactor)
+AnalysisEngine::AnalysisEngine (const int& overlapFactor)
     : overlap (overlapFactor >= 8 ? 8 : overlapFactor >= 4 ? 4
                                     : overlapFactor >= 2   ? 2
                                                            : 1)
 {
     for (int order = firstProcessorOrder; order <= lastProcessorOrder; ++order)
-        slots[order - firstSlotOrder] = std::make_shared<QV_FFT_SingleProcessor> (order, overlap);
+        slots[order - firstSlotOrder] = std::make_shared<AnalysisWorker> (order, overlap);
 }
 
-QV_FFT_MultiProcessor::~QV_FFT_MultiProcessor()
+AnalysisEngine::~AnalysisEngine()
 {
     supervisor.stopTimer();
 
@@ -30,13 +31,13 @@ QV_FFT_MultiProcessor::~QV_FFT_MultiProcessor()
         slot.reset();
 }
 
-QV_FFT_SingleProcessor* QV_FFT_MultiProcessor::getProcessorForOrder (int order) const
+AnalysisWorker* AnalysisEngine::getProcessorForOrder (int order) const
 {
     const auto slot = order - firstSlotOrder;
-    return isPositiveAndBelow (slot, numSlots) ? slots[slot].get() : nullptr;
+    return juce::isPositiveAndBelow (slot, numSlots) ? slots[slot].get() : nullptr;
 }
 
-int QV_FFT_MultiProcessor::addTap()
+int AnalysisEngine::addTap()
 {
     for (auto& slot : slots)
         if (slot != nullptr && slot->isThreadRunning())
@@ -67,7 +68,7 @@ int QV_FFT_MultiProcessor::addTap()
     return tapCount - 1;
 }
 
-void QV_FFT_MultiProcessor::pushSamples (const AudioBuffer<float>& block)
+void AnalysisEngine::pushSamples (const juce::AudioBuffer<float>& block)
 {
     auto* processor = current.load();
     if (processor == nullptr)
@@ -83,14 +84,14 @@ void QV_FFT_MultiProcessor::pushSamples (const AudioBuffer<float>& block)
     processor->pushSamples (block);
 }
 
-void QV_FFT_MultiProcessor::applyResolution()
+void AnalysisEngine::applyResolution()
 {
     auto* old = current.load();
     if (old != nullptr && !old->isAtBlockStart())
         return;
 
     const auto requested = requestedIndex.load();
-    const auto target = isPositiveAndBelow (requested, numSlots) ? requested : defaultResolutionIndex;
+    const auto target = juce::isPositiveAndBelow (requested, numSlots) ? requested : defaultResolutionIndex;
 
     if (target == appliedIndex.load())
         return;
@@ -107,25 +108,25 @@ void QV_FFT_MultiProcessor::applyResolution()
     workersNeedSync.store (true);
 }
 
-void QV_FFT_MultiProcessor::setResolutionIndex (const int& index)
+void AnalysisEngine::setResolutionIndex (const int& index)
 {
     requestedIndex.store (index);
 
-    if (MessageManager::existsAndIsCurrentThread())
+    if (juce::MessageManager::existsAndIsCurrentThread())
         superviseWhilePending();
 }
 
-int QV_FFT_MultiProcessor::getFftSizeForIndex (int index)
+int AnalysisEngine::getFftSizeForIndex (int index)
 {
-    return isPositiveAndBelow (index, numSlots) ? 1 << (index + firstSlotOrder) : 1 << defaultOrder;
+    return juce::isPositiveAndBelow (index, numSlots) ? 1 << (index + firstSlotOrder) : 1 << defaultOrder;
 }
 
-int QV_FFT_MultiProcessor::getFftSize() const
+int AnalysisEngine::getFftSize() const
 {
     return getFftSizeForIndex (requestedIndex.load());
 }
 
-bool QV_FFT_MultiProcessor::isSwitchPending() const
+bool AnalysisEngine::isSwitchPending() const
 {
     if (!workersWanted.load())
         return false;
@@ -135,11 +136,11 @@ bool QV_FFT_MultiProcessor::isSwitchPending() const
 
     // A request the audio thread will carry out at its next block; one without a processor never is.
     const auto requested = requestedIndex.load();
-    const auto target = isPositiveAndBelow (requested, numSlots) ? requested : defaultResolutionIndex;
+    const auto target = juce::isPositiveAndBelow (requested, numSlots) ? requested : defaultResolutionIndex;
     return target != appliedIndex.load() && slots[target] != nullptr;
 }
 
-void QV_FFT_MultiProcessor::superviseWhilePending()
+void AnalysisEngine::superviseWhilePending()
 {
     if (isSwitchPending())
     {
@@ -156,7 +157,7 @@ void QV_FFT_MultiProcessor::superviseWhilePending()
     }
 }
 
-void QV_FFT_MultiProcessor::supervise()
+void AnalysisEngine::supervise()
 {
     if (workersNeedSync.load())
         syncWorkers();
@@ -173,7 +174,7 @@ void QV_FFT_MultiProcessor::supervise()
         superviseWhilePending();
 }
 
-void QV_FFT_MultiProcessor::carryOutSwitch()
+void AnalysisEngine::carryOutSwitch()
 {
     if (workersNeedSync.load())
     {
@@ -182,7 +183,7 @@ void QV_FFT_MultiProcessor::carryOutSwitch()
     }
 }
 
-void QV_FFT_MultiProcessor::syncWorkers()
+void AnalysisEngine::syncWorkers()
 {
     // Cleared before the current processor is read: a switch after this point asks again.
     workersNeedSync.store (false);
@@ -196,7 +197,7 @@ void QV_FFT_MultiProcessor::syncWorkers()
         processor->startWorker();
 }
 
-void QV_FFT_MultiProcessor::stopCurrent()
+void AnalysisEngine::stopCurrent()
 {
     QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
@@ -210,7 +211,7 @@ void QV_FFT_MultiProcessor::stopCurrent()
             slot->stopWorker();
 }
 
-void QV_FFT_MultiProcessor::startCurrent()
+void AnalysisEngine::startCurrent()
 {
     QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
@@ -219,7 +220,7 @@ void QV_FFT_MultiProcessor::startCurrent()
     superviseWhilePending();
 }
 
-QV_FFT_SpectrumRead QV_FFT_MultiProcessor::readSpectrum (std::vector<AudioBuffer<float>>& destination)
+SpectrumRead AnalysisEngine::readSpectrum (std::vector<juce::AudioBuffer<float>>& destination)
 {
     auto* processor = current.load();
     if (processor == nullptr)
@@ -228,7 +229,7 @@ QV_FFT_SpectrumRead QV_FFT_MultiProcessor::readSpectrum (std::vector<AudioBuffer
     return {processor->readSpectrum (destination), sampleRate.load()};
 }
 
-void QV_FFT_MultiProcessor::setSampleRate (const double& rate)
+void AnalysisEngine::setSampleRate (const double& rate)
 {
     if (!(rate > 0.0) || !std::isfinite (rate))
         return;
@@ -236,16 +237,18 @@ void QV_FFT_MultiProcessor::setSampleRate (const double& rate)
     sampleRate.store (rate);
 
     // The analyser belongs to the message thread; a rate from another thread reaches it there.
-    if (MessageManager::existsAndIsCurrentThread())
+    if (juce::MessageManager::existsAndIsCurrentThread())
         prepareAnalyser();
     else
         analyserNeedsPrepare.store (true);
 }
 
-void QV_FFT_MultiProcessor::prepareAnalyser()
+void AnalysisEngine::prepareAnalyser()
 {
     analyserNeedsPrepare.store (false);
 
     if (analyser != nullptr)
         analyser->prepare ((float) sampleRate.load());
 }
+
+} // namespace qvtolm

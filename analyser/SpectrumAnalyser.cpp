@@ -1,10 +1,11 @@
-#include "analyser/QV_FFT_Analyser.h"
+#include "analyser/SpectrumAnalyser.h"
 
 #include <cmath>
 #include <limits>
 #include <utility>
 
-using namespace juce;
+namespace qvtolm
+{
 
 namespace
 {
@@ -20,7 +21,7 @@ bool isUsableSize (float value)
 }
 } // namespace
 
-QV_FFT_Analyser::QV_FFT_Analyser (QV_FFT_MultiProcessor& engineToUse, Component& viewToRepaint)
+SpectrumAnalyser::SpectrumAnalyser (AnalysisEngine& engineToUse, juce::Component& viewToRepaint)
     : engine (engineToUse)
     , view (viewToRepaint)
 {
@@ -36,7 +37,7 @@ QV_FFT_Analyser::QV_FFT_Analyser (QV_FFT_MultiProcessor& engineToUse, Component&
     setFrequencyRange (10.0f, 30000.0f);
 }
 
-QV_FFT_Analyser::~QV_FFT_Analyser()
+SpectrumAnalyser::~SpectrumAnalyser()
 {
     engine.stopCurrent();
     stopTimer();
@@ -45,14 +46,14 @@ QV_FFT_Analyser::~QV_FFT_Analyser()
         engine.setAnalyser (nullptr);
 }
 
-void QV_FFT_Analyser::setEnabledFlags (int count)
+void SpectrumAnalyser::setEnabledFlags (int count)
 {
     tapEnabled.clear();
     for (int t = 0; t < count; ++t)
         tapEnabled.push_back (std::make_unique<std::atomic<bool>> (true));
 }
 
-void QV_FFT_Analyser::prepareBuffers (const int& order, const int& numTaps, const int& overlap)
+void SpectrumAnalyser::prepareBuffers (const int& order, const int& numTaps, const int& overlap)
 {
     if (order <= bufferOrder && numTaps == bufferTaps && overlap == bufferOverlap)
         return;
@@ -61,10 +62,10 @@ void QV_FFT_Analyser::prepareBuffers (const int& order, const int& numTaps, cons
     bufferTaps = numTaps;
     bufferOverlap = overlap;
 
-    const auto m = jmax (1, engine.getLargestSize() / 2);
+    const auto m = juce::jmax (1, engine.getLargestSize() / 2);
     taps.clear();
     spectra.clear();
-    taps.resize ((size_t) jmax (0, numTaps));
+    taps.resize ((size_t) juce::jmax (0, numTaps));
 
     for (auto& tap : taps)
     {
@@ -72,9 +73,9 @@ void QV_FFT_Analyser::prepareBuffers (const int& order, const int& numTaps, cons
         spectra.back().clear();
         tap.path.preallocateSpace (7 * m);
         tap.smoothing.assign ((size_t) m, levelToY (levelFloor));
-        tap.columns.assign ((size_t) jmax (1, numColumns), floorY);
-        tap.shownColumns.assign ((size_t) jmax (1, numColumns), floorY);
-        tap.lineSpans.assign ((size_t) jmax (1, numColumns), {});
+        tap.columns.assign ((size_t) juce::jmax (1, numColumns), floorY);
+        tap.shownColumns.assign ((size_t) juce::jmax (1, numColumns), floorY);
+        tap.lineSpans.assign ((size_t) juce::jmax (1, numColumns), {});
     }
 
     xTable.assign ((size_t) m, 0.0f);
@@ -87,7 +88,7 @@ void QV_FFT_Analyser::prepareBuffers (const int& order, const int& numTaps, cons
         adoptSpectrumSize (engine.getFftSize(), sampleRate);
 }
 
-void QV_FFT_Analyser::prepare (const float& rate)
+void SpectrumAnalyser::prepare (const float& rate)
 {
     if (!isUsableSize (rate))
         return;
@@ -100,7 +101,7 @@ void QV_FFT_Analyser::prepare (const float& rate)
     resetSpectraAndSmoothing();
 }
 
-void QV_FFT_Analyser::adoptSpectrumSize (int fftSize, double rate)
+void SpectrumAnalyser::adoptSpectrumSize (int fftSize, double rate)
 {
     if (fftSize <= 0 || !(rate > 0.0))
         return;
@@ -111,7 +112,7 @@ void QV_FFT_Analyser::adoptSpectrumSize (int fftSize, double rate)
     updatePlotSize();
 }
 
-void QV_FFT_Analyser::rebuildBinTables()
+void SpectrumAnalyser::rebuildBinTables()
 {
     ++geometryVersion;
     binWidth = (float) (heldSampleRate / heldFftSize);
@@ -125,7 +126,7 @@ void QV_FFT_Analyser::rebuildBinTables()
         xTable[b] = std::log ((float) b * binWidth / minimumFrequency) * unitsPerLn;
 }
 
-void QV_FFT_Analyser::updatePlotSize()
+void SpectrumAnalyser::updatePlotSize()
 {
     if (curvePlot == nullptr || heldFftSize <= 0)
         return;
@@ -138,7 +139,7 @@ void QV_FFT_Analyser::updatePlotSize()
     plotRecomputations = -1;
 }
 
-void QV_FFT_Analyser::rebuildGainTables()
+void SpectrumAnalyser::rebuildGainTables()
 {
     plotWasValid = curvePlot != nullptr && curvePlot->isValid();
     plotRecomputations = curvePlot != nullptr ? curvePlot->getNumRecomputations() : -1;
@@ -154,7 +155,7 @@ void QV_FFT_Analyser::rebuildGainTables()
     }
 }
 
-void QV_FFT_Analyser::resetSpectraAndSmoothing()
+void SpectrumAnalyser::resetSpectraAndSmoothing()
 {
     for (auto& spectrum : spectra)
         spectrum.clear();
@@ -162,7 +163,7 @@ void QV_FFT_Analyser::resetSpectraAndSmoothing()
     resetSmoothing();
 }
 
-void QV_FFT_Analyser::resetSmoothing()
+void SpectrumAnalyser::resetSmoothing()
 {
     // Silence lies on the level floor: starting anywhere above it would show a falling line.
     const auto start = levelToY (levelFloor);
@@ -170,7 +171,7 @@ void QV_FFT_Analyser::resetSmoothing()
         std::fill (tap.smoothing.begin(), tap.smoothing.end(), start);
 }
 
-void QV_FFT_Analyser::setResolution (const int& resolutionIndex)
+void SpectrumAnalyser::setResolution (const int& resolutionIndex)
 {
     resolution = resolutionIndex;
     engine.setResolutionIndex (resolutionIndex);
@@ -178,7 +179,7 @@ void QV_FFT_Analyser::setResolution (const int& resolutionIndex)
     setSpeed (speed);
 }
 
-std::optional<float> QV_FFT_Analyser::fallDivisorFor (int resolutionIndex, float s)
+std::optional<float> SpectrumAnalyser::fallDivisorFor (int resolutionIndex, float s)
 {
     switch (resolutionIndex)
     {
@@ -197,15 +198,15 @@ std::optional<float> QV_FFT_Analyser::fallDivisorFor (int resolutionIndex, float
     }
 }
 
-void QV_FFT_Analyser::setSpeed (const float& newSpeed)
+void SpectrumAnalyser::setSpeed (const float& newSpeed)
 {
-    speed = std::isfinite (newSpeed) ? jlimit (0.0f, 1.0f, newSpeed) : 0.75f;
+    speed = std::isfinite (newSpeed) ? juce::jlimit (0.0f, 1.0f, newSpeed) : 0.75f;
 
     if (const auto divisor = fallDivisorFor (resolution, speed))
         fallDivisor = *divisor;
 }
 
-void QV_FFT_Analyser::setEnabled (const bool& shouldBeOn)
+void SpectrumAnalyser::setEnabled (const bool& shouldBeOn)
 {
     enabled = shouldBeOn;
 
@@ -224,7 +225,7 @@ void QV_FFT_Analyser::setEnabled (const bool& shouldBeOn)
     startTimer (refreshIntervalMs);
 }
 
-void QV_FFT_Analyser::timerCallback()
+void SpectrumAnalyser::timerCallback()
 {
     // A hidden panel costs nothing; its next paint starts the timer again.
     if (!view.isShowing())
@@ -236,40 +237,40 @@ void QV_FFT_Analyser::timerCallback()
     refresh();
 }
 
-void QV_FFT_Analyser::resumeIfSuspended()
+void SpectrumAnalyser::resumeIfSuspended()
 {
     if (enabled && !isTimerRunning())
         startTimer (refreshIntervalMs);
 }
 
-void QV_FFT_Analyser::setTapEnabled (const int& tap, const bool& shouldBeEnabled)
+void SpectrumAnalyser::setTapEnabled (const int& tap, const bool& shouldBeEnabled)
 {
-    if (isPositiveAndBelow (tap, (int) tapEnabled.size()))
+    if (juce::isPositiveAndBelow (tap, (int) tapEnabled.size()))
         tapEnabled[(size_t) tap]->store (shouldBeEnabled);
 }
 
-bool QV_FFT_Analyser::isShown (size_t tap) const
+bool SpectrumAnalyser::isShown (size_t tap) const
 {
     return isTapEnabled ((int) tap) && !taps[tap].path.isEmpty();
 }
 
-bool QV_FFT_Analyser::isTapEnabled (int tap) const
+bool SpectrumAnalyser::isTapEnabled (int tap) const
 {
-    return isPositiveAndBelow (tap, (int) tapEnabled.size()) && tapEnabled[(size_t) tap]->load();
+    return juce::isPositiveAndBelow (tap, (int) tapEnabled.size()) && tapEnabled[(size_t) tap]->load();
 }
 
-void QV_FFT_Analyser::setTapMode (const int& tap, const int& mode)
+void SpectrumAnalyser::setTapMode (const int& tap, const int& mode)
 {
-    if (isPositiveAndBelow (tap, (int) taps.size()) && isPositiveAndBelow (mode, 3))
+    if (juce::isPositiveAndBelow (tap, (int) taps.size()) && juce::isPositiveAndBelow (mode, 3))
         taps[(size_t) tap].mode = mode;
 }
 
-int QV_FFT_Analyser::getTapMode (int tap) const
+int SpectrumAnalyser::getTapMode (int tap) const
 {
-    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].mode : 0;
+    return juce::isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].mode : 0;
 }
 
-void QV_FFT_Analyser::setCurvePlot (std::unique_ptr<FilterSpectralPlot> plot)
+void SpectrumAnalyser::setCurvePlot (std::unique_ptr<FilterSpectralPlot> plot)
 {
     curvePlot = std::move (plot);
 
@@ -283,7 +284,7 @@ void QV_FFT_Analyser::setCurvePlot (std::unique_ptr<FilterSpectralPlot> plot)
     rebuildGainTables();
 }
 
-void QV_FFT_Analyser::setSize (const int& newWidth, const int& newHeight)
+void SpectrumAnalyser::setSize (const int& newWidth, const int& newHeight)
 {
     if (newWidth <= 0 || newHeight <= 0)
         return;
@@ -296,7 +297,7 @@ void QV_FFT_Analyser::setSize (const int& newWidth, const int& newHeight)
     setFrequencyRange (minimumFrequency, maximumFrequency);
 }
 
-void QV_FFT_Analyser::setFrequencyRange (const float& minimum, const float& maximum)
+void SpectrumAnalyser::setFrequencyRange (const float& minimum, const float& maximum)
 {
     if (!std::isfinite (minimum) || !std::isfinite (maximum) || !(minimum > 0.0f) || !(maximum > minimum))
         return;
@@ -310,7 +311,7 @@ void QV_FFT_Analyser::setFrequencyRange (const float& minimum, const float& maxi
     updateTransform();
 }
 
-void QV_FFT_Analyser::setViewSize (float newWidth, float newHeight)
+void SpectrumAnalyser::setViewSize (float newWidth, float newHeight)
 {
     if (!isUsableSize (newWidth) || !isUsableSize (newHeight))
         return;
@@ -331,7 +332,7 @@ void QV_FFT_Analyser::setViewSize (float newWidth, float newHeight)
     updateTransform();
 }
 
-void QV_FFT_Analyser::setZoom (float range)
+void SpectrumAnalyser::setZoom (float range)
 {
     const auto z = std::abs (range);
     if (!std::isfinite (z) || z == 0.0f)
@@ -346,7 +347,7 @@ void QV_FFT_Analyser::setZoom (float range)
     updateLevelFloor();
 }
 
-void QV_FFT_Analyser::setSlope (float dbPerOctave)
+void SpectrumAnalyser::setSlope (float dbPerOctave)
 {
     if (!std::isfinite (dbPerOctave))
         return;
@@ -357,12 +358,12 @@ void QV_FFT_Analyser::setSlope (float dbPerOctave)
     updateLevelFloor();
 }
 
-void QV_FFT_Analyser::updateLevelFloor()
+void SpectrumAnalyser::updateLevelFloor()
 {
     levelFloor = bottomLevel - std::abs (slope) * 40.0f / 6.0f;
 }
 
-void QV_FFT_Analyser::updateTransform()
+void SpectrumAnalyser::updateTransform()
 {
     ++geometryVersion;
     const auto sx = width / baseWidth;
@@ -370,79 +371,79 @@ void QV_FFT_Analyser::updateTransform()
     const auto q = slope * unitsPerDb / unitsPerOctave;
 
     // x' = sx x, y' = sy (q (x - x of 1 kHz) + (span / zoom) y + top offset)
-    transform = AffineTransform (sx, 0.0f, 0.0f, sy * q, sy * mapSpan / zoomRange, sy * (topOffset - q * xOf1kHz));
+    transform = juce::AffineTransform (sx, 0.0f, 0.0f, sy * q, sy * mapSpan / zoomRange, sy * (topOffset - q * xOf1kHz));
 }
 
-void QV_FFT_Analyser::setLineColour (const int& tap, Colour colour)
+void SpectrumAnalyser::setLineColour (const int& tap, juce::Colour colour)
 {
-    if (isPositiveAndBelow (tap, (int) taps.size()))
+    if (juce::isPositiveAndBelow (tap, (int) taps.size()))
     {
         taps[(size_t) tap].lineColour = colour;
         appearanceChanged = true;
     }
 }
 
-void QV_FFT_Analyser::setFillColour (const int& tap, Colour colour)
+void SpectrumAnalyser::setFillColour (const int& tap, juce::Colour colour)
 {
-    if (isPositiveAndBelow (tap, (int) taps.size()))
+    if (juce::isPositiveAndBelow (tap, (int) taps.size()))
     {
         taps[(size_t) tap].fillColour = colour;
         appearanceChanged = true;
     }
 }
 
-void QV_FFT_Analyser::setStrokeWidth (const int& tap, const float& strokeWidth)
+void SpectrumAnalyser::setStrokeWidth (const int& tap, const float& strokeWidth)
 {
-    if (isPositiveAndBelow (tap, (int) taps.size()) && std::isfinite (strokeWidth))
+    if (juce::isPositiveAndBelow (tap, (int) taps.size()) && std::isfinite (strokeWidth))
     {
-        taps[(size_t) tap].strokeWidth = jmax (0.0f, strokeWidth);
+        taps[(size_t) tap].strokeWidth = juce::jmax (0.0f, strokeWidth);
         appearanceChanged = true;
     }
 }
 
-float QV_FFT_Analyser::getStrokeWidth (int tap) const
+float SpectrumAnalyser::getStrokeWidth (int tap) const
 {
-    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].strokeWidth : 0.0f;
+    return juce::isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].strokeWidth : 0.0f;
 }
 
-Colour QV_FFT_Analyser::getLineColour (int tap) const
+juce::Colour SpectrumAnalyser::getLineColour (int tap) const
 {
-    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].lineColour : Colour();
+    return juce::isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].lineColour : juce::Colour();
 }
 
-Colour QV_FFT_Analyser::getFillColour (int tap) const
+juce::Colour SpectrumAnalyser::getFillColour (int tap) const
 {
-    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].fillColour : Colour();
+    return juce::isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].fillColour : juce::Colour();
 }
 
-float QV_FFT_Analyser::getX0() const
+float SpectrumAnalyser::getX0() const
 {
     return binWidth >= minimumFrequency ? 0.0f : std::log (binWidth / minimumFrequency) * unitsPerLn;
 }
 
-float QV_FFT_Analyser::binToX (int bin) const
+float SpectrumAnalyser::binToX (int bin) const
 {
-    if (isPositiveAndBelow (bin, (int) xTable.size()))
+    if (juce::isPositiveAndBelow (bin, (int) xTable.size()))
         return xTable[(size_t) bin];
 
     return std::log ((float) bin * binWidth / minimumFrequency) * unitsPerLn;
 }
 
-float QV_FFT_Analyser::levelToY (float db) const
+float SpectrumAnalyser::levelToY (float db) const
 {
     return (db + mapSpan) * (0.0f - baseHeight) / mapSpan + baseHeight;
 }
 
-float QV_FFT_Analyser::levelOfMagnitude (float magnitude) const
+float SpectrumAnalyser::levelOfMagnitude (float magnitude) const
 {
     // A transform that overflowed (or had a sample that was not finite) counts as silence: one
     // infinite level would make every smoothed value NaN for good.
     const auto v = normalisation * magnitude;
-    const auto db = v > 0.0f && std::isfinite (v) ? jmax (20.0f * std::log10 (v), silentDb) : silentDb;
-    return jmax (levelFloor, db);
+    const auto db = v > 0.0f && std::isfinite (v) ? juce::jmax (20.0f * std::log10 (v), silentDb) : silentDb;
+    return juce::jmax (levelFloor, db);
 }
 
-float QV_FFT_Analyser::smoothLevel (int tap, int bin, float y)
+float SpectrumAnalyser::smoothLevel (int tap, int bin, float y)
 {
     auto& s = taps[(size_t) tap].smoothing[(size_t) bin];
 
@@ -454,18 +455,18 @@ float QV_FFT_Analyser::smoothLevel (int tap, int bin, float y)
     return s;
 }
 
-const Path& QV_FFT_Analyser::getPath (int tap) const
+const juce::Path& SpectrumAnalyser::getPath (int tap) const
 {
-    static const Path empty;
-    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].path : empty;
+    static const juce::Path empty;
+    return juce::isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].path : empty;
 }
 
-const float* QV_FFT_Analyser::getColumns (int tap) const
+const float* SpectrumAnalyser::getColumns (int tap) const
 {
-    return isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].columns.data() : nullptr;
+    return juce::isPositiveAndBelow (tap, (int) taps.size()) ? taps[(size_t) tap].columns.data() : nullptr;
 }
 
-void QV_FFT_Analyser::refresh()
+void SpectrumAnalyser::refresh()
 {
     if (engine.takePendingPrepare())
         prepare ((float) engine.getSampleRate());
@@ -488,7 +489,7 @@ void QV_FFT_Analyser::refresh()
             rebuildGainTables();
     }
 
-    const auto numBins = jmin (heldFftSize / 2, (int) xTable.size());
+    const auto numBins = juce::jmin (heldFftSize / 2, (int) xTable.size());
     if (numBins >= 3)
         for (size_t t = 0; t < taps.size(); ++t)
             buildCurve (taps[t], (int) t, numBins);
@@ -496,7 +497,7 @@ void QV_FFT_Analyser::refresh()
     repaintShownChange();
 }
 
-void QV_FFT_Analyser::repaintShownChange()
+void SpectrumAnalyser::repaintShownChange()
 {
     auto all = appearanceChanged;
     appearanceChanged = false;
@@ -523,7 +524,7 @@ void QV_FFT_Analyser::repaintShownChange()
     // needs only the band its curves span, before and after, widened by the lines; the fills
     // below and the grid are the same as on screen. A column's line reaches its neighbours.
     constexpr int maxBlocks = 16;
-    const auto blockWidth = jmax (64, (numColumns + maxBlocks - 1) / maxBlocks);
+    const auto blockWidth = juce::jmax (64, (numColumns + maxBlocks - 1) / maxBlocks);
     float bandTop[maxBlocks], bandEnd[maxBlocks];
     bool dirty[maxBlocks] = {};
     std::fill (std::begin (bandTop), std::end (bandTop), std::numeric_limits<float>::max());
@@ -540,14 +541,14 @@ void QV_FFT_Analyser::repaintShownChange()
         // What lies beyond the top or bottom edge by more than the line's half width is not seen.
         const auto margin = tap.strokeWidth * 0.5f + 1.0f;
         const auto visible = [&] (float y)
-        { return jlimit (-margin, height + margin, y); };
-        const auto reach = (int) std::ceil (jmax (0.5f, tap.strokeWidth * 0.5f)) + 1;
+        { return juce::jlimit (-margin, height + margin, y); };
+        const auto reach = (int) std::ceil (juce::jmax (0.5f, tap.strokeWidth * 0.5f)) + 1;
         const auto widening = tap.strokeWidth * 0.5f + 2.0f;
 
         for (int block = 0; block * blockWidth < numColumns; ++block)
         {
-            const auto from = jmax (0, block * blockWidth - reach);
-            const auto to = jmin (numColumns, (block + 1) * blockWidth + reach);
+            const auto from = juce::jmax (0, block * blockWidth - reach);
+            const auto to = juce::jmin (numColumns, (block + 1) * blockWidth + reach);
             auto moved = false;
             auto low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
 
@@ -556,16 +557,16 @@ void QV_FFT_Analyser::repaintShownChange()
                 const auto now = visible (tap.columns[(size_t) c]);
                 const auto before = visible (tap.shownColumns[(size_t) c]);
                 moved = moved || std::abs (now - before) > invisibleChange;
-                low = jmin (low, now, before);
-                high = jmax (high, now, before);
+                low = juce::jmin (low, now, before);
+                high = juce::jmax (high, now, before);
             }
 
             if (!moved)
                 continue;
 
             dirty[block] = true;
-            bandTop[block] = jmin (bandTop[block], low - widening);
-            bandEnd[block] = jmax (bandEnd[block], high + widening);
+            bandTop[block] = juce::jmin (bandTop[block], low - widening);
+            bandEnd[block] = juce::jmax (bandEnd[block], high + widening);
         }
     }
 
@@ -577,18 +578,18 @@ void QV_FFT_Analyser::repaintShownChange()
         // The reference moves only where the view repaints, so changes too small to see add
         // up until they show.
         const auto first = block * blockWidth;
-        const auto last = jmin (numColumns, first + blockWidth);
+        const auto last = juce::jmin (numColumns, first + blockWidth);
         for (auto& tap : taps)
             std::copy (tap.columns.begin() + first, tap.columns.begin() + last, tap.shownColumns.begin() + first);
 
-        const auto top = jmax (0, (int) std::floor (bandTop[block]));
-        const auto end = jmin ((int) std::ceil (height), (int) std::ceil (bandEnd[block]));
+        const auto top = juce::jmax (0, (int) std::floor (bandTop[block]));
+        const auto end = juce::jmin ((int) std::ceil (height), (int) std::ceil (bandEnd[block]));
         if (top < end)
             view.repaint (first, top, last - first, end - top);
     }
 }
 
-bool QV_FFT_Analyser::smoothTap (Tap& tap, int tapIndex, int numBins)
+bool SpectrumAnalyser::smoothTap (Tap& tap, int tapIndex, int numBins)
 {
     const auto* magnitudes = spectra[(size_t) tapIndex].getReadPointer (0);
     const float* gain = tap.mode == 1 ? plusGain.data() : tap.mode == 2 ? minusGain.data()
@@ -615,7 +616,7 @@ bool QV_FFT_Analyser::smoothTap (Tap& tap, int tapIndex, int numBins)
 
     for (int bin = 3; bin < numBins; ++bin)
     {
-        loudest = jmax (loudest, magnitudeAt (bin));
+        loudest = juce::jmax (loudest, magnitudeAt (bin));
         const auto x = xTable[(size_t) bin];
 
         lastMerged = x - lastX < mergeDistance;
@@ -633,7 +634,7 @@ bool QV_FFT_Analyser::smoothTap (Tap& tap, int tapIndex, int numBins)
     return moved;
 }
 
-void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
+void SpectrumAnalyser::buildCurve (Tap& tap, int tapIndex, int numBins)
 {
     // A curve whose levels all stand (silent and settled, or frozen) is the one already built.
     // The bin count changes only with the bin tables, or with new taps.
@@ -644,15 +645,15 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
     tap.rebuilt = true;
 
     const auto* level = tap.smoothing.data();
-    const Point<float> p0 (xTable[0], level[0]);
-    const Point<float> p1 (xTable[1], level[1]);
-    const Point<float> p2 (xTable[2], level[2]);
+    const juce::Point<float> p0 (xTable[0], level[0]);
+    const juce::Point<float> p1 (xTable[1], level[1]);
+    const juce::Point<float> p2 (xTable[2], level[2]);
 
     auto& path = tap.path;
     auto* columns = tap.columns.data();
     std::fill (tap.columns.begin(), tap.columns.end(), floorY);
 
-    const auto addCubic = [&] (Point<float> from, Point<float> c1, Point<float> c2, Point<float> to)
+    const auto addCubic = [&] (juce::Point<float> from, juce::Point<float> c1, juce::Point<float> c2, juce::Point<float> to)
     {
         path.cubicTo (c1, c2, to);
         rasteriseSegment (columns, from.transformedBy (transform), c1.transformedBy (transform), c2.transformedBy (transform), to.transformedBy (transform));
@@ -663,7 +664,7 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
     path.startNewSubPath (p0);
     addCubic (p0, p0 + (p1 - p0) * k, p1 - (p2 - p0) * k, p1);
 
-    Point<float> a, b = p0, c = p1, d = p2;
+    juce::Point<float> a, b = p0, c = p1, d = p2;
     bool lastMerged = false;
 
     for (int bin = 3; bin < numBins; ++bin)
@@ -675,7 +676,7 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
         if (lastMerged)
             continue;
 
-        const Point<float> e (x, level[bin]);
+        const juce::Point<float> e (x, level[bin]);
         if (dx < 2.1f)
             k = dx * 0.12727273f - 0.11727273f;
 
@@ -691,7 +692,7 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
 
     if (lastMerged)
     {
-        const Point<float> last (xTable[(size_t) numBins - 1], level[numBins - 1]);
+        const juce::Point<float> last (xTable[(size_t) numBins - 1], level[numBins - 1]);
         path.lineTo (last);
         rasteriseLine (columns, d.transformedBy (transform), last.transformedBy (transform));
     }
@@ -702,11 +703,11 @@ void QV_FFT_Analyser::buildCurve (Tap& tap, int tapIndex, int numBins)
     path.closeSubPath();
 }
 
-void QV_FFT_Analyser::rasteriseSegment (float* columns, Point<float> p0, Point<float> c1, Point<float> c2, Point<float> p3) const
+void SpectrumAnalyser::rasteriseSegment (float* columns, juce::Point<float> p0, juce::Point<float> c1, juce::Point<float> c2, juce::Point<float> p3) const
 {
     // Enough steps that no step spans more than about one column.
     const auto span = std::abs (p3.x - p0.x);
-    const auto steps = jlimit (1, 256, (int) std::ceil (span));
+    const auto steps = juce::jlimit (1, 256, (int) std::ceil (span));
     auto previous = p0;
 
     for (int i = 1; i <= steps; ++i)
@@ -719,7 +720,7 @@ void QV_FFT_Analyser::rasteriseSegment (float* columns, Point<float> p0, Point<f
     }
 }
 
-void QV_FFT_Analyser::rasteriseLine (float* columns, Point<float> a, Point<float> b) const
+void SpectrumAnalyser::rasteriseLine (float* columns, juce::Point<float> a, juce::Point<float> b) const
 {
     if (b.x < a.x)
         std::swap (a, b);
@@ -728,64 +729,64 @@ void QV_FFT_Analyser::rasteriseLine (float* columns, Point<float> a, Point<float
         return;
 
     // Columns whose centre lies in [a.x, b.x).
-    const auto first = jmax (0, (int) std::ceil (a.x - 0.5f));
-    const auto end = jmin (numColumns, (int) std::ceil (b.x - 0.5f));
+    const auto first = juce::jmax (0, (int) std::ceil (a.x - 0.5f));
+    const auto end = juce::jmin (numColumns, (int) std::ceil (b.x - 0.5f));
     const auto gradient = (b.y - a.y) / (b.x - a.x);
 
     for (int column = first; column < end; ++column)
         columns[column] = a.y + ((float) column + 0.5f - a.x) * gradient;
 }
 
-Range<float> QV_FFT_Analyser::lineSpan (const Tap& tap, int column) const
+juce::Range<float> SpectrumAnalyser::lineSpan (const Tap& tap, int column) const
 {
     // The line through the column centres, over half a column either side (more for a wider
     // stroke), so that a steep segment is as wide as a flat one is thick.
     const auto* y = tap.columns.data();
     const auto halfWidth = tap.strokeWidth * 0.5f;
-    const auto reach = jmax (0.5f, halfWidth);
+    const auto reach = juce::jmax (0.5f, halfWidth);
     const auto last = numColumns - 1;
 
     const auto levelAt = [&] (float position)
     {
-        const auto p = jlimit (0.0f, (float) last, position);
+        const auto p = juce::jlimit (0.0f, (float) last, position);
         const auto i = (int) p;
         return i >= last ? y[last] : y[i] + (y[i + 1] - y[i]) * (p - (float) i);
     };
 
     const auto from = (float) column - reach, to = (float) column + reach;
     const auto atFrom = levelAt (from), atTo = levelAt (to);
-    auto low = jmin (atFrom, atTo);
-    auto high = jmax (atFrom, atTo);
-    for (int i = jmax (0, (int) std::ceil (from)); i <= jmin (last, (int) std::floor (to)); ++i)
+    auto low = juce::jmin (atFrom, atTo);
+    auto high = juce::jmax (atFrom, atTo);
+    for (int i = juce::jmax (0, (int) std::ceil (from)); i <= juce::jmin (last, (int) std::floor (to)); ++i)
     {
-        low = jmin (low, y[i]);
-        high = jmax (high, y[i]);
+        low = juce::jmin (low, y[i]);
+        high = juce::jmax (high, y[i]);
     }
 
     return {low - halfWidth, high + halfWidth};
 }
 
-void QV_FFT_Analyser::paintSpectra (Graphics& g) const
+void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
 {
-    const auto bottom = jmin (floorY, height);
+    const auto bottom = juce::jmin (floorY, height);
 
     // A column's part of a fill from y top down to y end, leaving out the range hole.
-    const auto fillSpan = [&] (int column, float top, float end, Range<float> hole)
+    const auto fillSpan = [&] (int column, float top, float end, juce::Range<float> hole)
     {
-        end = jmin (end, bottom);
+        end = juce::jmin (end, bottom);
         if (!(top < end))
             return;
 
         const auto x = (float) column;
         if (hole.isEmpty() || hole.getEnd() <= top || hole.getStart() >= end)
         {
-            g.fillRect (Rectangle<float> (x, top, 1.0f, end - top));
+            g.fillRect (juce::Rectangle<float> (x, top, 1.0f, end - top));
             return;
         }
         if (hole.getStart() > top)
-            g.fillRect (Rectangle<float> (x, top, 1.0f, hole.getStart() - top));
+            g.fillRect (juce::Rectangle<float> (x, top, 1.0f, hole.getStart() - top));
         if (hole.getEnd() < end)
-            g.fillRect (Rectangle<float> (x, hole.getEnd(), 1.0f, end - hole.getEnd()));
+            g.fillRect (juce::Rectangle<float> (x, hole.getEnd(), 1.0f, end - hole.getEnd()));
     };
 
     const auto hasLine = [] (const Tap& tap)
@@ -798,7 +799,7 @@ void QV_FFT_Analyser::paintSpectra (Graphics& g) const
         {
             const auto span = tap.lineSpans[(size_t) column];
             if (span.getStart() < height && span.getEnd() > 0.0f)
-                g.fillRect (Rectangle<float> ((float) column, span.getStart(), 1.0f, span.getLength()));
+                g.fillRect (juce::Rectangle<float> ((float) column, span.getStart(), 1.0f, span.getLength()));
         }
     };
 
@@ -830,7 +831,7 @@ void QV_FFT_Analyser::paintSpectra (Graphics& g) const
         const auto* b = second.columns.data();
         const auto firstHasLine = hasLine (first);
         const auto firstLine = [&] (int column)
-        { return firstHasLine ? first.lineSpans[(size_t) column] : Range<float>(); };
+        { return firstHasLine ? first.lineSpans[(size_t) column] : juce::Range<float>(); };
 
         g.setColour (first.fillColour);
         for (int column = 0; column < numColumns; ++column)
@@ -842,7 +843,7 @@ void QV_FFT_Analyser::paintSpectra (Graphics& g) const
 
         g.setColour (first.fillColour.overlaidWith (second.fillColour));
         for (int column = 0; column < numColumns; ++column)
-            fillSpan (column, jmax (a[column], b[column]), bottom, firstLine (column));
+            fillSpan (column, juce::jmax (a[column], b[column]), bottom, firstLine (column));
 
         if (firstHasLine)
         {
@@ -850,7 +851,7 @@ void QV_FFT_Analyser::paintSpectra (Graphics& g) const
             for (int column = 0; column < numColumns; ++column)
             {
                 const auto span = firstLine (column);
-                fillSpan (column, jmax (a[column], span.getStart()), span.getEnd(), {});
+                fillSpan (column, juce::jmax (a[column], span.getStart()), span.getEnd(), {});
             }
 
             drawLine (first);
@@ -859,7 +860,7 @@ void QV_FFT_Analyser::paintSpectra (Graphics& g) const
             for (int column = 0; column < numColumns; ++column)
             {
                 const auto span = firstLine (column);
-                fillSpan (column, jmax (b[column], span.getStart()), span.getEnd(), {});
+                fillSpan (column, juce::jmax (b[column], span.getStart()), span.getEnd(), {});
             }
         }
 
@@ -885,3 +886,5 @@ void QV_FFT_Analyser::paintSpectra (Graphics& g) const
             drawLine (tap);
     }
 }
+
+} // namespace qvtolm

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <juce_core/juce_core.h>
 
+namespace qvtolm
+{
+
 #if JUCE_LINUX || JUCE_BSD
 #include <semaphore.h>
 #endif
@@ -10,11 +13,11 @@
 /** Auto-reset wake-up of a worker thread that a real-time thread signals: signal() takes no lock
     and never blocks (a semaphore post at most), unlike juce::WaitableEvent, whose signal locks a
     mutex that the waiting thread also holds. */
-class QV_FFT_WakeEvent
+class WorkerWakeEvent
 {
 public:
-    QV_FFT_WakeEvent();
-    ~QV_FFT_WakeEvent();
+    WorkerWakeEvent();
+    ~WorkerWakeEvent();
 
     /** Any thread. Several signals before the next wait wake it once. */
     void signal() noexcept;
@@ -32,5 +35,7 @@ private:
     juce::WaitableEvent event;
 #endif
 
-    JUCE_DECLARE_NON_COPYABLE (QV_FFT_WakeEvent)
+    JUCE_DECLARE_NON_COPYABLE (WorkerWakeEvent)
 };
+
+} // namespace qvtolm

@@ -1,12 +1,15 @@
-#include "analyser/FFTMySlider.h"
+#include "analyser/AnalyserKnobBase.h"
 
 #include "resources/EmbeddedFonts.h"
 
 #include <cmath>
 
-FFTMySlider::FFTMySlider()
-    : qvtolm::KnobSlider ({250.0f, false}, 1.0f)
-    , font (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriRegular))
+namespace qvtolm
+{
+
+AnalyserKnobBase::AnalyserKnobBase()
+    : KnobSlider ({250.0f, false}, 1.0f)
+    , font (EmbeddedFonts::createFont (EmbeddedFonts::Face::calibriRegular))
 {
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
     setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -33,13 +36,13 @@ FFTMySlider::FFTMySlider()
     setRotaryParameters (3.9269910f, 8.6393795f, true);
 }
 
-FFTMySlider::~FFTMySlider()
+AnalyserKnobBase::~AnalyserKnobBase()
 {
     valueLabel.removeListener (this);
 }
 
-void FFTMySlider::configureChoiceKnob (const juce::String& captionText, const juce::StringArray& choiceTexts, float minimum,
-                                       float maximum, float interval, float newResetValue, float newFineFactor, bool useValueLabel)
+void AnalyserKnobBase::configureChoiceKnob (const juce::String& captionText, const juce::StringArray& choiceTexts, float minimum,
+                                            float maximum, float interval, float newResetValue, float newFineFactor, bool useValueLabel)
 {
     caption.setText (captionText, juce::dontSendNotification);
     showValueLabel = useValueLabel;
@@ -54,29 +57,29 @@ void FFTMySlider::configureChoiceKnob (const juce::String& captionText, const ju
     const float step = n > 1 ? (maximum - minimum) / (float) (n - 1) : 0.0f;
     for (int i = 0; i < n; ++i)
     {
-        auto* label = choiceLabels.add (new SliderValueLabel());
+        auto* label = choiceLabels.add (new AnalyserChoiceLabel());
         label->setChoiceValue ((double) ((float) i * step + minimum));
         label->setText (choiceTexts[i], juce::dontSendNotification);
     }
 }
 
-void FFTMySlider::mouseEnter (const juce::MouseEvent&)
+void AnalyserKnobBase::mouseEnter (const juce::MouseEvent&)
 {
     if (showValueLabel)
         valueLabel.setVisible (true);
 }
 
-void FFTMySlider::mouseExit (const juce::MouseEvent&)
+void AnalyserKnobBase::mouseExit (const juce::MouseEvent&)
 {
     if (showValueLabel)
         valueLabel.setVisible (false);
 }
 
-void FFTMySlider::mouseDown (const juce::MouseEvent&)
+void AnalyserKnobBase::mouseDown (const juce::MouseEvent&)
 {
 }
 
-void FFTMySlider::mouseDoubleClick (const juce::MouseEvent&)
+void AnalyserKnobBase::mouseDoubleClick (const juce::MouseEvent&)
 {
     if (!showValueLabel)
         return;
@@ -87,13 +90,13 @@ void FFTMySlider::mouseDoubleClick (const juce::MouseEvent&)
         editor->setJustification (juce::Justification::centred);
 }
 
-void FFTMySlider::valueChanged()
+void AnalyserKnobBase::valueChanged()
 {
     if (showValueLabel)
         valueLabel.setText (getTextFromValue (getValue()), juce::dontSendNotification);
 }
 
-void FFTMySlider::labelTextChanged (juce::Label* label)
+void AnalyserKnobBase::labelTextChanged (juce::Label* label)
 {
     if (label != &valueLabel)
         return;
@@ -106,8 +109,10 @@ void FFTMySlider::labelTextChanged (juce::Label* label)
     valueChanged();
 }
 
-void FFTMySlider::editorHidden (juce::Label* label, juce::TextEditor&)
+void AnalyserKnobBase::editorHidden (juce::Label* label, juce::TextEditor&)
 {
     if (label == &valueLabel && showValueLabel && !isMouseOver (false))
         valueLabel.setVisible (false);
 }
+
+} // namespace qvtolm

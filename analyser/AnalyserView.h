@@ -1,8 +1,11 @@
 #pragma once
 
-#include "analyser/QV_FFT_Analyser.h"
+#include "analyser/SpectrumAnalyser.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace qvtolm
+{
 
 /** Levels, frequencies and label geometry of the analyser's grid. */
 struct AnalyserGrid
@@ -62,11 +65,11 @@ struct EdgeFade
 /** Shows the analyser: background, level and frequency grid with labels, the curves and an
     optional fade along the edges. The labels are cached, rebuilt only when the size, zoom or
     grid colour change; everything a paint draws is a colour fill of rectangles. Message thread only. */
-class QV_FFT_AnalyserView : public juce::Component
+class AnalyserView : public juce::Component
 {
 public:
-    explicit QV_FFT_AnalyserView (QV_FFT_MultiProcessor& engine);
-    ~QV_FFT_AnalyserView() override;
+    explicit AnalyserView (AnalysisEngine& engine);
+    ~AnalyserView() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -95,7 +98,7 @@ public:
     void setDisplayMode (int mode);
     int getDisplayMode() const { return displayMode; }
 
-    QV_FFT_Analyser& getAnalyser() { return analyser; }
+    SpectrumAnalyser& getAnalyser() { return analyser; }
     const AnalyserGrid& getGrid() const { return grid; }
     const EdgeFade& getEdgeFade() const { return edgeFade; }
     juce::Colour getBackgroundColour() const { return backgroundColour; }
@@ -113,7 +116,7 @@ private:
     void drawLabelRuns (juce::Graphics& g) const;
     void drawEdgeFade (juce::Graphics& g) const;
 
-    QV_FFT_Analyser analyser;
+    SpectrumAnalyser analyser;
     AnalyserGrid grid;
     EdgeFade edgeFade;
     juce::Colour backgroundColour{0xff000000};
@@ -133,7 +136,7 @@ private:
     int numLayerRenders = 0;
     juce::Font labelFont;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_FFT_AnalyserView)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyserView)
 };
 
 template <typename Fn>
@@ -173,3 +176,5 @@ void AnalyserGrid::forEachLevel (bool includeTop, Fn&& fn) const
         fn (level);
     }
 }
+
+} // namespace qvtolm

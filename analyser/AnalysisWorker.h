@@ -1,10 +1,13 @@
 #pragma once
 
-#include "analyser/QV_FFT_WakeEvent.h"
+#include "analyser/WorkerWakeEvent.h"
 #include <atomic>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 #include <vector>
+
+namespace qvtolm
+{
 
 /** The analysis of one FFT size: a lock-free ring per tap, filled by the audio thread, and the
     worker thread that cuts it into overlapping frames, windows them and writes one magnitude
@@ -13,15 +16,15 @@
     Threads: the audio thread owns the write side of the rings, the tap counter and the write
     regions; the worker owns the read side, the history sets and their positions; the outputs and
     the new-data flag are shared with the reader under the lock. */
-class QV_FFT_SingleProcessor : public juce::Thread
+class AnalysisWorker : public juce::Thread
 {
 public:
     static constexpr int ringCapacity = 70000;
 
     /** order 9..13 gives N = 2^order; overlap is 1, 2, 4 or 8 (others are taken to the nearest
         of these below, at least 1). */
-    QV_FFT_SingleProcessor (const int& order, const int& overlap);
-    ~QV_FFT_SingleProcessor() override;
+    AnalysisWorker (const int& order, const int& overlap);
+    ~AnalysisWorker() override;
 
     /** Allocates the ring, history buffers and output of one more tap. Before any audio and
         while the worker is stopped only. */
@@ -96,7 +99,9 @@ private:
 
     // Ring position up to which pushed audio is to be dropped, -1 for none.
     std::atomic<int> discardEnd{-1};
-    QV_FFT_WakeEvent wakeEvent;
+    WorkerWakeEvent wakeEvent;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_FFT_SingleProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalysisWorker)
 };
+
+} // namespace qvtolm

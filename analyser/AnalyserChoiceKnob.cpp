@@ -1,28 +1,31 @@
-#include "analyser/QV_FFT_RotarySlider.h"
+#include "analyser/AnalyserChoiceKnob.h"
 
 #include "controls/Rounding.h"
 
 #include <cmath>
 
+namespace qvtolm
+{
+
 namespace
 {
 int R (float v)
 {
-    return qvtolm::Rounding::halfEven (v);
+    return Rounding::halfEven (v);
 }
 } // namespace
 
-QV_FFT_RotarySlider::QV_FFT_RotarySlider()
+AnalyserChoiceKnob::AnalyserChoiceKnob()
 {
     setLookAndFeel (&lookAndFeel);
 }
 
-QV_FFT_RotarySlider::~QV_FFT_RotarySlider()
+AnalyserChoiceKnob::~AnalyserChoiceKnob()
 {
     setLookAndFeel (nullptr);
 }
 
-void QV_FFT_RotarySlider::setBoundsAndLayout (const int& x, const int& y, const int& w, const int& h)
+void AnalyserChoiceKnob::setBoundsAndLayout (const int& x, const int& y, const int& w, const int& h)
 {
     const int side = juce::jmin (w, h);
     setBounds (x, y, side, side);
@@ -61,8 +64,8 @@ void QV_FFT_RotarySlider::setBoundsAndLayout (const int& x, const int& y, const 
                 factor = 1.25f;
             const float radius = factor * halfWidth;
 
-            const int px = qvtolm::Rounding::truncate (cx + std::sin (angle) * radius);
-            const int py = qvtolm::Rounding::truncate (cy - std::cos (angle) * radius);
+            const int px = Rounding::truncate (cx + std::sin (angle) * radius);
+            const int py = Rounding::truncate (cy - std::cos (angle) * radius);
 
             if (label->getFont() != labelFont)
             {
@@ -85,12 +88,12 @@ void QV_FFT_RotarySlider::setBoundsAndLayout (const int& x, const int& y, const 
     {
         valueLabel.setFont (font.withHeight (17.0f * k));
         const float wide = 1.25f * (float) w;
-        valueLabel.setBounds (x - qvtolm::Rounding::truncate ((wide - (float) w) / 2.0f), y + h,
-                              qvtolm::Rounding::truncate (wide), R (24.0f * k));
+        valueLabel.setBounds (x - Rounding::truncate ((wide - (float) w) / 2.0f), y + h,
+                              Rounding::truncate (wide), R (24.0f * k));
     }
 }
 
-void QV_FFT_RotarySlider::setPartsTransform (const juce::AffineTransform& transform)
+void AnalyserChoiceKnob::setPartsTransform (const juce::AffineTransform& transform)
 {
     setTransform (transform);
     caption.setTransform (transform);
@@ -100,7 +103,7 @@ void QV_FFT_RotarySlider::setPartsTransform (const juce::AffineTransform& transf
         valueLabel.setTransform (transform);
 }
 
-void QV_FFT_RotarySlider::addToParent (juce::Component& parent)
+void AnalyserChoiceKnob::addToParent (juce::Component& parent)
 {
     caption.setVisible (true);
     parent.addAndMakeVisible (caption);
@@ -114,7 +117,7 @@ void QV_FFT_RotarySlider::addToParent (juce::Component& parent)
     }
 }
 
-bool QV_FFT_RotarySlider::hitTest (int x, int y)
+bool AnalyserChoiceKnob::hitTest (int x, int y)
 {
     const juce::int64 radius = getWidth() / 2;
     const juce::int64 dx = x - getWidth() / 2;
@@ -122,7 +125,7 @@ bool QV_FFT_RotarySlider::hitTest (int x, int y)
     return dx * dx + dy * dy < radius * radius;
 }
 
-void QV_FFT_RotarySlider::mouseMove (const juce::MouseEvent& e)
+void AnalyserChoiceKnob::mouseMove (const juce::MouseEvent& e)
 {
     hoveredChoice = -1;
     const auto point = e.getPosition().toFloat();
@@ -135,7 +138,7 @@ void QV_FFT_RotarySlider::mouseMove (const juce::MouseEvent& e)
         }
 }
 
-void QV_FFT_RotarySlider::mouseDown (const juce::MouseEvent& e)
+void AnalyserChoiceKnob::mouseDown (const juce::MouseEvent& e)
 {
     if (isResetPress (e))
     {
@@ -157,13 +160,15 @@ void QV_FFT_RotarySlider::mouseDown (const juce::MouseEvent& e)
         valueLabel.setVisible (true);
 }
 
-void QV_FFT_RotarySlider::mouseDrag (const juce::MouseEvent& e)
+void AnalyserChoiceKnob::mouseDrag (const juce::MouseEvent& e)
 {
     if (const auto target = dragTarget (e))
         setValue (*target, juce::sendNotificationSync);
 }
 
-void QV_FFT_RotarySlider::mouseUp (const juce::MouseEvent&)
+void AnalyserChoiceKnob::mouseUp (const juce::MouseEvent&)
 {
     endPress();
 }
+
+} // namespace qvtolm

@@ -1,10 +1,11 @@
-#include "analyser/QV_FFT_AnalyserView.h"
+#include "analyser/AnalyserView.h"
 
 #include "resources/EmbeddedFonts.h"
 
 #include <cmath>
 
-using namespace juce;
+namespace qvtolm
+{
 
 float AnalyserGrid::yOfLevel (float level) const
 {
@@ -16,48 +17,48 @@ float AnalyserGrid::xOfFrequency (float frequency) const
     return width * std::log10 (frequency / minimumFrequency) / std::log10 (maximumFrequency / minimumFrequency);
 }
 
-String AnalyserGrid::frequencyLabel (float frequency)
+juce::String AnalyserGrid::frequencyLabel (float frequency)
 {
     if (frequency < 1000.0f)
-        return String (roundToInt (frequency));
+        return juce::String (juce::roundToInt (frequency));
 
-    const auto whole = roundToInt (frequency);
+    const auto whole = juce::roundToInt (frequency);
     if (whole % 1000 == 0)
-        return String (whole / 1000) + "k";
-    return String (frequency / 1000.0f, 1) + "k";
+        return juce::String (whole / 1000) + "k";
+    return juce::String (frequency / 1000.0f, 1) + "k";
 }
 
-String AnalyserGrid::levelLabel (float level)
+juce::String AnalyserGrid::levelLabel (float level)
 {
     // The top level is negative zero, and its label keeps the sign.
-    const auto magnitude = roundToInt (std::abs (level));
-    return (std::signbit (level) ? "-" : "") + String (magnitude);
+    const auto magnitude = juce::roundToInt (std::abs (level));
+    return (std::signbit (level) ? "-" : "") + juce::String (magnitude);
 }
 
 namespace
 {
-Rectangle<int> truncated (float x, float y, float w, float h)
+juce::Rectangle<int> truncated (float x, float y, float w, float h)
 {
     return {(int) x, (int) y, (int) w, (int) h};
 }
 } // namespace
 
-QV_FFT_AnalyserView::QV_FFT_AnalyserView (QV_FFT_MultiProcessor& engine)
+AnalyserView::AnalyserView (AnalysisEngine& engine)
     : analyser (engine, *this)
-    , labelFont (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriRegular))
+    , labelFont (EmbeddedFonts::createFont (EmbeddedFonts::Face::calibriRegular))
 {
     setOpaque (true);
 }
 
-QV_FFT_AnalyserView::~QV_FFT_AnalyserView() = default;
+AnalyserView::~AnalyserView() = default;
 
-void QV_FFT_AnalyserView::invalidateLayers()
+void AnalyserView::invalidateLayers()
 {
     layersValid = false;
     repaint();
 }
 
-void QV_FFT_AnalyserView::resized()
+void AnalyserView::resized()
 {
     const auto s = (float) getWidth() / 1182.0f;
     grid.width = (float) getWidth();
@@ -81,7 +82,7 @@ void QV_FFT_AnalyserView::resized()
     invalidateLayers();
 }
 
-void QV_FFT_AnalyserView::setColour (const int& which, const Colour& colour)
+void AnalyserView::setColour (const int& which, const juce::Colour& colour)
 {
     // The cached labels are drawn in the grid colour only.
     if (which == 0)
@@ -96,22 +97,22 @@ void QV_FFT_AnalyserView::setColour (const int& which, const Colour& colour)
     }
 }
 
-void QV_FFT_AnalyserView::setLineColour (const int& tap, const Colour& colour)
+void AnalyserView::setLineColour (const int& tap, const juce::Colour& colour)
 {
     analyser.setLineColour (tap, colour);
 }
 
-void QV_FFT_AnalyserView::setFillColour (const int& tap, const Colour& colour)
+void AnalyserView::setFillColour (const int& tap, const juce::Colour& colour)
 {
     analyser.setFillColour (tap, colour);
 }
 
-void QV_FFT_AnalyserView::setStrokeWidth (const int& tap, const float& width)
+void AnalyserView::setStrokeWidth (const int& tap, const float& width)
 {
     analyser.setStrokeWidth (tap, width);
 }
 
-void QV_FFT_AnalyserView::setEdgeFadeFlags (const bool& bottom, const bool& top, const bool& left, const bool& right, const bool& shouldFadeOnly)
+void AnalyserView::setEdgeFadeFlags (const bool& bottom, const bool& top, const bool& left, const bool& right, const bool& shouldFadeOnly)
 {
     edgeFade.bottom = bottom;
     edgeFade.top = top;
@@ -121,7 +122,7 @@ void QV_FFT_AnalyserView::setEdgeFadeFlags (const bool& bottom, const bool& top,
     repaint();
 }
 
-void QV_FFT_AnalyserView::setEdgeFadeDepth (const int& depth)
+void AnalyserView::setEdgeFadeDepth (const int& depth)
 {
     if (depth == edgeFade.depth && edgeFade.areaWidth == getWidth() && edgeFade.areaHeight == getHeight() && displayMode == (fadeOnly ? 1 : 2))
         return;
@@ -133,7 +134,7 @@ void QV_FFT_AnalyserView::setEdgeFadeDepth (const int& depth)
     repaint();
 }
 
-void QV_FFT_AnalyserView::setDisplayMode (int mode)
+void AnalyserView::setDisplayMode (int mode)
 {
     if (mode == displayMode)
         return;
@@ -142,7 +143,7 @@ void QV_FFT_AnalyserView::setDisplayMode (int mode)
     repaint();
 }
 
-void QV_FFT_AnalyserView::setChannel (const int& selector)
+void AnalyserView::setChannel (const int& selector)
 {
     if (selector < 0 || selector > 2)
         return;
@@ -152,7 +153,7 @@ void QV_FFT_AnalyserView::setChannel (const int& selector)
     repaint();
 }
 
-void QV_FFT_AnalyserView::setChannelMode (const int& selector, const int& mode)
+void AnalyserView::setChannelMode (const int& selector, const int& mode)
 {
     if (mode == 0)
         return;
@@ -163,7 +164,7 @@ void QV_FFT_AnalyserView::setChannelMode (const int& selector, const int& mode)
         analyser.setTapMode (1, mode);
 }
 
-void QV_FFT_AnalyserView::setZoom (const float& zoom)
+void AnalyserView::setZoom (const float& zoom)
 {
     const auto z = std::abs (zoom);
     if (!std::isfinite (z) || z == 0.0f)
@@ -177,36 +178,36 @@ void QV_FFT_AnalyserView::setZoom (const float& zoom)
     invalidateLayers();
 }
 
-void QV_FFT_AnalyserView::setSlope (const float& dbPerOctave)
+void AnalyserView::setSlope (const float& dbPerOctave)
 {
     analyser.setSlope (dbPerOctave);
     repaint();
 }
 
-void QV_FFT_AnalyserView::drawGridLines (Graphics& g) const
+void AnalyserView::drawGridLines (juce::Graphics& g) const
 {
     g.setColour (grid.gridColour);
     const auto t = grid.lineThickness;
 
     grid.forEachLevel (false, [&] (float level)
-                       { g.fillRect (Rectangle<float> (0.0f, grid.yOfLevel (level) - t * 0.5f, grid.width, t)); });
+                       { g.fillRect (juce::Rectangle<float> (0.0f, grid.yOfLevel (level) - t * 0.5f, grid.width, t)); });
 
     grid.forEachFrequencyLine ([&] (AnalyserGrid::FrequencyLine line)
-                               { g.fillRect (Rectangle<float> (grid.xOfFrequency (line.frequency) - t * 0.5f, 0.0f, t, grid.height)); });
+                               { g.fillRect (juce::Rectangle<float> (grid.xOfFrequency (line.frequency) - t * 0.5f, 0.0f, t, grid.height)); });
 }
 
-void QV_FFT_AnalyserView::drawLevelLabel (Graphics& g, float level) const
+void AnalyserView::drawLevelLabel (juce::Graphics& g, float level) const
 {
-    g.drawText (AnalyserGrid::levelLabel (level), truncated (grid.levelLabelX, grid.yOfLevel (level) + grid.levelLabelDrop, grid.labelWidth, grid.labelHeight), Justification::centredRight, true);
+    g.drawText (AnalyserGrid::levelLabel (level), truncated (grid.levelLabelX, grid.yOfLevel (level) + grid.levelLabelDrop, grid.labelWidth, grid.labelHeight), juce::Justification::centredRight, true);
 }
 
-void QV_FFT_AnalyserView::drawFrequencyLabel (Graphics& g, float frequency) const
+void AnalyserView::drawFrequencyLabel (juce::Graphics& g, float frequency) const
 {
     const auto x = grid.xOfFrequency (frequency);
-    g.drawText (AnalyserGrid::frequencyLabel (frequency), truncated (x - grid.labelWidth / 2.0f, grid.height - grid.frequencyLabelRise, grid.labelWidth, grid.labelHeight), Justification::centredTop, true);
+    g.drawText (AnalyserGrid::frequencyLabel (frequency), truncated (x - grid.labelWidth / 2.0f, grid.height - grid.frequencyLabelRise, grid.labelWidth, grid.labelHeight), juce::Justification::centredTop, true);
 }
 
-void QV_FFT_AnalyserView::drawLabels (Graphics& g) const
+void AnalyserView::drawLabels (juce::Graphics& g) const
 {
     g.setColour (grid.gridColour);
     g.setFont (labelFont.withHeight (grid.fontHeight));
@@ -219,7 +220,7 @@ void QV_FFT_AnalyserView::drawLabels (Graphics& g) const
                                        drawFrequencyLabel (g, line.frequency); });
 }
 
-void QV_FFT_AnalyserView::drawLabelRuns (Graphics& g) const
+void AnalyserView::drawLabelRuns (juce::Graphics& g) const
 {
     for (const auto& run : labelRuns)
     {
@@ -228,7 +229,7 @@ void QV_FFT_AnalyserView::drawLabelRuns (Graphics& g) const
     }
 }
 
-void QV_FFT_AnalyserView::drawEdgeFade (Graphics& g) const
+void AnalyserView::drawEdgeFade (juce::Graphics& g) const
 {
     // A linear gradient from the background colour at the edge to none at the depth, one row or
     // column at a time, each at the gradient's value at its centre.
@@ -253,7 +254,7 @@ void QV_FFT_AnalyserView::drawEdgeFade (Graphics& g) const
     }
 }
 
-void QV_FFT_AnalyserView::renderLayers()
+void AnalyserView::renderLayers()
 {
     layersValid = true;
     ++numLayerRenders;
@@ -263,13 +264,13 @@ void QV_FFT_AnalyserView::renderLayers()
     if (w <= 0 || h <= 0)
         return;
 
-    Image labels (Image::ARGB, w, h, true);
+    juce::Image labels (juce::Image::ARGB, w, h, true);
     {
-        Graphics g (labels);
+        juce::Graphics g (labels);
         drawLabels (g);
     }
 
-    const Image::BitmapData pixels (labels, Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pixels (labels, juce::Image::BitmapData::readOnly);
     for (int y = 0; y < h; ++y)
     {
         for (int x = 0; x < w;)
@@ -285,7 +286,7 @@ void QV_FFT_AnalyserView::renderLayers()
     }
 }
 
-void QV_FFT_AnalyserView::paint (Graphics& g)
+void AnalyserView::paint (juce::Graphics& g)
 {
     analyser.resumeIfSuspended();
 
@@ -309,3 +310,5 @@ void QV_FFT_AnalyserView::paint (Graphics& g)
     if (displayMode == 2)
         drawLabelRuns (g);
 }
+
+} // namespace qvtolm

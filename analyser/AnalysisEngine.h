@@ -1,15 +1,18 @@
 #pragma once
 
-#include "analyser/QV_FFT_SingleProcessor.h"
+#include "analyser/AnalysisWorker.h"
 #include <atomic>
 #include <juce_events/juce_events.h>
 #include <memory>
 
-class QV_FFT_Analyser;
+namespace qvtolm
+{
+
+class SpectrumAnalyser;
 
 /** What one read of the spectra holds: the size of the transform they came from (0 when nothing
     new was copied) and the sample rate of the audio. */
-struct QV_FFT_SpectrumRead
+struct SpectrumRead
 {
     int fftSize = 0;
     double sampleRate = 0.0;
@@ -27,7 +30,7 @@ struct QV_FFT_SpectrumRead
     by the audio thread meanwhile is carried out by a short timer that runs only while a switch
     is pending and audio arrives; without audio it stops, and the analyser's tick carries out the
     switch once audio returns. */
-class QV_FFT_MultiProcessor
+class AnalysisEngine
 {
 public:
     static constexpr int numSlots = 14;
@@ -36,8 +39,8 @@ public:
     /** Ticks of the supervising timer without an audio block after which it stops. */
     static constexpr int idleTicksBeforePause = 25;
 
-    explicit QV_FFT_MultiProcessor (const int& overlap);
-    ~QV_FFT_MultiProcessor();
+    explicit AnalysisEngine (const int& overlap);
+    ~AnalysisEngine();
 
     /** Construction time only, before any audio: returns 0 for the first tap, 1 for the second. */
     int addTap();
@@ -79,30 +82,30 @@ public:
 
     /** Message thread: the current processor's readSpectrum, with the size and rate of what it
         copied. */
-    QV_FFT_SpectrumRead readSpectrum (std::vector<juce::AudioBuffer<float>>& destination);
+    SpectrumRead readSpectrum (std::vector<juce::AudioBuffer<float>>& destination);
 
     /** Message thread: true once after a rate arrived from another thread. */
     bool takePendingPrepare() { return analyserNeedsPrepare.exchange (false); }
 
-    QV_FFT_SingleProcessor* getCurrentProcessor() const { return current.load(); }
-    QV_FFT_SingleProcessor* getProcessorForOrder (int order) const;
+    AnalysisWorker* getCurrentProcessor() const { return current.load(); }
+    AnalysisWorker* getProcessorForOrder (int order) const;
     int getTapCount() const { return tapCount; }
     int getOverlap() const { return overlap; }
     int getLargestSize() const { return largestSize; }
 
     /** Message thread: set by the view-side analyser while it exists. */
-    void setAnalyser (QV_FFT_Analyser* analyserToUse) { analyser = analyserToUse; }
-    QV_FFT_Analyser* getAnalyser() const { return analyser; }
+    void setAnalyser (SpectrumAnalyser* analyserToUse) { analyser = analyserToUse; }
+    SpectrumAnalyser* getAnalyser() const { return analyser; }
 
 private:
     struct Supervisor : juce::Timer
     {
-        explicit Supervisor (QV_FFT_MultiProcessor& e)
+        explicit Supervisor (AnalysisEngine& e)
             : engine (e)
         {
         }
         void timerCallback() override { engine.supervise(); }
-        QV_FFT_MultiProcessor& engine;
+        AnalysisEngine& engine;
     };
 
     void syncWorkers();
@@ -110,8 +113,8 @@ private:
     bool isSwitchPending() const;
     void superviseWhilePending();
 
-    std::shared_ptr<QV_FFT_SingleProcessor> slots[numSlots];
-    std::atomic<QV_FFT_SingleProcessor*> current{nullptr};
+    std::shared_ptr<AnalysisWorker> slots[numSlots];
+    std::atomic<AnalysisWorker*> current{nullptr};
     int tapCount = 0;
     const int overlap;
     int largestOrder = 2;
@@ -121,7 +124,7 @@ private:
     int recordedOverlap = 1;
     std::atomic<int> requestedIndex{defaultResolutionIndex};
     std::atomic<double> sampleRate{44100.0};
-    QV_FFT_Analyser* analyser = nullptr;
+    SpectrumAnalyser* analyser = nullptr;
 
     std::atomic<bool> workersWanted{false};
     std::atomic<bool> workersNeedSync{false};
@@ -132,5 +135,7 @@ private:
     int idleTicks = 0;
     Supervisor supervisor{*this};
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_FFT_MultiProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalysisEngine)
 };
+
+} // namespace qvtolm

@@ -1,6 +1,7 @@
-#include "analyser/QV_FFT_SingleProcessor.h"
+#include "analyser/AnalysisWorker.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
 namespace
 {
@@ -12,12 +13,12 @@ int validOverlap (int k)
 }
 } // namespace
 
-QV_FFT_SingleProcessor::QV_FFT_SingleProcessor (const int& fftOrder, const int& overlapFactor)
-    : Thread ("FFT Processor thread")
+AnalysisWorker::AnalysisWorker (const int& fftOrder, const int& overlapFactor)
+    : juce::Thread ("FFT Processor thread")
     , order (fftOrder)
     , size (1 << fftOrder)
     , fft (fftOrder)
-    , window ((size_t) (1 << fftOrder), dsp::WindowingFunction<float>::blackmanHarris, true, 0.0f)
+    , window ((size_t) (1 << fftOrder), juce::dsp::WindowingFunction<float>::blackmanHarris, true, 0.0f)
     , overlap (validOverlap (overlapFactor))
     , historySets ((size_t) overlap)
     , hop (size / overlap)
@@ -27,12 +28,12 @@ QV_FFT_SingleProcessor::QV_FFT_SingleProcessor (const int& fftOrder, const int& 
         positions[(size_t) k] = k * hop;
 }
 
-QV_FFT_SingleProcessor::~QV_FFT_SingleProcessor()
+AnalysisWorker::~AnalysisWorker()
 {
     stopWorker();
 }
 
-void QV_FFT_SingleProcessor::addTap()
+void AnalysisWorker::addTap()
 {
     jassert (!isThreadRunning());
 
@@ -45,17 +46,17 @@ void QV_FFT_SingleProcessor::addTap()
         set.back().clear();
     }
 
-    const ScopedLock sl (lock);
+    const juce::ScopedLock sl (lock);
     outputs.emplace_back (1, 2 * size);
     outputs.back().clear();
 }
 
-void QV_FFT_SingleProcessor::clearBuffers()
+void AnalysisWorker::clearBuffers()
 {
     discardEnd.store (writePosition);
 }
 
-void QV_FFT_SingleProcessor::pushSamples (const AudioBuffer<float>& block)
+void AnalysisWorker::pushSamples (const juce::AudioBuffer<float>& block)
 {
     const auto numTaps = (int) rings.size();
     if (numTaps == 0)
@@ -84,7 +85,7 @@ void QV_FFT_SingleProcessor::pushSamples (const AudioBuffer<float>& block)
     }
 }
 
-void QV_FFT_SingleProcessor::copyIntoRing (AudioBuffer<float>& ring, const AudioBuffer<float>& block) const
+void AnalysisWorker::copyIntoRing (juce::AudioBuffer<float>& ring, const juce::AudioBuffer<float>& block) const
 {
     // The regions were fixed by the first tap; a later tap's block that is shorter (or has no
     // channel) fills the rest with silence, so every ring stays in step with the shared index.
@@ -93,7 +94,7 @@ void QV_FFT_SingleProcessor::copyIntoRing (AudioBuffer<float>& ring, const Audio
         if (regionSize <= 0)
             return;
 
-        const auto available = block.getNumChannels() > 0 ? jlimit (0, regionSize, block.getNumSamples() - blockStart) : 0;
+        const auto available = block.getNumChannels() > 0 ? juce::jlimit (0, regionSize, block.getNumSamples() - blockStart) : 0;
 
         if (available > 0)
             ring.copyFrom (0, ringStart, block, 0, blockStart, available);
@@ -105,19 +106,19 @@ void QV_FFT_SingleProcessor::copyIntoRing (AudioBuffer<float>& ring, const Audio
     copyRegion (start2, size1, size2);
 }
 
-void QV_FFT_SingleProcessor::run()
+void AnalysisWorker::run()
 {
     // Decaying audio ends in denormals, which would make a transform cost several times as much.
-    const ScopedNoDenormals noDenormals;
+    const juce::ScopedNoDenormals noDenormals;
 
     while (!threadShouldExit())
         if (!processOverlap())
             wakeEvent.wait (10);
 }
 
-void QV_FFT_SingleProcessor::discardUpTo (int endPosition, int ready)
+void AnalysisWorker::discardUpTo (int endPosition, int ready)
 {
-    const auto stale = jmin (ready, (endPosition - readPosition + ringCapacity) % ringCapacity);
+    const auto stale = juce::jmin (ready, (endPosition - readPosition + ringCapacity) % ringCapacity);
     ringIndex.finishedRead (stale);
     readPosition = (readPosition + stale) % ringCapacity;
 
@@ -125,13 +126,13 @@ void QV_FFT_SingleProcessor::discardUpTo (int endPosition, int ready)
         for (auto& buffer : set)
             buffer.clear();
 
-    const ScopedLock sl (lock);
+    const juce::ScopedLock sl (lock);
     for (auto& output : outputs)
         output.clear();
     newData.store (false);
 }
 
-void QV_FFT_SingleProcessor::discardEverything()
+void AnalysisWorker::discardEverything()
 {
     // A clear the audio thread asked for is covered: it never reaches past what is ready now.
     discardEnd.store (-1);
@@ -139,7 +140,7 @@ void QV_FFT_SingleProcessor::discardEverything()
     discardUpTo ((readPosition + ready) % ringCapacity, ready);
 }
 
-bool QV_FFT_SingleProcessor::processOverlap()
+bool AnalysisWorker::processOverlap()
 {
     // The ready count is read before the discard request: a block committed after a request is
     // then never read past the request's end before the request is seen.
@@ -170,9 +171,9 @@ bool QV_FFT_SingleProcessor::processOverlap()
         for (int k = 0; k < overlap; ++k)
         {
             auto* history = historySets[(size_t) k][tap].getWritePointer (0) + positions[(size_t) k];
-            FloatVectorOperations::copy (history, ring + r1, n1);
+            juce::FloatVectorOperations::copy (history, ring + r1, n1);
             if (n2 > 0)
-                FloatVectorOperations::copy (history + n1, ring + r2, n2);
+                juce::FloatVectorOperations::copy (history + n1, ring + r2, n2);
         }
     }
 
@@ -188,7 +189,7 @@ bool QV_FFT_SingleProcessor::processOverlap()
     }
 
     {
-        const ScopedLock sl (lock);
+        const juce::ScopedLock sl (lock);
 
         for (size_t tap = 0; tap < outputs.size(); ++tap)
         {
@@ -205,20 +206,20 @@ bool QV_FFT_SingleProcessor::processOverlap()
     return true;
 }
 
-int QV_FFT_SingleProcessor::readSpectrum (std::vector<AudioBuffer<float>>& destination)
+int AnalysisWorker::readSpectrum (std::vector<juce::AudioBuffer<float>>& destination)
 {
-    const ScopedLock sl (lock);
+    const juce::ScopedLock sl (lock);
 
     if (discardEnd.load() >= 0 || !newData.load())
         return 0;
 
     newData.store (false);
 
-    const auto numTaps = jmin (outputs.size(), destination.size());
+    const auto numTaps = juce::jmin (outputs.size(), destination.size());
     for (size_t tap = 0; tap < numTaps; ++tap)
     {
         auto& target = destination[tap];
-        const auto count = jmin (size / 2, target.getNumSamples());
+        const auto count = juce::jmin (size / 2, target.getNumSamples());
         if (target.getNumChannels() > 0 && count > 0)
             target.copyFrom (0, 0, outputs[tap], 0, 0, count);
     }
@@ -226,7 +227,7 @@ int QV_FFT_SingleProcessor::readSpectrum (std::vector<AudioBuffer<float>>& desti
     return size;
 }
 
-void QV_FFT_SingleProcessor::startWorker()
+void AnalysisWorker::startWorker()
 {
     if (isThreadRunning())
         return;
@@ -236,7 +237,7 @@ void QV_FFT_SingleProcessor::startWorker()
     startThread();
 }
 
-void QV_FFT_SingleProcessor::stopWorker()
+void AnalysisWorker::stopWorker()
 {
     if (!isThreadRunning())
         return;
@@ -245,3 +246,5 @@ void QV_FFT_SingleProcessor::stopWorker()
     wakeEvent.signal();
     stopThread (500);
 }
+
+} // namespace qvtolm

@@ -1,42 +1,43 @@
-#include "analyser/TolmeqFftAnalyserView.h"
+#include "analyser/AnalyserPanel.h"
 
 #include "core/ParameterIndices.h"
 
 #include <cmath>
 #include <optional>
 
-using namespace juce;
+namespace qvtolm
+{
 
 namespace
 {
 // The order in which the stored settings are applied.
 constexpr int followedSettings[] = {
-    qvtolm::NonAutomatableParam::analyserOnOff,
-    qvtolm::NonAutomatableParam::analyserResolution,
-    qvtolm::NonAutomatableParam::analyserSpeed,
-    qvtolm::NonAutomatableParam::analyserFreeze,
-    qvtolm::NonAutomatableParam::analyserSlope,
-    qvtolm::NonAutomatableParam::analyserZoom,
-    qvtolm::NonAutomatableParam::analyserChannel,
+    NonAutomatableParam::analyserOnOff,
+    NonAutomatableParam::analyserResolution,
+    NonAutomatableParam::analyserSpeed,
+    NonAutomatableParam::analyserFreeze,
+    NonAutomatableParam::analyserSlope,
+    NonAutomatableParam::analyserZoom,
+    NonAutomatableParam::analyserChannel,
 };
 
-bool isNumber (const var& value)
+bool isNumber (const juce::var& value)
 {
     return value.isInt() || value.isInt64() || value.isBool() || value.isDouble();
 }
 
 // A whole number held to what an int can take; none for a value that is not finite.
-std::optional<int> toInt (const var& value)
+std::optional<int> toInt (const juce::var& value)
 {
     const auto d = (double) value;
     if (!std::isfinite (d))
         return std::nullopt;
-    return (int) jlimit (-1.0e9, 1.0e9, d);
+    return (int) juce::jlimit (-1.0e9, 1.0e9, d);
 }
 } // namespace
 
-TolmeqFftAnalyserView::TolmeqFftAnalyserView (QV_FFT_MultiProcessor& engine, qvtolm::ParamsManager& modelToUse)
-    : QV_FFT_AnalyserView (engine)
+AnalyserPanel::AnalyserPanel (AnalysisEngine& engine, ParamsManager& modelToUse)
+    : AnalyserView (engine)
     , model (modelToUse)
 {
     for (auto index : followedSettings)
@@ -46,13 +47,13 @@ TolmeqFftAnalyserView::TolmeqFftAnalyserView (QV_FFT_MultiProcessor& engine, qvt
     getAnalyser().setTapMode (0, 2);
 }
 
-TolmeqFftAnalyserView::~TolmeqFftAnalyserView()
+AnalyserPanel::~AnalyserPanel()
 {
     for (auto index : followedSettings)
         model.removeNonAutomatableListener (this, index);
 }
 
-void TolmeqFftAnalyserView::nonAutomatableValueChanged (int index, var value)
+void AnalyserPanel::nonAutomatableValueChanged (int index, juce::var value)
 {
     // Values that are not numbers (a damaged state) leave the setting as it is; a speed that is
     // not finite becomes the default, a slope or zoom that is not finite is ignored.
@@ -61,26 +62,26 @@ void TolmeqFftAnalyserView::nonAutomatableValueChanged (int index, var value)
 
     switch (index)
     {
-        case qvtolm::NonAutomatableParam::analyserResolution:
+        case NonAutomatableParam::analyserResolution:
             if (const auto resolution = toInt (value))
                 setResolution (*resolution);
             break;
-        case qvtolm::NonAutomatableParam::analyserSpeed:
+        case NonAutomatableParam::analyserSpeed:
             setSpeed ((float) (double) value);
             break;
-        case qvtolm::NonAutomatableParam::analyserSlope:
+        case NonAutomatableParam::analyserSlope:
             setSlope ((float) (double) value);
             break;
-        case qvtolm::NonAutomatableParam::analyserZoom:
+        case NonAutomatableParam::analyserZoom:
             setZoom ((float) std::abs ((double) value));
             break;
-        case qvtolm::NonAutomatableParam::analyserFreeze:
+        case NonAutomatableParam::analyserFreeze:
             setFreeze ((bool) value);
             break;
-        case qvtolm::NonAutomatableParam::analyserOnOff:
+        case NonAutomatableParam::analyserOnOff:
             setAnalyserEnabled ((bool) value);
             break;
-        case qvtolm::NonAutomatableParam::analyserChannel:
+        case NonAutomatableParam::analyserChannel:
             if (const auto channel = toInt (value))
                 setChannel (*channel);
             break;
@@ -88,3 +89,5 @@ void TolmeqFftAnalyserView::nonAutomatableValueChanged (int index, var value)
             break;
     }
 }
+
+} // namespace qvtolm

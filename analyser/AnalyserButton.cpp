@@ -1,14 +1,17 @@
-#include "analyser/QV_FFT_Button.h"
+#include "analyser/AnalyserButton.h"
 
 #include "controls/Rounding.h"
 
-QV_FFT_Button::QV_FFT_Button()
+namespace qvtolm
+{
+
+AnalyserButton::AnalyserButton()
     : juce::Button ("button")
 {
     setClickingTogglesState (true);
 }
 
-float QV_FFT_Button::opacityFor (bool on, bool highlighted, bool down)
+float AnalyserButton::opacityFor (bool on, bool highlighted, bool down)
 {
     if (on)
         return 1.0f;
@@ -19,7 +22,7 @@ float QV_FFT_Button::opacityFor (bool on, bool highlighted, bool down)
     return 0.4f;
 }
 
-void QV_FFT_Button::resized()
+void AnalyserButton::resized()
 {
     if (painter == nullptr)
         return;
@@ -27,7 +30,7 @@ void QV_FFT_Button::resized()
     imageReady = true;
 }
 
-void QV_FFT_Button::paintButton (juce::Graphics& g, bool highlighted, bool down)
+void AnalyserButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const bool on = getToggleState();
     const float opacity = opacityFor (on, highlighted, down);
@@ -55,7 +58,9 @@ void QV_FFT_Button::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.setColour (box);
     g.fillRoundedRectangle (0.0f, 0.0f, (float) getWidth(), height, 0.15f * height);
 
-    g.setColour (contentColour.withAlpha ((juce::uint8) qvtolm::Rounding::halfEven (opacity * 255.0f)));
+    g.setColour (contentColour.withAlpha ((juce::uint8) Rounding::halfEven (opacity * 255.0f)));
     g.setFont (0.6f * height);
     g.drawFittedText (getButtonText(), 0, 0, getWidth(), getHeight(), juce::Justification::centred, 1);
 }
+
+} // namespace qvtolm

@@ -1,4 +1,7 @@
-#include "analyser/QV_FFT_WakeEvent.h"
+#include "analyser/WorkerWakeEvent.h"
+
+namespace qvtolm
+{
 
 #if JUCE_LINUX || JUCE_BSD
 #include <cerrno>
@@ -7,7 +10,7 @@
 #include <windows.h>
 #endif
 
-QV_FFT_WakeEvent::QV_FFT_WakeEvent()
+WorkerWakeEvent::WorkerWakeEvent()
 {
 #if JUCE_LINUX || JUCE_BSD
     sem_init (&semaphore, 0, 0);
@@ -16,7 +19,7 @@ QV_FFT_WakeEvent::QV_FFT_WakeEvent()
 #endif
 }
 
-QV_FFT_WakeEvent::~QV_FFT_WakeEvent()
+WorkerWakeEvent::~WorkerWakeEvent()
 {
 #if JUCE_LINUX || JUCE_BSD
     sem_destroy (&semaphore);
@@ -26,7 +29,7 @@ QV_FFT_WakeEvent::~QV_FFT_WakeEvent()
 #endif
 }
 
-void QV_FFT_WakeEvent::signal() noexcept
+void WorkerWakeEvent::signal() noexcept
 {
     // Only the first signal since the last wake-up posts, so the count never grows.
     if (pending.exchange (true))
@@ -41,7 +44,7 @@ void QV_FFT_WakeEvent::signal() noexcept
 #endif
 }
 
-bool QV_FFT_WakeEvent::wait (int timeoutMilliseconds) noexcept
+bool WorkerWakeEvent::wait (int timeoutMilliseconds) noexcept
 {
     bool signalled = false;
 
@@ -80,3 +83,5 @@ bool QV_FFT_WakeEvent::wait (int timeoutMilliseconds) noexcept
 
     return signalled;
 }
+
+} // namespace qvtolm

@@ -1,16 +1,19 @@
 #pragma once
 
-#include "analyser/FFTMySlider.h"
-#include "analyser/RotarySlider_LAF.h"
+#include "analyser/AnalyserKnobBase.h"
+#include "analyser/AnalyserKnobLookAndFeel.h"
+
+namespace qvtolm
+{
 
 /** The analyser settings window's choice knob, drawn by its own look and feel. It takes the
     mouse only inside its circle; a press on a choice dot selects that choice, a reset press sets
     the reset value, any other press drags vertically (250 px for the full range). */
-class QV_FFT_RotarySlider : public FFTMySlider
+class AnalyserChoiceKnob : public AnalyserKnobBase
 {
 public:
-    QV_FFT_RotarySlider();
-    ~QV_FFT_RotarySlider() override;
+    AnalyserChoiceKnob();
+    ~AnalyserChoiceKnob() override;
 
     /** Places the knob and its labels in the parent's coordinates and rebuilds the look and
         feel's images for the knob's side. */
@@ -27,11 +30,13 @@ public:
     bool hitTest (int x, int y) override;
 
     int getHoveredChoice() const { return hoveredChoice; }
-    RotarySlider_LAF& getKnobLookAndFeel() { return lookAndFeel; }
+    AnalyserKnobLookAndFeel& getKnobLookAndFeel() { return lookAndFeel; }
 
 private:
-    RotarySlider_LAF lookAndFeel;
+    AnalyserKnobLookAndFeel lookAndFeel;
     juce::int16 hoveredChoice = -1;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_FFT_RotarySlider)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyserChoiceKnob)
 };
+
+} // namespace qvtolm

@@ -3,15 +3,18 @@
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace qvtolm
+{
+
 /** A small toggle button of the analyser settings window. With a painter it shows the picture
     the painter renders at every size change; without one, a rounded box with its text. */
-class QV_FFT_Button : public juce::Button
+class AnalyserButton : public juce::Button
 {
 public:
     // Replaces the image with the button's picture at width x height in the given colour.
     using Painter = std::function<void (juce::Image&, int, int, juce::Colour)>;
 
-    QV_FFT_Button();
+    AnalyserButton();
 
     void setPainter (Painter newPainter) { painter = std::move (newPainter); }
     bool isImageReady() const { return imageReady; }
@@ -34,5 +37,7 @@ private:
     juce::Colour offFill{0x00ffffff};
     juce::Colour contentColour{0xffb3b6bd};
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_FFT_Button)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyserButton)
 };
+
+} // namespace qvtolm

@@ -1,4 +1,4 @@
-#include "analyser/QV_FFT_SettingsComponent.h"
+#include "analyser/AnalyserSettingsComponent.h"
 
 #include "controls/Rounding.h"
 #include "controls/ValueParser.h"
@@ -7,6 +7,9 @@
 #include "resources/EmbeddedFonts.h"
 
 #include <cmath>
+
+namespace qvtolm
+{
 
 namespace
 {
@@ -21,7 +24,7 @@ juce::String oneDecimal (float v)
 
 int T (float v)
 {
-    return qvtolm::Rounding::truncate (v);
+    return Rounding::truncate (v);
 }
 
 void setUpCaption (juce::Component& parent, juce::Label& caption, const juce::String& text)
@@ -34,19 +37,19 @@ void setUpCaption (juce::Component& parent, juce::Label& caption, const juce::St
 }
 } // namespace
 
-QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (qvtolm::ParamsManager& m)
+AnalyserSettingsComponent::AnalyserSettingsComponent (ParamsManager& m)
     : model (m)
-    , font (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriRegular))
+    , font (EmbeddedFonts::createFont (EmbeddedFonts::Face::calibriRegular))
 {
     addAndMakeVisible (powerButton);
-    if (qvtolm::NonAutomatableParam::analyserOnOff < model.getNumNonAutomatableParameters())
+    if (NonAutomatableParam::analyserOnOff < model.getNumNonAutomatableParameters())
     {
-        model.addNonAutomatableListener (this, qvtolm::NonAutomatableParam::analyserOnOff, true);
+        model.addNonAutomatableListener (this, NonAutomatableParam::analyserOnOff, true);
         listensToOnOff = true;
     }
     powerButton.onClick = [this]
-    { writeBack (qvtolm::NonAutomatableParam::analyserOnOff, powerButton.getToggleState()); };
-    powerButton.setToggleState ((bool) stored (qvtolm::NonAutomatableParam::analyserOnOff), juce::dontSendNotification);
+    { writeBack (NonAutomatableParam::analyserOnOff, powerButton.getToggleState()); };
+    powerButton.setToggleState ((bool) stored (NonAutomatableParam::analyserOnOff), juce::dontSendNotification);
 
     installKnobTextFunctions();
 
@@ -54,7 +57,7 @@ QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (qvtolm::ParamsManager& m)
 
     struct KnobRow
     {
-        QV_FFT_RotarySlider& knob;
+        AnalyserChoiceKnob& knob;
         int index;
         const char* caption;
         juce::StringArray choices;
@@ -62,19 +65,19 @@ QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (qvtolm::ParamsManager& m)
         bool valueLabel;
     };
     KnobRow rows[] = {
-        {resolutionKnob, qvtolm::NonAutomatableParam::analyserResolution, "RESOLUTION", {"min", "low", "med", "high", "max"}, 6.0f, 10.0f, 1.0f, 8.0f, false},
-        {speedKnob, qvtolm::NonAutomatableParam::analyserSpeed, "SPEED", {"slow", "fast"}, 0.0f, 1.0f, 0.01f, 0.75f, true},
-        {slopeKnob, qvtolm::NonAutomatableParam::analyserSlope, "SLOPE", {"-6dB", "-3dB", "0dB", "3dB", "6dB"}, -6.0f, 6.0f, 0.1f, 0.0f, true},
-        {zoomKnob, qvtolm::NonAutomatableParam::analyserZoom, "ZOOM", {"120dB", "90dB", "60dB", "30dB"}, -120.0f, -30.0f, 0.1f, -90.0f, true},
+        {resolutionKnob, NonAutomatableParam::analyserResolution, "RESOLUTION", {"min", "low", "med", "high", "max"}, 6.0f, 10.0f, 1.0f, 8.0f, false},
+        {speedKnob, NonAutomatableParam::analyserSpeed, "SPEED", {"slow", "fast"}, 0.0f, 1.0f, 0.01f, 0.75f, true},
+        {slopeKnob, NonAutomatableParam::analyserSlope, "SLOPE", {"-6dB", "-3dB", "0dB", "3dB", "6dB"}, -6.0f, 6.0f, 0.1f, 0.0f, true},
+        {zoomKnob, NonAutomatableParam::analyserZoom, "ZOOM", {"120dB", "90dB", "60dB", "30dB"}, -120.0f, -30.0f, 0.1f, -90.0f, true},
     };
     for (auto& row : rows)
     {
         auto& knob = row.knob;
         const int index = row.index;
         knob.configureChoiceKnob (row.caption, row.choices, row.minimum, row.maximum, row.interval, row.reset, 0.1f, row.valueLabel);
-        if (index == qvtolm::NonAutomatableParam::analyserResolution)
+        if (index == NonAutomatableParam::analyserResolution)
             knob.onValueChange = [this, &knob, index]
-            { writeBack (index, qvtolm::Rounding::halfEven (knob.getValue())); };
+            { writeBack (index, Rounding::halfEven (knob.getValue())); };
         else
             knob.onValueChange = [this, &knob, index]
             { writeBack (index, (double) (float) knob.getValue()); };
@@ -87,8 +90,8 @@ QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (qvtolm::ParamsManager& m)
             addAndMakeVisible (freezeButton);
             freezeButton.setButtonText ("Freeze");
             freezeButton.onClick = [this]
-            { writeBack (qvtolm::NonAutomatableParam::analyserFreeze, freezeButton.getToggleState()); };
-            freezeButton.setToggleState ((bool) stored (qvtolm::NonAutomatableParam::analyserFreeze), juce::sendNotification);
+            { writeBack (NonAutomatableParam::analyserFreeze, freezeButton.getToggleState()); };
+            freezeButton.setToggleState ((bool) stored (NonAutomatableParam::analyserFreeze), juce::sendNotification);
         }
     }
 
@@ -108,7 +111,7 @@ QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (qvtolm::ParamsManager& m)
         channelButtons[(size_t) channel].onClick = [this, channel]
         { writeChannel (channel); };
 
-    const int channel = (int) stored (qvtolm::NonAutomatableParam::analyserChannel);
+    const int channel = (int) stored (NonAutomatableParam::analyserChannel);
     channelButtons[(size_t) (channel == 0 ? 0 : channel == 1 ? 1
                                                              : 2)]
         .setToggleState (true, juce::dontSendNotification);
@@ -130,51 +133,51 @@ QV_FFT_SettingsComponent::QV_FFT_SettingsComponent (qvtolm::ParamsManager& m)
         { writeHeight(); };
     }
 
-    const int height = (int) stored (qvtolm::NonAutomatableParam::analyserHeight);
+    const int height = (int) stored (NonAutomatableParam::analyserHeight);
     heightButtons[(size_t) (height == 1 ? 1 : height == 2 ? 2
                                                           : 0)]
         .setToggleState (true, juce::dontSendNotification);
 
     // The editor's rule for the stored scale, so the window can never be larger than it allows.
-    scale = qvtolm::ScaleFactor::sanitise (stored (qvtolm::NonAutomatableParam::scaleFactor));
+    scale = ScaleFactor::sanitise (stored (NonAutomatableParam::scaleFactor));
     setSize (T (720.0f * scale), T (200.0f * scale));
 }
 
-QV_FFT_SettingsComponent::~QV_FFT_SettingsComponent()
+AnalyserSettingsComponent::~AnalyserSettingsComponent()
 {
     if (listensToOnOff)
-        model.removeNonAutomatableListener (this, qvtolm::NonAutomatableParam::analyserOnOff);
+        model.removeNonAutomatableListener (this, NonAutomatableParam::analyserOnOff);
 }
 
-void QV_FFT_SettingsComponent::writeBack (int index, const juce::var& newValue)
+void AnalyserSettingsComponent::writeBack (int index, const juce::var& newValue)
 {
     if (stored (index) == newValue)
         return;
     model.setNonAutomatableValue (nullptr, index, newValue);
 }
 
-void QV_FFT_SettingsComponent::writeChannel (int channel)
+void AnalyserSettingsComponent::writeChannel (int channel)
 {
-    writeBack (qvtolm::NonAutomatableParam::analyserChannel, channel);
+    writeBack (NonAutomatableParam::analyserChannel, channel);
 }
 
-void QV_FFT_SettingsComponent::writeHeight()
+void AnalyserSettingsComponent::writeHeight()
 {
     for (int i = 0; i < 3; ++i)
         if (heightButtons[(size_t) i].getToggleState())
         {
-            writeBack (qvtolm::NonAutomatableParam::analyserHeight, i);
+            writeBack (NonAutomatableParam::analyserHeight, i);
             return;
         }
 }
 
-void QV_FFT_SettingsComponent::refreshValueLabel (QV_FFT_RotarySlider& knob)
+void AnalyserSettingsComponent::refreshValueLabel (AnalyserChoiceKnob& knob)
 {
     if (knob.usesValueLabel())
         knob.getValueLabel().setText (knob.getTextFromValue (knob.getValue()), juce::dontSendNotification);
 }
 
-void QV_FFT_SettingsComponent::installKnobTextFunctions()
+void AnalyserSettingsComponent::installKnobTextFunctions()
 {
     speedKnob.textFromValueFunction = [] (double v)
     { return juce::String ((double) ((float) v * 100.0f), 0) + "%"; };
@@ -186,7 +189,7 @@ void QV_FFT_SettingsComponent::installKnobTextFunctions()
     speedKnob.valueFromTextFunction = [this] (const juce::String& typed)
     {
         auto text = typed;
-        if (qvtolm::parseValueWithUnit (text, "%"))
+        if (parseValueWithUnit (text, "%"))
             return (double) (text.getFloatValue() / 100.0f);
         refreshValueLabel (speedKnob);
         return (double) (float) speedKnob.getValue();
@@ -194,7 +197,7 @@ void QV_FFT_SettingsComponent::installKnobTextFunctions()
     slopeKnob.valueFromTextFunction = [this] (const juce::String& typed)
     {
         auto text = typed;
-        if (qvtolm::parseValueWithUnit (text, "dB"))
+        if (parseValueWithUnit (text, "dB"))
         {
             const float v = juce::jlimit (-6.0f, 6.0f, text.getFloatValue());
             if (v == (float) slopeKnob.getValue())
@@ -207,27 +210,27 @@ void QV_FFT_SettingsComponent::installKnobTextFunctions()
     zoomKnob.valueFromTextFunction = [this] (const juce::String& typed)
     {
         auto text = typed;
-        if (qvtolm::parseValueWithUnit (text, "dB"))
+        if (parseValueWithUnit (text, "dB"))
             return (double) -std::abs (text.getFloatValue());
         refreshValueLabel (zoomKnob);
         return (double) (float) zoomKnob.getValue();
     };
 }
 
-void QV_FFT_SettingsComponent::nonAutomatableValueChanged (int, juce::var value)
+void AnalyserSettingsComponent::nonAutomatableValueChanged (int, juce::var value)
 {
     powerButton.setToggleState ((bool) value, juce::sendNotification);
 }
 
-void QV_FFT_SettingsComponent::paint (juce::Graphics& g)
+void AnalyserSettingsComponent::paint (juce::Graphics& g)
 {
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff43464d), 0.0f, 0.0f, juce::Colour (0xff252629), 0.0f, (float) getHeight(), false));
     g.fillAll();
 }
 
-void QV_FFT_SettingsComponent::resized()
+void AnalyserSettingsComponent::resized()
 {
-    const float s = qvtolm::ScaleFactor::sanitise (stored (qvtolm::NonAutomatableParam::scaleFactor));
+    const float s = ScaleFactor::sanitise (stored (NonAutomatableParam::scaleFactor));
     scale = s;
     const auto H = (float) getHeight();
 
@@ -235,7 +238,7 @@ void QV_FFT_SettingsComponent::resized()
     powerCaption.setFont (font.withHeight (17.0f * s));
     powerButton.setBounds (T (44.0f * s), T (54.0f * s), T (70.0f * s), T (70.0f * s));
 
-    QV_FFT_RotarySlider* knobs[] = {&resolutionKnob, &speedKnob, &slopeKnob, &zoomKnob};
+    AnalyserChoiceKnob* knobs[] = {&resolutionKnob, &speedKnob, &slopeKnob, &zoomKnob};
     for (int i = 0; i < 4; ++i)
     {
         const int x = T (40.0f * s + (float) (i + 1) * 140.0f * s);
@@ -262,7 +265,7 @@ void QV_FFT_SettingsComponent::resized()
     }
 }
 
-void QV_FFT_SettingsComponent::renderChannelIcon (int mode, juce::Image& image, int w, int h, juce::Colour colour) const
+void AnalyserSettingsComponent::renderChannelIcon (int mode, juce::Image& image, int w, int h, juce::Colour colour) const
 {
     if (w < 1 || h < 1)
     {
@@ -297,7 +300,7 @@ void QV_FFT_SettingsComponent::renderChannelIcon (int mode, juce::Image& image, 
     }
 }
 
-void QV_FFT_SettingsComponent::renderHeightIcon (float boxHeight, juce::Image& image, int w, int h, juce::Colour colour) const
+void AnalyserSettingsComponent::renderHeightIcon (float boxHeight, juce::Image& image, int w, int h, juce::Colour colour) const
 {
     if (w < 1 || h < 1)
     {
@@ -315,3 +318,5 @@ void QV_FFT_SettingsComponent::renderHeightIcon (float boxHeight, juce::Image& i
     g.fillPath (line);
     g.drawRect (W / 5.0f, Hf / 5.0f, 3.0f * W / 5.0f, boxHeight, scale);
 }
+
+} // namespace qvtolm

@@ -2,10 +2,13 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class QV_FFT_RotarySlider;
+namespace qvtolm
+{
+
+class AnalyserChoiceKnob;
 
 /** One choice written round an analyser knob; a click on it selects that choice. */
-class SliderValueLabel : public juce::Label
+class AnalyserChoiceLabel : public juce::Label
 {
 public:
     using juce::Label::Label;
@@ -20,20 +23,22 @@ public:
     bool hasChoiceValue() const { return hasValue; }
     double getChoiceValue() const { return value; }
 
-    void setOwner (QV_FFT_RotarySlider* newOwner) { owner = newOwner; }
-    QV_FFT_RotarySlider* getOwner() const { return owner; }
+    void setOwner (AnalyserChoiceKnob* newOwner) { owner = newOwner; }
+    AnalyserChoiceKnob* getOwner() const { return owner; }
 
 private:
     bool hasValue = false;
     double value = 0.0;
-    QV_FFT_RotarySlider* owner = nullptr;
+    AnalyserChoiceKnob* owner = nullptr;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderValueLabel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyserChoiceLabel)
 };
 
 /** The caption above an analyser knob. */
-class SliderDescLabel : public juce::Label
+class AnalyserCaptionLabel : public juce::Label
 {
 public:
     using juce::Label::Label;
 };
+
+} // namespace qvtolm

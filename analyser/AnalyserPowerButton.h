@@ -2,12 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace qvtolm
+{
+
 /** The round POWER toggle of the analyser settings window, composed from three images rendered
     at every size change: the metal base, the red lamp and the shade over it. */
-class QV_FFT_MainButton : public juce::Button
+class AnalyserPowerButton : public juce::Button
 {
 public:
-    QV_FFT_MainButton();
+    AnalyserPowerButton();
 
     void resized() override;
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
@@ -30,5 +33,7 @@ private:
     juce::Image shadeImage;
     float imageOffset = 0.0f;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_FFT_MainButton)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyserPowerButton)
 };
+
+} // namespace qvtolm

@@ -1,20 +1,23 @@
 #pragma once
 
-#include "analyser/SliderValueLabel.h"
+#include "analyser/AnalyserChoiceLabel.h"
 #include "controls/KnobSlider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace qvtolm
+{
 
 /** Base of the analyser settings knobs: a stepped rotary knob with a caption, clickable choice
     texts round it and an optional value label below it, shown while the mouse is over the knob
     and editable by double-click. The slider's own press handling is switched off; the concrete
     knob drags (250 px for the full range, held at the ends). Message thread only. */
-class FFTMySlider : public qvtolm::KnobSlider,
-                    public juce::Label::Listener
+class AnalyserKnobBase : public KnobSlider,
+                         public juce::Label::Listener
 {
 public:
-    FFTMySlider();
-    ~FFTMySlider() override;
+    AnalyserKnobBase();
+    ~AnalyserKnobBase() override;
 
     /** Called once before the first layout. Needs at least two choices. */
     void configureChoiceKnob (const juce::String& captionText, const juce::StringArray& choiceTexts, float minimum,
@@ -37,9 +40,9 @@ public:
     void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
 
     int getNumChoices() const { return choiceLabels.size(); }
-    SliderValueLabel* getChoiceLabel (int index) const { return choiceLabels[index]; }
+    AnalyserChoiceLabel* getChoiceLabel (int index) const { return choiceLabels[index]; }
     juce::Label& getValueLabel() { return valueLabel; }
-    SliderDescLabel& getCaption() { return caption; }
+    AnalyserCaptionLabel& getCaption() { return caption; }
     bool usesValueLabel() const { return showValueLabel; }
     float getResetValue() const { return resetValue; }
     const juce::Font& getKnobFont() const { return font; }
@@ -47,13 +50,15 @@ public:
 protected:
     juce::Label valueLabel;
     bool showValueLabel = true;
-    SliderDescLabel caption;
-    juce::OwnedArray<SliderValueLabel> choiceLabels;
+    AnalyserCaptionLabel caption;
+    juce::OwnedArray<AnalyserChoiceLabel> choiceLabels;
     juce::Colour choiceTextColour{0xffb3b6bd};
     juce::Font font;
     juce::Colour valueTextColour{0xff181419};
     float resetValue = 0.0f;
 
 private:
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FFTMySlider)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyserKnobBase)
 };
+
+} // namespace qvtolm

@@ -2,14 +2,17 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace qvtolm
+{
+
 /** Look and feel of the analyser settings knobs. Everything is rendered into cached images when
     the knob's size changes (setKnobBounds); drawRotarySlider only composes them and fills the
     rotated pointer bar. Message thread only. */
-class RotarySlider_LAF : public juce::LookAndFeel_V4
+class AnalyserKnobLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    RotarySlider_LAF();
-    ~RotarySlider_LAF() override;
+    AnalyserKnobLookAndFeel();
+    ~AnalyserKnobLookAndFeel() override;
 
     /** Recomputes the geometry from min (width, height) and rebuilds every image and path. */
     void setKnobBounds (const int& width, const int& height, juce::Slider& knob);
@@ -54,5 +57,7 @@ private:
     juce::Image capImage;
     juce::Path pointerPath;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RotarySlider_LAF)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalyserKnobLookAndFeel)
 };
+
+} // namespace qvtolm

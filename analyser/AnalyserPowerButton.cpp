@@ -1,19 +1,22 @@
-#include "analyser/QV_FFT_MainButton.h"
+#include "analyser/AnalyserPowerButton.h"
 
 #include "controls/Gradients.h"
 #include "controls/PanelColours.h"
 #include "controls/Rounding.h"
 
+namespace qvtolm
+{
+
 namespace
 {
 int A (double v)
 {
-    return qvtolm::Rounding::halfAway (v);
+    return Rounding::halfAway (v);
 }
 
 int T (double v)
 {
-    return qvtolm::Rounding::truncate (v);
+    return Rounding::truncate (v);
 }
 
 juce::ColourGradient discGradient (float d1, std::initializer_list<std::pair<double, juce::uint32>> stops)
@@ -35,13 +38,13 @@ juce::Image makeClearedImage (int side)
 }
 } // namespace
 
-QV_FFT_MainButton::QV_FFT_MainButton()
+AnalyserPowerButton::AnalyserPowerButton()
     : juce::Button ("button")
 {
     setClickingTogglesState (true);
 }
 
-QV_FFT_MainButton::Geometry QV_FFT_MainButton::geometryFor (float height)
+AnalyserPowerButton::Geometry AnalyserPowerButton::geometryFor (float height)
 {
     Geometry g;
     g.d1 = T (A (height * 0.8974359));
@@ -63,7 +66,7 @@ QV_FFT_MainButton::Geometry QV_FFT_MainButton::geometryFor (float height)
     return g;
 }
 
-void QV_FFT_MainButton::resized()
+void AnalyserPowerButton::resized()
 {
     const auto H = (float) getHeight();
     const float c = H / 2.0f;
@@ -90,18 +93,18 @@ void QV_FFT_MainButton::resized()
 
         const float sx = c + d1 / 70.0f;
         const float sy = c + 3.0f * d1 / 70.0f;
-        juce::ColourGradient shadow (juce::Colour (0xff000000), sx, sy, qvtolm::PanelColours::transparent, sx + r2, sy, true);
+        juce::ColourGradient shadow (juce::Colour (0xff000000), sx, sy, PanelColours::transparent, sx + r2, sy, true);
         shadow.addColour (0.7, juce::Colour (0xff000000));
         g.setGradientFill (shadow);
         g.fillEllipse (sx - r2, sy - r2, d2, d2);
 
         // Each disc leaves the context clipped to itself, so the next one and the cap stay inside.
-        qvtolm::renderConicalGradient (g, discGradient (d1, {{0.0, 0xff6e6464}, {0.18, 0xffd8d2cd}, {0.32, 0xffd7cecc}, {0.5, 0xff64645f}, {0.68, 0xff8f8c87}, {0.82, 0xff928b85}, {1.0, 0xff6e6464}}),
-                                       (float) geo.disc1, H, 0.0f, 0.0f, 0.0f);
-        qvtolm::renderConicalGradient (g, discGradient (d1, {{0.0, 0xff6e6464}, {0.13, 0xffbbb4b0}, {0.37, 0xffb4b4b4}, {0.5, 0xff6a6464}, {0.63, 0xffbbb4b0}, {0.87, 0xffb4b4b4}, {1.0, 0xff6e6464}}),
-                                       (float) geo.disc2, H, 0.0f, 0.0f, 0.0f);
-        qvtolm::renderConicalGradient (g, discGradient (d1, {{0.0, 0xff6d6364}, {0.15, 0xffbab4b0}, {0.35, 0xffb4b4b4}, {0.5, 0xff696364}, {0.65, 0xffbbb4af}, {0.85, 0xffb3b4b4}, {1.0, 0xff6e6464}}),
-                                       D3, H, 0.0f, 0.0f, 0.0f);
+        renderConicalGradient (g, discGradient (d1, {{0.0, 0xff6e6464}, {0.18, 0xffd8d2cd}, {0.32, 0xffd7cecc}, {0.5, 0xff64645f}, {0.68, 0xff8f8c87}, {0.82, 0xff928b85}, {1.0, 0xff6e6464}}),
+                               (float) geo.disc1, H, 0.0f, 0.0f, 0.0f);
+        renderConicalGradient (g, discGradient (d1, {{0.0, 0xff6e6464}, {0.13, 0xffbbb4b0}, {0.37, 0xffb4b4b4}, {0.5, 0xff6a6464}, {0.63, 0xffbbb4b0}, {0.87, 0xffb4b4b4}, {1.0, 0xff6e6464}}),
+                               (float) geo.disc2, H, 0.0f, 0.0f, 0.0f);
+        renderConicalGradient (g, discGradient (d1, {{0.0, 0xff6d6364}, {0.15, 0xffbab4b0}, {0.35, 0xffb4b4b4}, {0.5, 0xff696364}, {0.65, 0xffbbb4af}, {0.85, 0xffb3b4b4}, {1.0, 0xff6e6464}}),
+                               D3, H, 0.0f, 0.0f, 0.0f);
 
         const auto ringPos = (float) A ((H - D3) / 2.0f);
         g.setColour (juce::Colour (0xff161616).withAlpha ((juce::uint8) 0xbf));
@@ -123,15 +126,15 @@ void QV_FFT_MainButton::resized()
     {
         juce::Graphics g (shadeImage);
         const float cy = c + 3.0f * d1 / 70.0f;
-        juce::ColourGradient shade (qvtolm::PanelColours::transparent, c, cy, juce::Colour (0xff000000), c + r1, cy, true);
-        shade.addColour (0.5, qvtolm::PanelColours::transparent);
+        juce::ColourGradient shade (PanelColours::transparent, c, cy, juce::Colour (0xff000000), c + r1, cy, true);
+        shade.addColour (0.5, PanelColours::transparent);
         g.setGradientFill (shade);
         const float o = (H - D3) / 2.0f;
         g.fillEllipse (o, o, D3, D3);
     }
 }
 
-void QV_FFT_MainButton::paintButton (juce::Graphics& g, bool, bool down)
+void AnalyserPowerButton::paintButton (juce::Graphics& g, bool, bool down)
 {
     if (baseImage.isNull())
         return;
@@ -146,3 +149,5 @@ void QV_FFT_MainButton::paintButton (juce::Graphics& g, bool, bool down)
     g.setOpacity (down ? 1.0f : 0.75f);
     g.drawImageTransformed (shadeImage, t);
 }
+
+} // namespace qvtolm

@@ -1,9 +1,12 @@
-#include "analyser/RotarySlider_LAF.h"
+#include "analyser/AnalyserKnobLookAndFeel.h"
 
-#include "analyser/FFTMySlider.h"
+#include "analyser/AnalyserKnobBase.h"
 #include "controls/Gradients.h"
 #include "controls/PanelColours.h"
 #include "controls/Rounding.h"
+
+namespace qvtolm
+{
 
 namespace
 {
@@ -17,7 +20,7 @@ juce::Image makeClearedImage (int side)
 juce::ColourGradient sheenGradient (float capDiameter, juce::uint8 edgeAlpha, juce::uint8 middleAlpha)
 {
     const auto black = juce::Colours::black;
-    const auto clear = qvtolm::PanelColours::transparent;
+    const auto clear = PanelColours::transparent;
     juce::ColourGradient gradient (black.withAlpha (edgeAlpha), capDiameter, 0.0f, black.withAlpha (edgeAlpha), 0.0f, 0.0f, false);
     gradient.addColour (0.13, clear);
     gradient.addColour (0.37, clear);
@@ -29,15 +32,15 @@ juce::ColourGradient sheenGradient (float capDiameter, juce::uint8 edgeAlpha, ju
 
 int choiceCountOf (const juce::Slider& knob)
 {
-    if (auto* choiceKnob = dynamic_cast<const FFTMySlider*> (&knob))
+    if (auto* choiceKnob = dynamic_cast<const AnalyserKnobBase*> (&knob))
         return choiceKnob->getNumChoices();
     return 0;
 }
 } // namespace
 
-RotarySlider_LAF::RotarySlider_LAF() = default;
+AnalyserKnobLookAndFeel::AnalyserKnobLookAndFeel() = default;
 
-RotarySlider_LAF::~RotarySlider_LAF()
+AnalyserKnobLookAndFeel::~AnalyserKnobLookAndFeel()
 {
     choiceMarkPaths.clear();
     marksImage = {};
@@ -47,15 +50,15 @@ RotarySlider_LAF::~RotarySlider_LAF()
     pointerPath.clear();
 }
 
-void RotarySlider_LAF::setKnobBounds (const int& width, const int& height, juce::Slider& knob)
+void AnalyserKnobLookAndFeel::setKnobBounds (const int& width, const int& height, juce::Slider& knob)
 {
     size = juce::jmax (0, juce::jmin (width, height));
     scale = (float) size / 75.0f;
     halfSize = (float) size * 0.5f;
-    ringWidth = (float) juce::jmax (1, qvtolm::Rounding::halfAway (scale * 10.0f));
-    capDiameter = (float) qvtolm::Rounding::halfAway ((float) size - 2.0f * ringWidth);
+    ringWidth = (float) juce::jmax (1, Rounding::halfAway (scale * 10.0f));
+    capDiameter = (float) Rounding::halfAway ((float) size - 2.0f * ringWidth);
     capRadius = capDiameter * 0.5f;
-    rimWidth = (float) juce::jmax (1, qvtolm::Rounding::halfAway (2.0f * scale));
+    rimWidth = (float) juce::jmax (1, Rounding::halfAway (2.0f * scale));
 
     renderFaceImage();
     renderCapTexture();
@@ -63,7 +66,7 @@ void RotarySlider_LAF::setKnobBounds (const int& width, const int& height, juce:
     buildRingPath();
 }
 
-void RotarySlider_LAF::renderFaceImage()
+void AnalyserKnobLookAndFeel::renderFaceImage()
 {
     sheenImage = makeClearedImage ((int) capDiameter);
     if (sheenImage.isNull())
@@ -71,11 +74,11 @@ void RotarySlider_LAF::renderFaceImage()
 
     juce::Graphics g (sheenImage);
     // The rim first: the disc leaves the context clipped to itself.
-    qvtolm::renderConicalGradient (g, sheenGradient (capDiameter, 0x80, 0x8c), capDiameter, capDiameter, 0.0f, 0.0f, rimWidth);
-    qvtolm::renderConicalGradient (g, sheenGradient (capDiameter, 0x66, 0x66), capDiameter - 2.0f * rimWidth, capDiameter, 0.0f, 0.0f, 0.0f);
+    renderConicalGradient (g, sheenGradient (capDiameter, 0x80, 0x8c), capDiameter, capDiameter, 0.0f, 0.0f, rimWidth);
+    renderConicalGradient (g, sheenGradient (capDiameter, 0x66, 0x66), capDiameter - 2.0f * rimWidth, capDiameter, 0.0f, 0.0f, 0.0f);
 }
 
-void RotarySlider_LAF::renderCapTexture()
+void AnalyserKnobLookAndFeel::renderCapTexture()
 {
     const float r = capRadius;
     pointerPath.clear();
@@ -102,7 +105,7 @@ void RotarySlider_LAF::renderCapTexture()
     g.fillAll();
 }
 
-void RotarySlider_LAF::renderChoiceMarks (juce::Slider& knob)
+void AnalyserKnobLookAndFeel::renderChoiceMarks (juce::Slider& knob)
 {
     choiceMarkPaths.clear();
     marksImage = makeClearedImage (size);
@@ -147,7 +150,7 @@ void RotarySlider_LAF::renderChoiceMarks (juce::Slider& knob)
     }
 }
 
-void RotarySlider_LAF::buildRingPath()
+void AnalyserKnobLookAndFeel::buildRingPath()
 {
     shadowImage = makeClearedImage (size);
     if (shadowImage.isNull())
@@ -162,16 +165,16 @@ void RotarySlider_LAF::buildRingPath()
     const float shadowDiameter = capDiameter + juce::jmax (2.0f * scale, 2.0f);
     const float cx = h + scale;
     const float cy = h + 3.0f * scale;
-    juce::ColourGradient shadow (juce::Colours::black, cx, cy, qvtolm::PanelColours::transparent, cx + shadowDiameter * 0.5f, cy, true);
+    juce::ColourGradient shadow (juce::Colours::black, cx, cy, PanelColours::transparent, cx + shadowDiameter * 0.5f, cy, true);
     shadow.addColour (0.5, juce::Colours::black);
     g.setGradientFill (shadow);
     g.fillEllipse (cx - shadowDiameter * 0.5f, cy - shadowDiameter * 0.5f, shadowDiameter, shadowDiameter);
 }
 
-void RotarySlider_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
-                                         float rotaryStartAngle, float rotaryEndAngle, juce::Slider&)
+void AnalyserKnobLookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, float sliderPos,
+                                                float rotaryStartAngle, float rotaryEndAngle, juce::Slider&)
 {
-    const auto o = (float) qvtolm::Rounding::truncate (halfSize - capRadius);
+    const auto o = (float) Rounding::truncate (halfSize - capRadius);
     const float angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
     const auto atOffset = juce::AffineTransform::translation (o, o);
 
@@ -191,3 +194,5 @@ void RotarySlider_LAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, 
     if (sheenImage.isValid())
         g.drawImageTransformed (sheenImage, atOffset);
 }
+
+} // namespace qvtolm

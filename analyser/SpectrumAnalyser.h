@@ -1,13 +1,16 @@
 #pragma once
 
+#include "analyser/AnalysisEngine.h"
 #include "analyser/FilterSpectralPlot.h"
-#include "analyser/QV_FFT_MultiProcessor.h"
 
 #include <atomic>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace qvtolm
+{
 
 /** Turns the engine's spectra into one filled curve per tap: levels in dB (the equaliser's
     response added or subtracted for taps that ask for it), smoothed, placed on a log frequency
@@ -21,13 +24,13 @@
 
     Threads: message thread only, apart from the freeze and tap-enable flags (atomics) and a
     sample rate that arrives through the engine from the host's thread. */
-class QV_FFT_Analyser : public juce::Timer
+class SpectrumAnalyser : public juce::Timer
 {
 public:
     static constexpr int refreshIntervalMs = 10;
 
-    QV_FFT_Analyser (QV_FFT_MultiProcessor& engine, juce::Component& view);
-    ~QV_FFT_Analyser() override;
+    SpectrumAnalyser (AnalysisEngine& engine, juce::Component& view);
+    ~SpectrumAnalyser() override;
 
     /** Every 10 ms while on: one refresh while the view is showing; otherwise the timer stops
         until the view is painted again (resumeIfSuspended). */
@@ -163,7 +166,7 @@ private:
         levels, widened by the stroke width. */
     juce::Range<float> lineSpan (const Tap& tap, int column) const;
 
-    QV_FFT_MultiProcessor& engine;
+    AnalysisEngine& engine;
     juce::Component& view;
     std::unique_ptr<FilterSpectralPlot> curvePlot;
     std::vector<Tap> taps;
@@ -212,5 +215,7 @@ private:
     // Counts changes of the bin tables and the transform, which move every curve.
     int geometryVersion = 0;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_FFT_Analyser)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumAnalyser)
 };
+
+} // namespace qvtolm
