@@ -1,6 +1,6 @@
 #include "BenchRatios.h"
 #include "core/ParameterIndices.h"
-#include "editor/TolmEqAudioProcessorEditor.h"
+#include "editor/PluginEditor.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/PinkFilter.h"
 
@@ -130,7 +130,7 @@ struct BlitWindow : Component, Timer
     Rectangle<int> area;
 };
 
-Rectangle<int> analyserPanelAt (TolmEqAudioProcessorEditor& editor)
+Rectangle<int> analyserPanelAt (qvtolm::PluginEditor& editor)
 {
     auto& panel = editor.getAnalyserView();
     return editor.getLocalArea (&panel, panel.getLocalBounds());
@@ -159,7 +159,7 @@ void BM_AnalyserWindows (benchmark::State& state)
         model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, scale);
         model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::analyserOnOff, feed != Feed::analyserOff);
 
-        std::unique_ptr<TolmEqAudioProcessorEditor> editor (dynamic_cast<TolmEqAudioProcessorEditor*> (instance->createEditor()));
+        std::unique_ptr<qvtolm::PluginEditor> editor (dynamic_cast<qvtolm::PluginEditor*> (instance->createEditor()));
         if (feed == Feed::floorWindows)
         {
             auto window = std::make_unique<BlitWindow> (analyserPanelAt (*editor));

@@ -1,6 +1,6 @@
 #include "BenchRatios.h"
 #include "core/ParameterIndices.h"
-#include "editor/TolmEqAudioProcessorEditor.h"
+#include "editor/PluginEditor.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "tests/support/RepaintRecorder.h"
 #include "tests/support/SyntheticMouse.h"
@@ -14,7 +14,7 @@ struct OpenEditor
     explicit OpenEditor (double scale)
     {
         instance.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, scale);
-        editor.reset (dynamic_cast<TolmEqAudioProcessorEditor*> (instance.createEditor()));
+        editor.reset (dynamic_cast<qvtolm::PluginEditor*> (instance.createEditor()));
     }
 
     void setScale (double scale) { instance.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, scale); }
@@ -26,7 +26,7 @@ struct OpenEditor
     }
 
     TolmEqPluginInstance instance;
-    std::unique_ptr<TolmEqAudioProcessorEditor> editor;
+    std::unique_ptr<qvtolm::PluginEditor> editor;
 };
 } // namespace
 

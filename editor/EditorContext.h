@@ -7,6 +7,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace qvtolm
+{
+
 /** What the editor and its menu bar reach of the plug-in instance they belong to, so that they
     need not know the instance itself. Message thread only. */
 class EditorContext
@@ -18,20 +21,22 @@ public:
     virtual juce::AudioProcessor& getProcessor() = 0;
 
     /** The instance's command queue. */
-    virtual qvtolm::CommandManager& getCommandQueue() = 0;
+    virtual CommandManager& getCommandQueue() = 0;
 
     /** The analyser engine and its taps: the audio as it arrives, and after the output filter. */
-    virtual qvtolm::AnalysisEngine& getAnalysisEngine() = 0;
+    virtual AnalysisEngine& getAnalysisEngine() = 0;
     virtual int getTapIn() const = 0;
     virtual int getTapOut() const = 0;
 
     /** The shared hardware manager; nullptr when there is none. */
-    virtual qvtolm::HardwareManager* getHardwareManager() const noexcept = 0;
+    virtual HardwareManager* getHardwareManager() const noexcept = 0;
 
     /** The link to a unit; nullptr while there is none. */
-    virtual qvtolm::UnitBridge* getBridge() const noexcept = 0;
+    virtual UnitBridge* getBridge() const noexcept = 0;
 
     /** The device selector's choice. */
     virtual void connectToDevice (juce::int64 serialNumber) = 0;
     virtual void disconnectFromDevice() = 0;
 };
+
+} // namespace qvtolm

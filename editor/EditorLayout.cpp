@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace qvtolm
+{
+
 namespace EditorLayout
 {
 namespace
@@ -48,7 +51,7 @@ juce::Point<int> windowSize (float scale, float h)
     return {nearestEven (scale * (float) referenceWidth), nearestEven (scale * h)};
 }
 
-void configureConstrainer (QV_ComponentBoundsConstrainer& constrainer, float h)
+void configureConstrainer (EditorBoundsConstrainer& constrainer, float h)
 {
     const auto minHeight = nearestEven (h * 0.5f);
     const auto maxHeight = nearestEven (h * 2.0f);
@@ -66,8 +69,8 @@ float scaleForWindowSize (juce::Point<int> size, float h)
 {
     // Whole percents, as the corner and the menu choose them; the largest whose window fits
     // inside the given size on both sides, so nothing is cut off.
-    const auto lowest = (int) std::lround (qvtolm::ScaleFactor::minimum * 100.0f);
-    const auto highest = (int) std::lround (qvtolm::ScaleFactor::maximum * 100.0f);
+    const auto lowest = (int) std::lround (ScaleFactor::minimum * 100.0f);
+    const auto highest = (int) std::lround (ScaleFactor::maximum * 100.0f);
     const auto fits = [&] (int percent)
     {
         const auto s = windowSize ((float) percent / 100.0f, h);
@@ -104,3 +107,5 @@ juce::Rectangle<int> resizeCornerBounds (float scale, int editorWidth, int edito
     return {editorWidth - c, editorHeight - c, c, c};
 }
 } // namespace EditorLayout
+
+} // namespace qvtolm

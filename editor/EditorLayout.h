@@ -1,8 +1,11 @@
 #pragma once
 
-#include "editor/QV_ComponentBoundsConstrainer.h"
+#include "editor/EditorBoundsConstrainer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace qvtolm
+{
 
 /** The editor's size rules as plain functions of the values that drive them, so the editor only
     applies them. The menu bar, snapshot panel and main view live in a design space twice the
@@ -32,7 +35,7 @@ int sanitiseHeightChoice (const juce::var& value);
 juce::Point<int> windowSize (float scale, float baseHeight);
 
 /** Sets aspect ratio, size limits, base size and scale range for a base height. */
-void configureConstrainer (QV_ComponentBoundsConstrainer& constrainer, float baseHeight);
+void configureConstrainer (EditorBoundsConstrainer& constrainer, float baseHeight);
 
 /** The largest scale in whole percent, within the range of "SCALE FACTOR", whose window fits inside
     the given size on both sides; the smallest scale where none fits. */
@@ -55,3 +58,5 @@ AnalyserGeometry analyserGeometry (float scale, int heightChoice, juce::Rectangl
 /** The resize corner's square at the bottom-right of the editor. */
 juce::Rectangle<int> resizeCornerBounds (float scale, int editorWidth, int editorHeight);
 } // namespace EditorLayout
+
+} // namespace qvtolm

@@ -6,46 +6,47 @@
 #include "core/ParameterIndices.h"
 #include "resources/EmbeddedFonts.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
-const int MainView::encoderParameters[MainView::numEncoders] = {qvtolm::Param::loBoost, qvtolm::Param::loCut, qvtolm::Param::hiBoostCurve,
-                                                                qvtolm::Param::hiBoost, qvtolm::Param::hiCut, qvtolm::Param::gain};
+const int MainView::encoderParameters[MainView::numEncoders] = {Param::loBoost, Param::loCut, Param::hiBoostCurve,
+                                                                Param::hiBoost, Param::hiCut, Param::gain};
 
 namespace
 {
-const Colour logoColour{0xfff5f6f7};
+const juce::Colour logoColour{0xfff5f6f7};
 }
 
-MainView::MainView (qvtolm::ParamsManager& modelToUse, qvtolm::PanelLookAndFeel& lookAndFeelToUse)
+MainView::MainView (ParamsManager& modelToUse, PanelLookAndFeel& lookAndFeelToUse)
     : model (modelToUse)
     , lookAndFeel (lookAndFeelToUse)
 {
-    productLogo.font = qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::calibriBold).withExtraKerningFactor (0.06f);
-    productLogo.colour = Colour (0xffffffff);
-    makerLogo.mainColour = Colour (0xffffffff);
-    makerLogo.shadowColour = Colour (0x00000000);
-    makerLogo.outlineColour = Colour (0x00000000);
+    productLogo.font = EmbeddedFonts::createFont (EmbeddedFonts::Face::calibriBold).withExtraKerningFactor (0.06f);
+    productLogo.colour = juce::Colour (0xffffffff);
+    makerLogo.mainColour = juce::Colour (0xffffffff);
+    makerLogo.shadowColour = juce::Colour (0x00000000);
+    makerLogo.outlineColour = juce::Colour (0x00000000);
 
     engageButton.setLookAndFeel (&lookAndFeel);
-    engageButton.getCaption().setText ("ENGAGE", dontSendNotification);
-    engageButton.bindToParameter (model, qvtolm::Param::engage);
+    engageButton.getCaption().setText ("ENGAGE", juce::dontSendNotification);
+    engageButton.bindToParameter (model, Param::engage);
 
     struct SwitchSetup
     {
-        qvtolm::PanelSwitch& control;
+        PanelSwitch& control;
         const char* caption;
-        StringArray positions;
+        juce::StringArray positions;
         int index;
     };
     const SwitchSetup switches[] = {
-        {loHzSwitch, "Hz", {"20", "30", "60", "100"}, qvtolm::Param::loHz},
-        {hiBoostKHzSwitch, "KHz", {"3", "4", "5", "6", "8", "10", "12", "16", "20", "28"}, qvtolm::Param::hiBoostKHz},
-        {hiCutKHzSwitch, "KHz", {"5", "10", "20"}, qvtolm::Param::hiCutKHz},
+        {loHzSwitch, "Hz", {"20", "30", "60", "100"}, Param::loHz},
+        {hiBoostKHzSwitch, "KHz", {"3", "4", "5", "6", "8", "10", "12", "16", "20", "28"}, Param::hiBoostKHz},
+        {hiCutKHzSwitch, "KHz", {"5", "10", "20"}, Param::hiCutKHz},
     };
     for (auto& s : switches)
     {
         s.control.setLookAndFeel (&lookAndFeel);
-        s.control.getCaption().setText (s.caption, dontSendNotification);
+        s.control.getCaption().setText (s.caption, juce::dontSendNotification);
         s.control.setPositionTexts (s.positions);
         s.control.bindToParameter (model, s.index);
     }
@@ -56,9 +57,9 @@ MainView::MainView (qvtolm::ParamsManager& modelToUse, qvtolm::PanelLookAndFeel&
         encoders[i].attachToParameter (model, encoderParameters[i]);
     }
 
-    hpfPanel.attachKnobToParameter (model, qvtolm::Param::hpfFrequency);
-    hpfPanel.attachToParameters (model, qvtolm::Param::hpfEngage);
-    hpfPanel.getEngageButton().getCaption().setText ("ENGAGE", dontSendNotification);
+    hpfPanel.attachKnobToParameter (model, Param::hpfFrequency);
+    hpfPanel.attachToParameters (model, Param::hpfEngage);
+    hpfPanel.getEngageButton().getCaption().setText ("ENGAGE", juce::dontSendNotification);
     hpfPanel.skewForCentre (100.0);
 
     installTextConverters();
@@ -66,8 +67,8 @@ MainView::MainView (qvtolm::ParamsManager& modelToUse, qvtolm::PanelLookAndFeel&
     makerLogo.mainColour = logoColour;
     productLogo.colour = logoColour;
 
-    for (auto* button : {static_cast<qvtolm::PanelButton*> (&engageButton), static_cast<qvtolm::PanelButton*> (&loHzSwitch),
-                         static_cast<qvtolm::PanelButton*> (&hiBoostKHzSwitch), static_cast<qvtolm::PanelButton*> (&hiCutKHzSwitch)})
+    for (auto* button : {static_cast<PanelButton*> (&engageButton), static_cast<PanelButton*> (&loHzSwitch),
+                         static_cast<PanelButton*> (&hiBoostKHzSwitch), static_cast<PanelButton*> (&hiCutKHzSwitch)})
         button->addToParent (this);
 
     for (auto& encoder : encoders)
@@ -85,8 +86,8 @@ MainView::~MainView()
     for (int i = numEncoders; --i >= 0;)
         encoders[i].setLookAndFeel (nullptr);
 
-    for (auto* button : {static_cast<qvtolm::PanelButton*> (&hiCutKHzSwitch), static_cast<qvtolm::PanelButton*> (&hiBoostKHzSwitch),
-                         static_cast<qvtolm::PanelButton*> (&loHzSwitch), static_cast<qvtolm::PanelButton*> (&engageButton)})
+    for (auto* button : {static_cast<PanelButton*> (&hiCutKHzSwitch), static_cast<PanelButton*> (&hiBoostKHzSwitch),
+                         static_cast<PanelButton*> (&loHzSwitch), static_cast<PanelButton*> (&engageButton)})
         button->setLookAndFeel (nullptr);
 }
 
@@ -95,11 +96,11 @@ void MainView::installTextConverters()
     for (auto& encoder : encoders)
     {
         encoder.textFromValueFunction = [] (double value)
-        { return String ((double) (float) value, 1); };
-        encoder.valueFromTextFunction = [&encoder] (const String& text)
+        { return juce::String ((double) (float) value, 1); };
+        encoder.valueFromTextFunction = [&encoder] (const juce::String& text)
         {
             auto copy = text;
-            if (qvtolm::parseValueWithUnit (copy, {}))
+            if (parseValueWithUnit (copy, {}))
                 return (double) (float) copy.getDoubleValue();
 
             encoder.valueChanged(); // show the kept value again
@@ -109,35 +110,35 @@ void MainView::installTextConverters()
     }
 }
 
-Image MainView::renderBackground (int width, int height)
+juce::Image MainView::renderBackground (int width, int height)
 {
     if (width <= 0 || height <= 0)
         return {};
 
-    Image image (Image::ARGB, width, height, false);
+    juce::Image image (juce::Image::ARGB, width, height, false);
     {
-        const Image::BitmapData pixels (image, Image::BitmapData::writeOnly);
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
         for (int y = 0; y < height; ++y)
         {
-            auto* line = reinterpret_cast<PixelARGB*> (pixels.getLinePointer (y));
+            auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
             for (int x = 0; x < width; ++x)
             {
-                const auto grey = (uint8) (qvtolm::RenderNoise::next() % 10 + 26);
+                const auto grey = (juce::uint8) (RenderNoise::next() % 10 + 26);
                 line[x].setARGB (255, grey, grey, grey);
             }
         }
     }
 
-    Graphics g (image);
-    ColourGradient gradient (Colours::white.withAlpha ((uint8) 6), 0.0f, 0.0f,
-                             Colours::white.withAlpha ((uint8) 6), 0.0f, (float) height, false);
-    gradient.addColour (0.5, Colour (0x00ffffffu));
+    juce::Graphics g (image);
+    juce::ColourGradient gradient (juce::Colours::white.withAlpha ((juce::uint8) 6), 0.0f, 0.0f,
+                                   juce::Colours::white.withAlpha ((juce::uint8) 6), 0.0f, (float) height, false);
+    gradient.addColour (0.5, juce::Colour (0x00ffffffu));
     g.setGradientFill (gradient);
     g.fillRect (image.getBounds());
     return image;
 }
 
-void MainView::paint (Graphics& g)
+void MainView::paint (juce::Graphics& g)
 {
     // The view is drawn through the editor's scale. A copy of the background at the pixel size
     // it lands on (made once per scale, opaque) lets a repaint copy pixels instead of resampling
@@ -147,8 +148,8 @@ void MainView::paint (Graphics& g)
 
     // The opaque copy at the background's own size is made once; other scales start from it.
     if (opaqueBackground.isNull())
-        opaqueBackground = backgroundImage.convertedToFormat (Image::RGB);
-    screenBackground.paintImage (g, opaqueBackground, Image::RGB);
+        opaqueBackground = backgroundImage.convertedToFormat (juce::Image::RGB);
+    screenBackground.paintImage (g, opaqueBackground, juce::Image::RGB);
 }
 
 void MainView::resized()
@@ -174,22 +175,22 @@ void MainView::resized()
     productLogo.setBounds (layout.productLogo);
 }
 
-int MainView::getParamIndexForChild (Component* component) const
+int MainView::getParamIndexForChild (juce::Component* component) const
 {
     if (component == nullptr)
         return -1;
 
-    auto isOrIsInside = [component] (const Component& c)
+    auto isOrIsInside = [component] (const juce::Component& c)
     { return component == &c || c.isParentOf (component); };
 
     if (isOrIsInside (engageButton))
-        return qvtolm::Param::engage;
+        return Param::engage;
     if (isOrIsInside (loHzSwitch))
-        return qvtolm::Param::loHz;
+        return Param::loHz;
     if (isOrIsInside (hiBoostKHzSwitch))
-        return qvtolm::Param::hiBoostKHz;
+        return Param::hiBoostKHz;
     if (isOrIsInside (hiCutKHzSwitch))
-        return qvtolm::Param::hiCutKHz;
+        return Param::hiCutKHz;
 
     for (int i = 0; i < numEncoders; ++i)
         if (component == &encoders[i])
@@ -200,3 +201,5 @@ int MainView::getParamIndexForChild (Component* component) const
 
     return -1;
 }
+
+} // namespace qvtolm

@@ -13,13 +13,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace qvtolm
+{
+
 /** The hardware unit's front panel: its controls bound to their parameters, placed in
     proportion to the view's width over a noise-textured background. The editor gives it fixed
     design-space bounds and scales it with a transform. Message thread only. */
 class MainView : public juce::Component
 {
 public:
-    MainView (qvtolm::ParamsManager& model, qvtolm::PanelLookAndFeel& lookAndFeel);
+    MainView (ParamsManager& model, PanelLookAndFeel& lookAndFeel);
     ~MainView() override;
 
     void paint (juce::Graphics& g) override;
@@ -28,18 +31,18 @@ public:
     /** The automatable index that a component stands for, or -1. */
     int getParamIndexForChild (juce::Component* component) const;
 
-    qvtolm::RaisedLedButton& getEngageButton() { return engageButton; }
-    qvtolm::PanelSwitch& getLoHzSwitch() { return loHzSwitch; }
-    qvtolm::PanelSwitch& getHiBoostKHzSwitch() { return hiBoostKHzSwitch; }
-    qvtolm::PanelSwitch& getHiCutKHzSwitch() { return hiCutKHzSwitch; }
+    RaisedLedButton& getEngageButton() { return engageButton; }
+    PanelSwitch& getLoHzSwitch() { return loHzSwitch; }
+    PanelSwitch& getHiBoostKHzSwitch() { return hiBoostKHzSwitch; }
+    PanelSwitch& getHiCutKHzSwitch() { return hiCutKHzSwitch; }
 
     static constexpr int numEncoders = 6;
     /** The encoders' parameters, in panel order: LO BOOST, LO CUT, HI BOOST CURVE, HI BOOST, HI CUT, GAIN. */
     static const int encoderParameters[numEncoders];
-    qvtolm::EqualiserKnob& getEncoder (int i) { return encoders[juce::jlimit (0, numEncoders - 1, i)]; }
-    qvtolm::HighPassPanel& getHpfPanel() { return hpfPanel; }
-    qvtolm::MakerLogo& getMakerLogo() { return makerLogo; }
-    qvtolm::ProductLogo& getProductLogo() { return productLogo; }
+    EqualiserKnob& getEncoder (int i) { return encoders[juce::jlimit (0, numEncoders - 1, i)]; }
+    HighPassPanel& getHpfPanel() { return hpfPanel; }
+    MakerLogo& getMakerLogo() { return makerLogo; }
+    ProductLogo& getProductLogo() { return productLogo; }
 
     /** The encoders' value texts (one decimal) and typed-value readers (a number with one
         operation; a text that does not parse keeps the value and shows it again). */
@@ -53,19 +56,21 @@ public:
     static juce::Image renderBackground (int width, int height);
 
 private:
-    qvtolm::ParamsManager& model;
-    qvtolm::PanelLookAndFeel& lookAndFeel;
-    qvtolm::RaisedLedButton engageButton;
-    qvtolm::PanelSwitch loHzSwitch{2, 4};
-    qvtolm::PanelSwitch hiBoostKHzSwitch{2, 10};
-    qvtolm::PanelSwitch hiCutKHzSwitch{1, 3};
-    qvtolm::EqualiserKnob encoders[numEncoders];
-    qvtolm::HighPassPanel hpfPanel;
+    ParamsManager& model;
+    PanelLookAndFeel& lookAndFeel;
+    RaisedLedButton engageButton;
+    PanelSwitch loHzSwitch{2, 4};
+    PanelSwitch hiBoostKHzSwitch{2, 10};
+    PanelSwitch hiCutKHzSwitch{1, 3};
+    EqualiserKnob encoders[numEncoders];
+    HighPassPanel hpfPanel;
     juce::Image backgroundImage;
-    juce::Image opaqueBackground;                // the background without its alpha channel
-    qvtolm::ScreenImage::Cache screenBackground; // the opaque background at the pixel size of the last paint
-    qvtolm::MakerLogo makerLogo;
-    qvtolm::ProductLogo productLogo;
+    juce::Image opaqueBackground;        // the background without its alpha channel
+    ScreenImage::Cache screenBackground; // the opaque background at the pixel size of the last paint
+    MakerLogo makerLogo;
+    ProductLogo productLogo;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainView)
 };
+
+} // namespace qvtolm

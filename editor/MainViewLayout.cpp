@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace qvtolm
+{
+
 MainViewLayout MainViewLayout::compute (int width, int height)
 {
     const auto k = (float) width / 1182.0f;
@@ -48,3 +51,5 @@ MainViewLayout MainViewLayout::compute (int width, int height)
     l.productLogo = {lx + away (532.0f), ly + away (4.0f), even (148.0f), even (46.0f)};
     return l;
 }
+
+} // namespace qvtolm

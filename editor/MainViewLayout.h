@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace qvtolm
+{
+
 /** Where the front panel's controls go for a view size. Positions are fractions of the
     1182-unit reference width, chained: each is an earlier rounded position plus a rounded
     distance, so neighbours never drift apart by rounding. */
@@ -19,3 +22,5 @@ struct MainViewLayout
 
     static MainViewLayout compute (int width, int height);
 };
+
+} // namespace qvtolm

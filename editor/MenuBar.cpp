@@ -3,20 +3,21 @@
 #include "analyser/AnalyserSettingsWindow.h"
 #include "core/ParameterIndices.h"
 #include "core/ScaleFactor.h"
-#include "editor/DeviceComponent.h"
+#include "editor/DeviceSelectorRow.h"
 #include "editor/MenuBarIcons.h"
-#include "editor/SettingsWindow.h"
+#include "editor/SnapshotSettingsWindow.h"
 
 #include <algorithm>
 #include <cmath>
 
-using namespace juce;
+namespace qvtolm
+{
 
 namespace
 {
-const Colour deviceOnColour{DeviceComponent::mineColour};
-const Colour devicePopupBackground{0xff303030};
-const Colour devicePopupButtonFace{0xff1e1e1e};
+const juce::Colour deviceOnColour{DeviceSelectorRow::mineColour};
+const juce::Colour devicePopupBackground{0xff303030};
+const juce::Colour devicePopupButtonFace{0xff1e1e1e};
 
 constexpr int analyserSettingsWidth = 720;
 constexpr int analyserSettingsHeight = 200;
@@ -25,7 +26,7 @@ constexpr int analyserSettingsHeight = 200;
 // menus are built there but not shown.
 bool canShowMenus()
 {
-    return Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 }
 
 #ifdef JucePlugin_VersionString
@@ -35,7 +36,7 @@ const char* const versionText = "1.0.0";
 #endif
 } // namespace
 
-MenuBar::MenuBar (Component& editorToUse, EditorContext& instanceToUse, qvtolm::ParamsManager& modelToUse, qvtolm::PanelLookAndFeel& lookAndFeelToUse)
+MenuBar::MenuBar (juce::Component& editorToUse, EditorContext& instanceToUse, ParamsManager& modelToUse, PanelLookAndFeel& lookAndFeelToUse)
     : menuLookAndFeel (lookAndFeelToUse)
     , editor (editorToUse)
     , instance (instanceToUse)
@@ -62,19 +63,19 @@ MenuBar::MenuBar (Component& editorToUse, EditorContext& instanceToUse, qvtolm::
     settingsButton.onClick = [this]
     { showSettingsMenu(); };
     undoButton.onClick = [this]
-    { post (qvtolm::CommandNames::undo); };
+    { post (CommandNames::undo); };
     redoButton.onClick = [this]
-    { post (qvtolm::CommandNames::redo); };
+    { post (CommandNames::redo); };
     copyButton.onClick = [this]
-    { post (qvtolm::CommandNames::copy); };
+    { post (CommandNames::copy); };
     pasteButton.onClick = [this]
-    { post (qvtolm::CommandNames::paste); };
+    { post (CommandNames::paste); };
     resetButton.onClick = [this]
-    { post (qvtolm::CommandNames::resetPreset); };
+    { post (CommandNames::resetPreset); };
     snapshotButton.onClick = [this]
     {
-        const auto visible = (bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::snapshotVisible);
-        model.setNonAutomatableValue (this, qvtolm::NonAutomatableParam::snapshotVisible, !visible);
+        const auto visible = (bool) model.getNonAutomatableValue (NonAutomatableParam::snapshotVisible);
+        model.setNonAutomatableValue (this, NonAutomatableParam::snapshotVisible, !visible);
     };
     previousButton.onClick = [this]
     { selectPreviousSnapshot(); };
@@ -85,8 +86,8 @@ MenuBar::MenuBar (Component& editorToUse, EditorContext& instanceToUse, qvtolm::
     deviceButton.onStateChange = [this]
     { deviceButton.repaint(); };
 
-    model.addAutomatableListener (this, qvtolm::Param::snapshot, false);
-    for (auto index : {qvtolm::NonAutomatableParam::isConnected, qvtolm::NonAutomatableParam::canUndo, qvtolm::NonAutomatableParam::canRedo, qvtolm::NonAutomatableParam::canPaste})
+    model.addAutomatableListener (this, Param::snapshot, false);
+    for (auto index : {NonAutomatableParam::isConnected, NonAutomatableParam::canUndo, NonAutomatableParam::canRedo, NonAutomatableParam::canPaste})
         model.addNonAutomatableListener (this, index, false);
 
     instance.getCommandQueue().addCommandListener (this);
@@ -104,10 +105,10 @@ MenuBar::~MenuBar()
 {
     // Menus still on screen answer later with 0; their callbacks hold weak references.
     if (settingsPopup != nullptr)
-        PopupMenu::dismissAllActiveMenus();
+        juce::PopupMenu::dismissAllActiveMenus();
 
-    model.removeAutomatableListener (this, qvtolm::Param::snapshot);
-    for (auto index : {qvtolm::NonAutomatableParam::isConnected, qvtolm::NonAutomatableParam::canUndo, qvtolm::NonAutomatableParam::canRedo, qvtolm::NonAutomatableParam::canPaste})
+    model.removeAutomatableListener (this, Param::snapshot);
+    for (auto index : {NonAutomatableParam::isConnected, NonAutomatableParam::canUndo, NonAutomatableParam::canRedo, NonAutomatableParam::canPaste})
         model.removeNonAutomatableListener (this, index);
 
     instance.getCommandQueue().removeCommandListener (this);
@@ -121,9 +122,9 @@ MenuBar::~MenuBar()
         closeDeviceSelector();
 }
 
-void MenuBar::post (const Identifier& command)
+void MenuBar::post (const juce::Identifier& command)
 {
-    instance.getCommandQueue().postCommand (std::make_unique<qvtolm::Command> (command));
+    instance.getCommandQueue().postCommand (std::make_unique<Command> (command));
 }
 
 //==============================================================================
@@ -133,8 +134,8 @@ void MenuBar::resized()
     const auto H = getHeight();
     const auto u = (float) H / 25.0f;
     const auto t = 15.0f * u;
-    const auto pad = H - roundToInt (15.0f * u);
-    const auto gap = roundToInt (20.0f * u);
+    const auto pad = H - juce::roundToInt (15.0f * u);
+    const auto gap = juce::roundToInt (20.0f * u);
 
     auto textWidth = [&] (MenuBarTextButton& b)
     { return b.getPreferredWidth (t) + pad; };
@@ -167,46 +168,46 @@ void MenuBar::resized()
     repaint();
 }
 
-void MenuBar::paint (Graphics& g)
+void MenuBar::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
-    g.setGradientFill (ColourGradient (gradientTop, 0.0f, 0.0f, gradientBottom, 0.0f, h, false));
+    g.setGradientFill (juce::ColourGradient (gradientTop, 0.0f, 0.0f, gradientBottom, 0.0f, h, false));
     g.fillAll();
-    g.setColour (Colour (0xff000000));
+    g.setColour (juce::Colour (0xff000000));
     g.drawLine (0.0f, h, w, h);
 }
 
 //==============================================================================
 void MenuBar::parameterValueChanged (int index, float value)
 {
-    if (index != qvtolm::Param::snapshot)
+    if (index != Param::snapshot)
         return;
 
     // Clamped in float first: a huge value would not survive the conversion.
-    snapshotIndex = std::isfinite (value) ? (int) jlimit (0.0f, 31.0f, value) : 0;
+    snapshotIndex = std::isfinite (value) ? (int) juce::jlimit (0.0f, 31.0f, value) : 0;
     showSnapshotNumber();
 }
 
 void MenuBar::showSnapshotNumber()
 {
-    numberButton.setText (String (snapshotIndex + 1));
+    numberButton.setText (juce::String (snapshotIndex + 1));
 }
 
-void MenuBar::nonAutomatableValueChanged (int index, var value)
+void MenuBar::nonAutomatableValueChanged (int index, juce::var value)
 {
     switch (index)
     {
-        case qvtolm::NonAutomatableParam::isConnected:
+        case NonAutomatableParam::isConnected:
             applyBlinkRule();
             break;
-        case qvtolm::NonAutomatableParam::canUndo:
+        case NonAutomatableParam::canUndo:
             undoButton.setEnabled ((bool) value);
             break;
-        case qvtolm::NonAutomatableParam::canRedo:
+        case NonAutomatableParam::canRedo:
             redoButton.setEnabled ((bool) value);
             break;
-        case qvtolm::NonAutomatableParam::canPaste:
+        case NonAutomatableParam::canPaste:
             pasteButton.setEnabled ((bool) value);
             break;
         default:
@@ -218,7 +219,7 @@ void MenuBar::applyBlinkRule()
 {
     // Blinking shows a listed unit that is not linked; with none listed the button is grey
     // whatever the phase, so the blink only runs while a unit is listed.
-    const auto connected = (bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected);
+    const auto connected = (bool) model.getNonAutomatableValue (NonAutomatableParam::isConnected);
     deviceButton.setBlinking (!connected && deviceButton.getToggleState());
 }
 
@@ -228,13 +229,13 @@ void MenuBar::connectionListChanged()
         return;
 
     const auto list = hardwareManager->getConnectionList();
-    deviceButton.setToggleState (!list->rows.isEmpty(), dontSendNotification);
+    deviceButton.setToggleState (!list->rows.isEmpty(), juce::dontSendNotification);
     applyBlinkRule();
 }
 
-bool MenuBar::commandReceived (const qvtolm::Command& command)
+bool MenuBar::commandReceived (const Command& command)
 {
-    if (!command.is (qvtolm::CommandNames::showDeviceSelector))
+    if (!command.is (CommandNames::showDeviceSelector))
         return false;
 
     promptDeviceSelector();
@@ -254,18 +255,18 @@ void MenuBar::selectNextSnapshot()
 
 void MenuBar::stepSnapshot (int delta)
 {
-    snapshotIndex = jlimit (0, 31, snapshotIndex + delta);
+    snapshotIndex = juce::jlimit (0, 31, snapshotIndex + delta);
     showSnapshotNumber();
 
     // At a limit the same snapshot is set again, inside a gesture like any other step.
-    model.setAutomatableValueInGesture (this, qvtolm::Param::snapshot, (float) snapshotIndex);
+    model.setAutomatableValueInGesture (this, Param::snapshot, (float) snapshotIndex);
 }
 
-int MenuBar::getParamIndexForChild (const Component* component) const
+int MenuBar::getParamIndexForChild (const juce::Component* component) const
 {
-    for (const Component* button : {static_cast<const Component*> (&snapshotButton), static_cast<const Component*> (&previousButton), static_cast<const Component*> (&numberButton), static_cast<const Component*> (&nextButton)})
+    for (const juce::Component* button : {static_cast<const juce::Component*> (&snapshotButton), static_cast<const juce::Component*> (&previousButton), static_cast<const juce::Component*> (&numberButton), static_cast<const juce::Component*> (&nextButton)})
         if (component == button)
-            return qvtolm::Param::snapshot;
+            return Param::snapshot;
 
     return -1;
 }
@@ -273,7 +274,7 @@ int MenuBar::getParamIndexForChild (const Component* component) const
 //==============================================================================
 float MenuBar::readScale() const
 {
-    return qvtolm::ScaleFactor::sanitise (model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor));
+    return ScaleFactor::sanitise (model.getNonAutomatableValue (NonAutomatableParam::scaleFactor));
 }
 
 void MenuBar::closeSettingsWindows()
@@ -288,11 +289,11 @@ void MenuBar::closeSettingsWindows()
 
 void MenuBar::showSettingsMenu()
 {
-    const auto stored = model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor);
+    const auto stored = model.getNonAutomatableValue (NonAutomatableParam::scaleFactor);
     const auto s = std::round ((float) stored * 100.0f) / 100.0f;
-    const auto analyserOn = (bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::analyserOnOff);
+    const auto analyserOn = (bool) model.getNonAutomatableValue (NonAutomatableParam::analyserOnOff);
 
-    settingsPopup = std::make_unique<PopupMenu>();
+    settingsPopup = std::make_unique<juce::PopupMenu>();
     auto& menu = *settingsPopup;
     menu.addItem (snapshotSettings, "Snapshot settings");
     menu.addSeparator();
@@ -307,7 +308,7 @@ void MenuBar::showSettingsMenu()
     menu.addItem (size125, "125%", true, s == 1.25f);
     menu.addItem (size150, "150%", true, s == 1.5f);
     menu.addSeparator();
-    menu.addItem (versionLine, String ("Plugin version: ") + versionText, false, false);
+    menu.addItem (versionLine, juce::String ("Plugin version: ") + versionText, false, false);
 
     menu.setLookAndFeel (&menuLookAndFeel);
 
@@ -315,7 +316,7 @@ void MenuBar::showSettingsMenu()
         return;
 
     // Closing the editor dismisses the menu, which then answers 0 after the menu bar is gone.
-    menu.showMenuAsync (PopupMenu::Options().withTargetComponent (&settingsButton),
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton),
                         [safeThis = SafePointer<MenuBar> (this)] (int result)
                         {
                             if (safeThis != nullptr)
@@ -333,22 +334,22 @@ void MenuBar::settingsMenuItemChosen (int itemId)
         case size150:
         {
             const double sizes[] = {0.75, 1.0, 1.25, 1.5};
-            model.setNonAutomatableValue (this, qvtolm::NonAutomatableParam::scaleFactor, sizes[itemId - size75]);
+            model.setNonAutomatableValue (this, NonAutomatableParam::scaleFactor, sizes[itemId - size75]);
             closeSettingsWindows();
             break;
         }
 
         case recallHardwareSettings:
-            post (qvtolm::CommandNames::revertHardwareSettings);
+            post (CommandNames::revertHardwareSettings);
             break;
 
         case snapshotSettings:
             if (snapshotSettingsWindow == nullptr)
             {
                 const auto s = readScale();
-                auto* window = new SettingsWindow (model);
+                auto* window = new SnapshotSettingsWindow (model);
                 snapshotSettingsWindow = window;
-                window->showCentredAround (editor, roundToInt ((float) SettingsWindow::baseWidth * s), roundToInt ((float) SettingsWindow::baseHeight * s));
+                window->showCentredAround (editor, juce::roundToInt ((float) SnapshotSettingsWindow::baseWidth * s), juce::roundToInt ((float) SnapshotSettingsWindow::baseHeight * s));
             }
             break;
 
@@ -356,21 +357,21 @@ void MenuBar::settingsMenuItemChosen (int itemId)
             if (analyserSettingsWindow == nullptr)
             {
                 const auto s = readScale();
-                auto* window = new qvtolm::AnalyserSettingsWindow (model);
+                auto* window = new AnalyserSettingsWindow (model);
                 for (auto* knob : window->getSettingsComponent().getKnobs())
                 {
                     knob->resetModifier = resetModifier;
                     knob->fineModifier = fineModifier;
                 }
                 analyserSettingsWindow = window;
-                window->showCentredAround (editor, roundToInt ((float) analyserSettingsWidth * s), roundToInt ((float) analyserSettingsHeight * s));
+                window->showCentredAround (editor, juce::roundToInt ((float) analyserSettingsWidth * s), juce::roundToInt ((float) analyserSettingsHeight * s));
             }
             break;
 
         case analyserOnOff:
         {
-            const auto on = (bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::analyserOnOff);
-            model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::analyserOnOff, !on);
+            const auto on = (bool) model.getNonAutomatableValue (NonAutomatableParam::analyserOnOff);
+            model.setNonAutomatableValue (nullptr, NonAutomatableParam::analyserOnOff, !on);
             break;
         }
 
@@ -396,13 +397,13 @@ void MenuBar::openDeviceSelector()
     }
     else
     {
-        devicePopup = std::make_unique<PopupMenu>();
-        devicePopupLookAndFeel.setColour (PopupMenu::backgroundColourId, devicePopupBackground);
-        devicePopupLookAndFeel.setColour (TextButton::buttonColourId, devicePopupButtonFace);
+        devicePopup = std::make_unique<juce::PopupMenu>();
+        devicePopupLookAndFeel.setColour (juce::PopupMenu::backgroundColourId, devicePopupBackground);
+        devicePopupLookAndFeel.setColour (juce::TextButton::buttonColourId, devicePopupButtonFace);
         devicePopup->setLookAndFeel (&devicePopupLookAndFeel);
     }
 
-    const auto* ownBridge = static_cast<const qvtolm::HidDevice::Listener*> (instance.getBridge());
+    const auto* ownBridge = static_cast<const HidDevice::Listener*> (instance.getBridge());
     int rowNumber = 0;
 
     for (auto* row : list->rows)
@@ -411,7 +412,7 @@ void MenuBar::openDeviceSelector()
 
         // Item ids only tell the rows apart: a serial number may be 0, which is no item at all,
         // or too large for an int.
-        devicePopup->addCustomItem (++rowNumber, std::make_unique<DeviceComponent> (*this, row->serialNumber, kind.open, kind.usable), nullptr, {});
+        devicePopup->addCustomItem (++rowNumber, std::make_unique<DeviceSelectorRow> (*this, row->serialNumber, kind.open, kind.usable), nullptr, {});
     }
 
     // An empty menu opens no window.
@@ -419,7 +420,7 @@ void MenuBar::openDeviceSelector()
         return;
 
     deviceSelectorShown = true;
-    devicePopup->showMenuAsync (PopupMenu::Options().withTargetComponent (&deviceButton),
+    devicePopup->showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&deviceButton),
                                 [safeThis = SafePointer<MenuBar> (this)] (int result)
                                 {
                                     if (safeThis != nullptr)
@@ -434,7 +435,7 @@ void MenuBar::promptDeviceSelector()
 
     // Another menu (this instance's or another's) or a modal window is in use: the instance
     // prompts again later.
-    if (ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+    if (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
         return;
 
     if (dismissedWithFreeUnits.has_value() && *dismissedWithFreeUnits == freeUnits())
@@ -451,49 +452,51 @@ void MenuBar::deviceSelectorClosed (int result)
         dismissedWithFreeUnits = freeUnits();
 }
 
-std::vector<int64> MenuBar::freeUnits() const
+std::vector<juce::int64> MenuBar::freeUnits() const
 {
-    std::vector<int64> serials;
+    std::vector<juce::int64> serials;
     if (hardwareManager == nullptr)
         return serials;
 
     const auto list = hardwareManager->getConnectionList();
     for (auto* row : list->rows)
-        if (row->status == qvtolm::HardwareManager::statusFree)
+        if (row->status == HardwareManager::statusFree)
             serials.push_back (row->serialNumber);
     std::sort (serials.begin(), serials.end());
     return serials;
 }
 
-MenuBar::DeviceRow MenuBar::describeDevice (const qvtolm::HardwareManager::ConnectionInfo& info, const qvtolm::HidDevice::Listener* ownBridge)
+MenuBar::DeviceRow MenuBar::describeDevice (const HardwareManager::ConnectionInfo& info, const HidDevice::Listener* ownBridge)
 {
-    const auto open = info.status == qvtolm::HardwareManager::statusInUse;
+    const auto open = info.status == HardwareManager::statusInUse;
     const auto mine = open && ownBridge != nullptr && info.attachedListener == ownBridge;
 
     // A unit whose serial number is not read yet cannot be asked for by it, and -1 must never
     // become the remembered unit.
-    const auto free = info.status == qvtolm::HardwareManager::statusFree && info.serialNumber >= 0;
+    const auto free = info.status == HardwareManager::statusFree && info.serialNumber >= 0;
     return {open, mine || free};
 }
 
 void MenuBar::closeDeviceSelector()
 {
-    PopupMenu::dismissAllActiveMenus();
+    juce::PopupMenu::dismissAllActiveMenus();
 
     if (devicePopup != nullptr)
         devicePopup->clear();
 }
 
-void MenuBar::connectDevice (int64 serialNumber)
+void MenuBar::connectDevice (juce::int64 serialNumber)
 {
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, true);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, true);
     instance.connectToDevice (serialNumber);
     closeDeviceSelector();
 }
 
 void MenuBar::disconnectDevice()
 {
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
     instance.disconnectFromDevice();
     closeDeviceSelector();
 }
+
+} // namespace qvtolm

@@ -14,6 +14,9 @@
 #include <optional>
 #include <vector>
 
+namespace qvtolm
+{
+
 /** The strip across the top of the editor: the settings menu, undo, redo, the snapshot buttons,
     copy, paste, reset and, at the right edge, the device button with its device selector. It
     posts commands to the instance, steps "SNAPSHOT", toggles "SNAPSHOT VISIBLE", follows
@@ -21,10 +24,10 @@
     and owns the two settings windows while they are open. Laid out once in design units
     (2364 x 50). Message thread only. */
 class MenuBar : public juce::Component,
-                public qvtolm::ParamsManager::AutomatableParamListener,
-                public qvtolm::ParamsManager::NonAutomatableParamListener,
-                public qvtolm::HardwareManager::ConnectionListListener,
-                public qvtolm::CommandListener
+                public ParamsManager::AutomatableParamListener,
+                public ParamsManager::NonAutomatableParamListener,
+                public HardwareManager::ConnectionListListener,
+                public CommandListener
 {
 public:
     /** Ids of the settings menu's items. */
@@ -42,7 +45,7 @@ public:
     };
 
     /** `editor` is where the settings windows are centred. */
-    MenuBar (juce::Component& editor, EditorContext& instance, qvtolm::ParamsManager& model, qvtolm::PanelLookAndFeel& menuLookAndFeel);
+    MenuBar (juce::Component& editor, EditorContext& instance, ParamsManager& model, PanelLookAndFeel& menuLookAndFeel);
     ~MenuBar() override;
 
     void paint (juce::Graphics& g) override;
@@ -51,7 +54,7 @@ public:
     void parameterValueChanged (int index, float value) override;
     void nonAutomatableValueChanged (int index, juce::var value) override;
     void connectionListChanged() override;
-    bool commandReceived (const qvtolm::Command& command) override;
+    bool commandReceived (const Command& command) override;
 
     void selectPreviousSnapshot();
     void selectNextSnapshot();
@@ -82,7 +85,7 @@ public:
         bool open = false;
         bool usable = false;
     };
-    static DeviceRow describeDevice (const qvtolm::HardwareManager::ConnectionInfo& info, const qvtolm::HidDevice::Listener* ownBridge);
+    static DeviceRow describeDevice (const HardwareManager::ConnectionInfo& info, const HidDevice::Listener* ownBridge);
 
     void connectDevice (juce::int64 serialNumber);
     void disconnectDevice();
@@ -124,11 +127,11 @@ private:
     juce::Colour normalColour{0xffb3b6bd};
     juce::Colour disabledColour{0xff51565f};
 
-    qvtolm::PanelLookAndFeel& menuLookAndFeel;
+    PanelLookAndFeel& menuLookAndFeel;
     juce::Component& editor;
     EditorContext& instance;
-    qvtolm::ParamsManager& model;
-    qvtolm::HardwareManager* hardwareManager = nullptr;
+    ParamsManager& model;
+    HardwareManager* hardwareManager = nullptr;
 
     MenuBarShapeButton settingsButton;
     MenuBarShapeButton undoButton;
@@ -158,3 +161,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBar)
 };
+
+} // namespace qvtolm

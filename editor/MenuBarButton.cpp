@@ -1,13 +1,14 @@
 #include "editor/MenuBarButton.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
 MenuBarButton::MenuBarButton()
-    : Button ("MenuBarButton")
+    : juce::Button ("MenuBarButton")
 {
 }
 
-void MenuBarButton::setColours (Colour normal, Colour on, Colour disabled)
+void MenuBarButton::setColours (juce::Colour normal, juce::Colour on, juce::Colour disabled)
 {
     normalColour = normal;
     onColour = on;
@@ -15,7 +16,7 @@ void MenuBarButton::setColours (Colour normal, Colour on, Colour disabled)
     repaint();
 }
 
-Colour MenuBarButton::getContentColour() const
+juce::Colour MenuBarButton::getContentColour() const
 {
     auto colour = normalColour;
 
@@ -27,3 +28,5 @@ Colour MenuBarButton::getContentColour() const
 
     return colour;
 }
+
+} // namespace qvtolm

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace qvtolm
+{
+
 /** The common base of the menu bar's buttons: three content colours and the share by which the
     content shrinks while the button is held down. */
 class MenuBarButton : public juce::Button
@@ -35,3 +38,5 @@ protected:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBarButton)
 };
+
+} // namespace qvtolm

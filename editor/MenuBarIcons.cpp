@@ -1,5 +1,8 @@
 #include "editor/MenuBarIcons.h"
 
+namespace qvtolm
+{
+
 namespace
 {
 // Path streams in the framework's format: a winding byte, then move, line, cubic and close
@@ -1079,3 +1082,5 @@ juce::Path next()
     return load (nextData, sizeof (nextData));
 }
 } // namespace MenuBarIcons
+
+} // namespace qvtolm

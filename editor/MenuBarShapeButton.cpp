@@ -1,8 +1,9 @@
 #include "editor/MenuBarShapeButton.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
-void MenuBarShapeButton::replaceShape (Component& button, Path& shape, const Path& newShape)
+void MenuBarShapeButton::replaceShape (juce::Component& button, juce::Path& shape, const juce::Path& newShape)
 {
     const auto hadShape = !shape.isEmpty();
     const auto oldHeight = shape.getBounds().getHeight();
@@ -16,18 +17,18 @@ void MenuBarShapeButton::replaceShape (Component& button, Path& shape, const Pat
     button.repaint();
 }
 
-void MenuBarShapeButton::fitShape (Component& button, Path& shape, float height)
+void MenuBarShapeButton::fitShape (juce::Component& button, juce::Path& shape, float height)
 {
     if (shape.isEmpty())
         return;
 
     const auto margin = ((float) button.getHeight() - height) * 0.5f;
-    const Rectangle<float> box (margin, margin, (float) button.getWidth() - 2.0f * margin, height);
-    shape.applyTransform (shape.getTransformToScaleToFit (box, true, Justification::centred));
+    const juce::Rectangle<float> box (margin, margin, (float) button.getWidth() - 2.0f * margin, height);
+    shape.applyTransform (shape.getTransformToScaleToFit (box, true, juce::Justification::centred));
     button.repaint();
 }
 
-int MenuBarShapeButton::preferredWidth (const Path& shape, float height)
+int MenuBarShapeButton::preferredWidth (const juce::Path& shape, float height)
 {
     if (shape.isEmpty())
         return 0;
@@ -36,19 +37,19 @@ int MenuBarShapeButton::preferredWidth (const Path& shape, float height)
     return bounds.getHeight() > 0.0f ? (int) (bounds.getWidth() * height / bounds.getHeight()) : 0;
 }
 
-void MenuBarShapeButton::centreShape (Component& button, Path& shape)
+void MenuBarShapeButton::centreShape (juce::Component& button, juce::Path& shape)
 {
     if (!shape.isEmpty())
     {
         const auto centre = button.getLocalBounds().toFloat().getCentre();
         const auto current = shape.getBounds().getCentre();
-        shape.applyTransform (AffineTransform::translation (centre - current));
+        shape.applyTransform (juce::AffineTransform::translation (centre - current));
     }
 
     button.repaint();
 }
 
-void MenuBarShapeButton::paintShape (Graphics& g, const Path& shape, Colour colour, bool isDown)
+void MenuBarShapeButton::paintShape (juce::Graphics& g, const juce::Path& shape, juce::Colour colour, bool isDown)
 {
     if (shape.isEmpty())
         return;
@@ -58,14 +59,14 @@ void MenuBarShapeButton::paintShape (Graphics& g, const Path& shape, Colour colo
     {
         const auto dx = box.getWidth() * pressedInset;
         const auto dy = box.getHeight() * pressedInset;
-        box = {box.getX() + dx, box.getY() + dy, jmax (0.0f, box.getWidth() - 2.0f * dx), jmax (0.0f, box.getHeight() - 2.0f * dy)};
+        box = {box.getX() + dx, box.getY() + dy, juce::jmax (0.0f, box.getWidth() - 2.0f * dx), juce::jmax (0.0f, box.getHeight() - 2.0f * dy)};
     }
 
     g.setColour (colour);
-    g.fillPath (shape, shape.getTransformToScaleToFit (box, true, Justification::centred));
+    g.fillPath (shape, shape.getTransformToScaleToFit (box, true, juce::Justification::centred));
 }
 
-void MenuBarShapeButton::setShape (const Path& newShape)
+void MenuBarShapeButton::setShape (const juce::Path& newShape)
 {
     replaceShape (*this, shape, newShape);
 }
@@ -80,7 +81,7 @@ int MenuBarShapeButton::getPreferredWidth (float height)
     return preferredWidth (shape, height);
 }
 
-void MenuBarShapeButton::paintButton (Graphics& g, bool, bool isDown)
+void MenuBarShapeButton::paintButton (juce::Graphics& g, bool, bool isDown)
 {
     paintShape (g, shape, getContentColour(), isDown);
 }
@@ -89,3 +90,5 @@ void MenuBarShapeButton::resized()
 {
     centreShape (*this, shape);
 }
+
+} // namespace qvtolm

@@ -2,6 +2,9 @@
 
 #include "editor/MenuBarButton.h"
 
+namespace qvtolm
+{
+
 /** A menu bar button that shows a filled icon, fitted to its content height and centred. The
     icon is kept in the button's coordinates, already scaled and placed. */
 class MenuBarShapeButton : public MenuBarButton
@@ -33,3 +36,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBarShapeButton)
 };
+
+} // namespace qvtolm

@@ -4,22 +4,23 @@
 
 #include <cmath>
 
-using namespace juce;
+namespace qvtolm
+{
 
 namespace
 {
 float limitedFontHeight (float height)
 {
-    return jlimit (0.1f, 10000.0f, height);
+    return juce::jlimit (0.1f, 10000.0f, height);
 }
 } // namespace
 
 MenuBarTextButton::MenuBarTextButton()
-    : font (qvtolm::EmbeddedFonts::createFont (qvtolm::EmbeddedFonts::Face::latoBold))
+    : font (EmbeddedFonts::createFont (EmbeddedFonts::Face::latoBold))
 {
 }
 
-void MenuBarTextButton::setText (const String& newText)
+void MenuBarTextButton::setText (const juce::String& newText)
 {
     text = newText;
     repaint();
@@ -36,14 +37,16 @@ int MenuBarTextButton::getPreferredWidth (float height)
     return (int) std::ceil (font.withHeight (limitedFontHeight (height)).getStringWidthFloat (text));
 }
 
-void MenuBarTextButton::paintButton (Graphics& g, bool, bool isDown)
+void MenuBarTextButton::paintButton (juce::Graphics& g, bool, bool isDown)
 {
     g.setColour (getContentColour());
     g.setFont (isDown ? font.withHeight (limitedFontHeight ((1.0f - pressedInset) * font.getHeight())) : font);
-    g.drawFittedText (text, 0, 0, getWidth(), getHeight(), Justification::centred, 1);
+    g.drawFittedText (text, 0, 0, getWidth(), getHeight(), juce::Justification::centred, 1);
 }
 
 void MenuBarTextButton::resized()
 {
     repaint();
 }
+
+} // namespace qvtolm

@@ -2,6 +2,9 @@
 
 #include "editor/MenuBarButton.h"
 
+namespace qvtolm
+{
+
 /** A menu bar button that shows a word in the embedded Lato Bold, centred on one line. */
 class MenuBarTextButton : public MenuBarButton
 {
@@ -27,3 +30,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBarTextButton)
 };
+
+} // namespace qvtolm

@@ -2,9 +2,10 @@
 
 #include "editor/MenuBarShapeButton.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
-void MenuBarUsbButton::setShape (const Path& newShape)
+void MenuBarUsbButton::setShape (const juce::Path& newShape)
 {
     MenuBarShapeButton::replaceShape (*this, shape, newShape);
 }
@@ -33,7 +34,7 @@ void MenuBarUsbButton::setBlinking (bool shouldBlink)
     repaint();
 }
 
-Colour MenuBarUsbButton::getUsbColour() const
+juce::Colour MenuBarUsbButton::getUsbColour() const
 {
     if (getToggleState() && isEnabled())
         return onColour.interpolatedWith (normalColour, blendPhase);
@@ -41,7 +42,7 @@ Colour MenuBarUsbButton::getUsbColour() const
     return getContentColour();
 }
 
-void MenuBarUsbButton::paintButton (Graphics& g, bool, bool isDown)
+void MenuBarUsbButton::paintButton (juce::Graphics& g, bool, bool isDown)
 {
     MenuBarShapeButton::paintShape (g, shape, getUsbColour(), isDown);
 }
@@ -57,3 +58,5 @@ void MenuBarUsbButton::timerCallback()
     blinkCounter = 1 - blinkCounter;
     repaint();
 }
+
+} // namespace qvtolm

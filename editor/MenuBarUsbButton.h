@@ -2,6 +2,9 @@
 
 #include "editor/MenuBarButton.h"
 
+namespace qvtolm
+{
+
 /** The device button: the USB icon, blue while a listed unit is linked, blinking between blue
     and grey every 500 ms while units are listed but none is linked, grey with none listed. */
 class MenuBarUsbButton : public MenuBarButton,
@@ -40,3 +43,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuBarUsbButton)
 };
+
+} // namespace qvtolm

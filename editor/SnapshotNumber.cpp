@@ -1,12 +1,13 @@
 #include "editor/SnapshotNumber.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
-const Colour SnapshotNumber::unlitColour{0xff141414};
+const juce::Colour SnapshotNumber::unlitColour{0xff141414};
 
 namespace
 {
-const Colour segmentRed{0xfff32426};
+const juce::Colour segmentRed{0xfff32426};
 constexpr float dimmed = 0.4f;
 
 struct Corner
@@ -51,11 +52,11 @@ const std::vector<std::vector<int>> litByValue = {
 };
 
 // One digit's shapes in shape units, built once.
-const std::array<Path, SnapshotNumber::numSegments>& unitShapes()
+const std::array<juce::Path, SnapshotNumber::numSegments>& unitShapes()
 {
     static const auto shapes = []
     {
-        std::array<Path, SnapshotNumber::numSegments> s;
+        std::array<juce::Path, SnapshotNumber::numSegments> s;
         for (size_t i = 0; i < polygonSegments.size(); ++i)
         {
             const auto& corners = polygonSegments[i];
@@ -70,7 +71,7 @@ const std::array<Path, SnapshotNumber::numSegments>& unitShapes()
     return shapes;
 }
 
-Rectangle<float> unionBounds (const std::array<Path, SnapshotNumber::numSegments>& shapes)
+juce::Rectangle<float> unionBounds (const std::array<juce::Path, SnapshotNumber::numSegments>& shapes)
 {
     auto bounds = shapes[0].getBounds();
     for (auto& shape : shapes)
@@ -80,7 +81,7 @@ Rectangle<float> unionBounds (const std::array<Path, SnapshotNumber::numSegments
 } // namespace
 
 SnapshotNumber::SnapshotNumber()
-    : Button ("SnapButton")
+    : juce::Button ("SnapButton")
 {
     for (auto& digit : segments)
         digit = unitShapes();
@@ -93,7 +94,7 @@ void SnapshotNumber::setNumber (int n)
     for (int d = 0; d < numDigits; ++d)
     {
         lit[(size_t) d].fill (false);
-        if (isPositiveAndBelow (values[d], (int) litByValue.size()))
+        if (juce::isPositiveAndBelow (values[d], (int) litByValue.size()))
             for (auto segment : litByValue[(size_t) values[d]])
                 lit[(size_t) d][(size_t) segment] = true;
     }
@@ -123,16 +124,16 @@ void SnapshotNumber::setBrightness (float newBrightness)
 
 bool SnapshotNumber::isSegmentLit (int digit, int segment) const
 {
-    return isPositiveAndBelow (digit, numDigits) && isPositiveAndBelow (segment, numSegments) && lit[(size_t) digit][(size_t) segment];
+    return juce::isPositiveAndBelow (digit, numDigits) && juce::isPositiveAndBelow (segment, numSegments) && lit[(size_t) digit][(size_t) segment];
 }
 
-const Path& SnapshotNumber::getSegment (int digit, int segment) const
+const juce::Path& SnapshotNumber::getSegment (int digit, int segment) const
 {
-    jassert (isPositiveAndBelow (digit, numDigits) && isPositiveAndBelow (segment, numSegments));
-    return segments[(size_t) jlimit (0, numDigits - 1, digit)][(size_t) jlimit (0, numSegments - 1, segment)];
+    jassert (juce::isPositiveAndBelow (digit, numDigits) && juce::isPositiveAndBelow (segment, numSegments));
+    return segments[(size_t) juce::jlimit (0, numDigits - 1, digit)][(size_t) juce::jlimit (0, numSegments - 1, segment)];
 }
 
-Colour SnapshotNumber::litColour (float b)
+juce::Colour SnapshotNumber::litColour (float b)
 {
     return segmentRed.withBrightness (b);
 }
@@ -144,16 +145,16 @@ void SnapshotNumber::resized()
     const auto& shapes = unitShapes();
     const auto source = unionBounds (shapes);
     const auto s = digitHeight;
-    const auto k = jmin (s / source.getWidth(), s / source.getHeight());
+    const auto k = juce::jmin (s / source.getWidth(), s / source.getHeight());
     const auto w = source.getWidth() * k;
     const auto halfWidth = (float) getWidth() * 0.5f;
     const auto top = ((float) getHeight() - s) * 0.5f;
 
-    const Rectangle<float> boxes[numDigits] = {{halfWidth - w, top, w, s}, {halfWidth, top, w, s}};
+    const juce::Rectangle<float> boxes[numDigits] = {{halfWidth - w, top, w, s}, {halfWidth, top, w, s}};
 
     for (int d = 0; d < numDigits; ++d)
     {
-        const auto transform = RectanglePlacement (RectanglePlacement::centred).getTransformToFit (source, boxes[d]);
+        const auto transform = juce::RectanglePlacement (juce::RectanglePlacement::centred).getTransformToFit (source, boxes[d]);
         for (int i = 0; i < numSegments; ++i)
         {
             auto& shape = segments[(size_t) d][(size_t) i];
@@ -165,7 +166,7 @@ void SnapshotNumber::resized()
     repaint();
 }
 
-void SnapshotNumber::paintButton (Graphics& g, bool, bool)
+void SnapshotNumber::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto on = litColour (brightness);
 
@@ -176,3 +177,5 @@ void SnapshotNumber::paintButton (Graphics& g, bool, bool)
             g.fillPath (segments[(size_t) d][(size_t) i]);
         }
 }
+
+} // namespace qvtolm

@@ -3,6 +3,9 @@
 #include <array>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace qvtolm
+{
+
 /** One number of the snapshot panel: two slanted sixteen-segment digits in red, lit at the
     brightness the panel gives (1.0 for the current snapshot, 0.4 for the others). The look does
     not change with the button's state. */
@@ -46,3 +49,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotNumber)
 };
+
+} // namespace qvtolm

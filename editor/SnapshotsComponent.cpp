@@ -2,16 +2,17 @@
 
 #include "core/ParameterIndices.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
 namespace
 {
-const Colour stripColour{0xff1d1c1c};
-const Colour slotColour{0xff111111};
+const juce::Colour stripColour{0xff1d1c1c};
+const juce::Colour slotColour{0xff111111};
 constexpr int perRow = 16;
 } // namespace
 
-SnapshotsComponent::SnapshotsComponent (qvtolm::ParamsManager& modelToUse)
+SnapshotsComponent::SnapshotsComponent (ParamsManager& modelToUse)
     : model (modelToUse)
 {
     for (int i = 0; i < numNumbers; ++i)
@@ -25,25 +26,25 @@ SnapshotsComponent::SnapshotsComponent (qvtolm::ParamsManager& modelToUse)
         // No source: the panel itself, the menu bar and the host parameter all follow.
         number.onClick = [this, i]
         {
-            model.setAutomatableValueInGesture (nullptr, qvtolm::Param::snapshot, (float) i);
+            model.setAutomatableValueInGesture (nullptr, Param::snapshot, (float) i);
         };
     }
 
-    model.addAutomatableListener (this, qvtolm::Param::snapshot, false);
+    model.addAutomatableListener (this, Param::snapshot, false);
 }
 
 SnapshotsComponent::~SnapshotsComponent()
 {
-    model.removeAutomatableListener (this, qvtolm::Param::snapshot);
+    model.removeAutomatableListener (this, Param::snapshot);
 }
 
 void SnapshotsComponent::parameterValueChanged (int index, float value)
 {
-    if (index != qvtolm::Param::snapshot)
+    if (index != Param::snapshot)
         return;
 
     // Past the last number (or not a number at all) nothing is lit.
-    const auto current = std::isfinite (value) ? (int) jlimit (0.0f, (float) numNumbers, value) : numNumbers;
+    const auto current = std::isfinite (value) ? (int) juce::jlimit (0.0f, (float) numNumbers, value) : numNumbers;
 
     for (int i = 0; i < numNumbers; ++i)
         numbers[(size_t) i].setSelected (i == current);
@@ -51,7 +52,7 @@ void SnapshotsComponent::parameterValueChanged (int index, float value)
     repaint();
 }
 
-void SnapshotsComponent::paint (Graphics& g)
+void SnapshotsComponent::paint (juce::Graphics& g)
 {
     g.drawImageAt (background, 0, 0);
 }
@@ -59,10 +60,10 @@ void SnapshotsComponent::paint (Graphics& g)
 void SnapshotsComponent::resized()
 {
     const auto u = (float) getHeight() / 90.0f;
-    const auto bw = roundToInt (51.0f * u);
-    const auto bh = roundToInt (29.0f * u);
-    const auto m = roundToInt (10.0f * u);
-    const auto r2 = roundToInt (50.0f * u);
+    const auto bw = juce::roundToInt (51.0f * u);
+    const auto bh = juce::roundToInt (29.0f * u);
+    const auto m = juce::roundToInt (10.0f * u);
+    const auto r2 = juce::roundToInt (50.0f * u);
     const auto pitch = 60.6f * u;
 
     auto slotX = [&] (int i)
@@ -77,8 +78,8 @@ void SnapshotsComponent::resized()
         number.setBounds ((int) slotX (i), slotY (i), bw, bh);
     }
 
-    const auto imageWidth = roundToInt (980.0f * u);
-    const auto imageHeight = roundToInt (90.0f * u);
+    const auto imageWidth = juce::roundToInt (980.0f * u);
+    const auto imageHeight = juce::roundToInt (90.0f * u);
 
     if (imageWidth <= 0 || imageHeight <= 0)
     {
@@ -86,11 +87,13 @@ void SnapshotsComponent::resized()
         return;
     }
 
-    background = Image (Image::ARGB, imageWidth, imageHeight, true);
-    Graphics g (background);
+    background = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
+    juce::Graphics g (background);
     g.fillAll (stripColour);
     g.setColour (slotColour);
     const auto corner = (float) m * 0.5f;
     for (int i = 0; i < numNumbers; ++i)
         g.fillRoundedRectangle (slotX (i), (float) slotY (i), (float) bw, (float) (r2 - 2 * m), corner);
 }
+
+} // namespace qvtolm

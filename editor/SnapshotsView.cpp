@@ -1,18 +1,19 @@
 #include "editor/SnapshotsView.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
 namespace
 {
-const Colour stripColour{0xff1d1c1c};
+const juce::Colour stripColour{0xff1d1c1c};
 } // namespace
 
-SnapshotsView::SnapshotsView (qvtolm::ParamsManager& model)
-    : SnapshotsView (model, Desktop::getInstance().getAnimator())
+SnapshotsView::SnapshotsView (ParamsManager& model)
+    : SnapshotsView (model, juce::Desktop::getInstance().getAnimator())
 {
 }
 
-SnapshotsView::SnapshotsView (qvtolm::ParamsManager& model, ComponentAnimator& animatorToUse)
+SnapshotsView::SnapshotsView (ParamsManager& model, juce::ComponentAnimator& animatorToUse)
     : animator (animatorToUse)
     , content (model)
 {
@@ -120,7 +121,7 @@ void SnapshotsView::timerCallback()
     }
 }
 
-void SnapshotsView::changeListenerCallback (ChangeBroadcaster* source)
+void SnapshotsView::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source != &animator)
         return;
@@ -137,17 +138,17 @@ void SnapshotsView::reverseSlide()
     const auto h = getHeight();
 
     // Share of a full slide already travelled from the open place.
-    const auto travelled = h > 0 ? jlimit (0.0, 1.0, -(double) proxy.getY() / (double) h) : 1.0;
+    const auto travelled = h > 0 ? juce::jlimit (0.0, 1.0, -(double) proxy.getY() / (double) h) : 1.0;
 
     if (open)
     {
-        nextSlideDuration = roundToInt (travelled * slideDurationMs);
+        nextSlideDuration = juce::roundToInt (travelled * slideDurationMs);
         slideOffset = 0;
         slideTo (0, 1.0f, nextSlideDuration, 2.0, 0.0);
     }
     else
     {
-        nextSlideDuration = roundToInt ((1.0 - travelled) * slideDurationMs);
+        nextSlideDuration = juce::roundToInt ((1.0 - travelled) * slideDurationMs);
         slideOffset = -h;
         slideTo (-h, 0.0f, nextSlideDuration, 2.0, 0.0);
     }
@@ -180,7 +181,7 @@ void SnapshotsView::relayout()
         parent->resized();
 }
 
-void SnapshotsView::paint (Graphics& g)
+void SnapshotsView::paint (juce::Graphics& g)
 {
     g.fillAll (stripColour);
 }
@@ -188,7 +189,7 @@ void SnapshotsView::paint (Graphics& g)
 void SnapshotsView::resized()
 {
     const auto h = getHeight();
-    contentWidth = roundToInt ((float) h / 90.0f * 980.0f);
+    contentWidth = juce::roundToInt ((float) h / 90.0f * 980.0f);
     contentX = (int) ((float) (getWidth() - contentWidth) * 0.5f);
     content.setBounds (contentX, slideOffset, contentWidth, h);
     proxy.setBounds (contentX, slideOffset, contentWidth, h);
@@ -199,3 +200,5 @@ void SnapshotsView::parentHierarchyChanged()
     if (onLayoutNeeded == nullptr)
         parent = getParentComponent();
 }
+
+} // namespace qvtolm

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/ParamsManager.h"
-#include "editor/QV_ProxyComponent.h"
+#include "editor/SlidingProxy.h"
 #include "editor/SnapshotsComponent.h"
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace qvtolm
+{
 
 /** The snapshot strip under the menu bar. It opens by sliding a still image of its content down
     out of the top edge and closes by sliding it up while it fades; the owner grows before the
@@ -20,9 +23,9 @@ public:
     static constexpr int openDelayMs = 200;
 
     /** Slides with the desktop's shared animator. */
-    explicit SnapshotsView (qvtolm::ParamsManager& model);
+    explicit SnapshotsView (ParamsManager& model);
     /** Slides with the given animator, which must outlive the panel. */
-    SnapshotsView (qvtolm::ParamsManager& model, juce::ComponentAnimator& animator);
+    SnapshotsView (ParamsManager& model, juce::ComponentAnimator& animator);
     ~SnapshotsView() override;
 
     /** Asked to lay the owner out again after the panel shows or hides. When empty, the parent's
@@ -45,7 +48,7 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     SnapshotsComponent& getContent() { return content; }
-    QV_ProxyComponent& getProxy() { return proxy; }
+    SlidingProxy& getProxy() { return proxy; }
     int getSlideOffset() const { return slideOffset; }
     int getContentX() const { return contentX; }
     int getContentWidth() const { return contentWidth; }
@@ -61,7 +64,7 @@ private:
     juce::ComponentAnimator& animator;
     juce::Component::SafePointer<juce::Component> parent;
     SnapshotsComponent content;
-    QV_ProxyComponent proxy{content};
+    SlidingProxy proxy{content};
     int slideOffset = 0;
     int contentX = 0;
     int contentWidth = 0;
@@ -74,3 +77,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotsView)
 };
+
+} // namespace qvtolm

@@ -1,7 +1,7 @@
 #include "plugin/TolmEqPluginInstance.h"
 
 #include "core/QuitSignalHandler.h"
-#include "editor/TolmEqAudioProcessorEditor.h"
+#include "editor/PluginEditor.h"
 
 using namespace juce;
 
@@ -180,7 +180,7 @@ void TolmEqPluginInstance::processBlock (AudioBuffer<float>& buffer, MidiBuffer&
 
 AudioProcessorEditor* TolmEqPluginInstance::createEditor()
 {
-    auto* editor = new TolmEqAudioProcessorEditor (*this, *paramsManager);
+    auto* editor = new qvtolm::PluginEditor (*this, *paramsManager);
 
     if (pendingCommand != nullptr)
         postCommand (std::move (pendingCommand));

@@ -16,7 +16,7 @@
 class TolmEqPluginInstance : public qvtolm::PluginInstanceBase,
                              public qvtolm::CommandManager,
                              public qvtolm::UnitBridge::Owner,
-                             public EditorContext,
+                             public qvtolm::EditorContext,
                              private juce::Timer
 {
 public:

@@ -1,6 +1,6 @@
 #include "core/ParameterIndices.h"
-#include "editor/DeviceComponent.h"
-#include "editor/TolmEqAudioProcessorEditor.h"
+#include "editor/DeviceSelectorRow.h"
+#include "editor/PluginEditor.h"
 #include "hardware/HardwareManager.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
@@ -23,7 +23,7 @@ struct DeviceSelectorTest : testing::Test
 {
     void SetUp() override
     {
-        ASSERT_EQ (qvtolm::HardwareManager::getInstanceWithoutCreating(), nullptr) << "no manager left by an earlier test";
+        ASSERT_EQ (HardwareManager::getInstanceWithoutCreating(), nullptr) << "no manager left by an earlier test";
         HidBackend::setDefaultFactory ([backend = sim]
                                        { return backend; });
 
@@ -43,7 +43,7 @@ struct DeviceSelectorTest : testing::Test
         ASSERT_TRUE (linkTo (*first, serialA));
         ASSERT_TRUE (linkTo (*second, serialB));
 
-        editor.reset (dynamic_cast<TolmEqAudioProcessorEditor*> (first->createEditor()));
+        editor.reset (dynamic_cast<PluginEditor*> (first->createEditor()));
         ASSERT_NE (editor, nullptr);
     }
 
@@ -56,7 +56,7 @@ struct DeviceSelectorTest : testing::Test
         HidBackend::setDefaultFactory ({});
     }
 
-    static qvtolm::HardwareManager& manager() { return *qvtolm::HardwareManager::getInstanceWithoutCreating(); }
+    static HardwareManager& manager() { return *HardwareManager::getInstanceWithoutCreating(); }
 
     bool serialsRead()
     {
@@ -65,7 +65,7 @@ struct DeviceSelectorTest : testing::Test
             auto list = manager().getConnectionList();
             int read = 0;
             for (auto* row : list->rows)
-                if (row->serialNumber >= 0 && row->status == qvtolm::HardwareManager::statusFree)
+                if (row->serialNumber >= 0 && row->status == HardwareManager::statusFree)
                     ++read;
             return read == 3; },
                                   waitMs);
@@ -73,13 +73,13 @@ struct DeviceSelectorTest : testing::Test
 
     static bool isConnected (TolmEqPluginInstance& instance)
     {
-        return (bool) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected);
+        return (bool) instance.getParamsManager().getNonAutomatableValue (NonAutomatableParam::isConnected);
     }
 
     /** Remembers the serial and runs the connection attempt whenever its timer would. */
     static bool linkTo (TolmEqPluginInstance& instance, int64 serial)
     {
-        instance.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::connectedDevSn, serial);
+        instance.getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::connectedDevSn, serial);
         return qvtest::pumpUntil ([&]
                                   {
             if (instance.isConnectionTimerRunning())
@@ -89,7 +89,7 @@ struct DeviceSelectorTest : testing::Test
     }
 
     /** The listener the manager has attached to the unit with this serial. */
-    static const qvtolm::HidDevice::Listener* attachedTo (int64 serial)
+    static const HidDevice::Listener* attachedTo (int64 serial)
     {
         auto list = manager().getConnectionList();
         for (auto* row : list->rows)
@@ -103,7 +103,7 @@ struct DeviceSelectorTest : testing::Test
     struct Row
     {
         int id;
-        DeviceComponent* component;
+        DeviceSelectorRow* component;
     };
 
     std::vector<Row> rows()
@@ -111,11 +111,11 @@ struct DeviceSelectorTest : testing::Test
         std::vector<Row> result;
         if (auto* popup = bar().getDevicePopup())
             for (PopupMenu::MenuItemIterator it (*popup); it.next();)
-                result.push_back ({it.getItem().itemID, dynamic_cast<DeviceComponent*> (it.getItem().customComponent.get())});
+                result.push_back ({it.getItem().itemID, dynamic_cast<DeviceSelectorRow*> (it.getItem().customComponent.get())});
         return result;
     }
 
-    DeviceComponent* rowOf (int64 serial)
+    DeviceSelectorRow* rowOf (int64 serial)
     {
         for (auto& row : rows())
             if (row.component != nullptr && row.component->getSerialNumber() == serial)
@@ -126,7 +126,7 @@ struct DeviceSelectorTest : testing::Test
     std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
     std::vector<std::shared_ptr<SimulatedHidUnit>> units;
     std::unique_ptr<TolmEqPluginInstance> first, second;
-    std::unique_ptr<TolmEqAudioProcessorEditor> editor;
+    std::unique_ptr<PluginEditor> editor;
 };
 } // namespace
 
@@ -170,14 +170,14 @@ TEST_F (DeviceSelectorTest, ConnectLinksAtOnceEvenWhileLinkedToAnotherUnit)
     bar().openDeviceSelector();
     auto* row = rowOf (serialC);
     ASSERT_NE (row, nullptr);
-    first->getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
+    first->getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
 
     row->getButton().onClick();
 
     // Unlinked from A and linked to C within the click, without waiting for the timer.
     auto& model = first->getParamsManager();
-    EXPECT_TRUE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::shouldBeConnected));
-    EXPECT_EQ ((int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), (int64) serialC);
+    EXPECT_TRUE ((bool) model.getNonAutomatableValue (NonAutomatableParam::shouldBeConnected));
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (NonAutomatableParam::connectedDevSn), (int64) serialC);
     ASSERT_NE (first->getBridge(), nullptr);
     EXPECT_EQ (attachedTo (serialC), first->getBridge());
     EXPECT_EQ (attachedTo (serialA), nullptr);
@@ -202,8 +202,8 @@ TEST_F (DeviceSelectorTest, DisconnectUnlinksAndTheDeviceButtonBlinksUntilALinkI
     bar().openDeviceSelector();
     rowOf (serialA)->getButton().onClick();
 
-    EXPECT_FALSE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::shouldBeConnected));
-    EXPECT_FALSE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected)) << "down at once";
+    EXPECT_FALSE ((bool) model.getNonAutomatableValue (NonAutomatableParam::shouldBeConnected));
+    EXPECT_FALSE ((bool) model.getNonAutomatableValue (NonAutomatableParam::isConnected)) << "down at once";
     EXPECT_EQ (first->getBridge(), nullptr);
     EXPECT_EQ (attachedTo (serialA), nullptr);
     EXPECT_TRUE (first->isConnectionTimerRunning());
@@ -239,14 +239,14 @@ TEST_F (DeviceSelectorTest, DisconnectUnlinksAndTheDeviceButtonBlinksUntilALinkI
 TEST_F (DeviceSelectorTest, TheMenuBarTakesTheSelectorRequestWhileTheEditorIsOpen)
 {
     EXPECT_EQ (bar().getDevicePopup(), nullptr);
-    first->postCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::showDeviceSelector));
+    first->postCommand (std::make_unique<Command> (CommandNames::showDeviceSelector));
     EXPECT_TRUE (qvtest::pumpUntil ([this]
                                     { return rows().size() == 3; }));
     EXPECT_EQ (first->getPendingCommand(), nullptr);
 
     // Once the editor is closed the instance keeps it for the next one.
     editor.reset();
-    first->postCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::showDeviceSelector));
+    first->postCommand (std::make_unique<Command> (CommandNames::showDeviceSelector));
     EXPECT_TRUE (qvtest::pumpUntil ([this]
                                     { return first->getPendingCommand() != nullptr; }));
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 using namespace juce;
+using namespace qvtolm;
 
 TEST (EditorLayout, LayoutIndexFromAnalyserPanelAndHeightChoice)
 {
@@ -49,7 +50,7 @@ TEST (EditorLayout, StoredValuesAreBroughtIntoRange)
     };
     const ScaleCase scales[] = {{1.25, 1.25f}, {3.0, 2.0f}, {0.1, 0.5f}, {-2, 0.5f}, {nan, 1.0f}, {inf, 1.0f}, {-inf, 1.0f}, {var(), 1.0f}, {"1.5", 1.5f}, {(int64) 7, 2.0f}};
     for (auto& c : scales)
-        EXPECT_EQ (qvtolm::ScaleFactor::sanitise (c.value), c.scale) << c.value.toString();
+        EXPECT_EQ (ScaleFactor::sanitise (c.value), c.scale) << c.value.toString();
 
     struct ChoiceCase
     {

@@ -1,5 +1,5 @@
 #include "core/ParameterIndices.h"
-#include "editor/TolmEqAudioProcessorEditor.h"
+#include "editor/PluginEditor.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
@@ -9,18 +9,19 @@
 #include <set>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {
 struct EditorTest : testing::Test
 {
     TolmEqPluginInstance instance;
-    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
-    std::unique_ptr<TolmEqAudioProcessorEditor> editor;
+    EqualiserParamsManager& model = instance.getParamsManager();
+    std::unique_ptr<PluginEditor> editor;
 
     void open()
     {
-        editor.reset (dynamic_cast<TolmEqAudioProcessorEditor*> (instance.createEditor()));
+        editor.reset (dynamic_cast<PluginEditor*> (instance.createEditor()));
         ASSERT_NE (editor, nullptr);
     }
 
@@ -114,10 +115,10 @@ TEST_F (EditorTest, EveryLayoutAndScaleSizesWindowConstrainerAndChildren)
         const auto& c = constrainerRows[row.index];
 
         editor.reset();
-        set (qvtolm::NonAutomatableParam::scaleFactor, (double) row.scale);
-        set (qvtolm::NonAutomatableParam::snapshotVisible, in.panel);
-        set (qvtolm::NonAutomatableParam::analyserOnOff, in.analyser);
-        set (qvtolm::NonAutomatableParam::analyserHeight, in.choice);
+        set (NonAutomatableParam::scaleFactor, (double) row.scale);
+        set (NonAutomatableParam::snapshotVisible, in.panel);
+        set (NonAutomatableParam::analyserOnOff, in.analyser);
+        set (NonAutomatableParam::analyserHeight, in.choice);
         open();
 
         EXPECT_EQ (editor->getLayoutIndex(), row.index);
@@ -168,31 +169,31 @@ TEST_F (EditorTest, LaysOutAgainWhenItsInputsChange)
     open();
     EXPECT_EQ (size(), Point<int> (1182, 222));
 
-    set (qvtolm::NonAutomatableParam::snapshotVisible, true);
+    set (NonAutomatableParam::snapshotVisible, true);
     EXPECT_EQ (size(), Point<int> (1182, 312));
     EXPECT_EQ (editor->getMainView().getY(), 230);
 
-    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
+    set (NonAutomatableParam::analyserOnOff, true);
     EXPECT_EQ (size(), Point<int> (1182, 509));
-    set (qvtolm::NonAutomatableParam::analyserHeight, 1);
-    set (qvtolm::NonAutomatableParam::scaleFactor, 1.5);
+    set (NonAutomatableParam::analyserHeight, 1);
+    set (NonAutomatableParam::scaleFactor, 1.5);
     EXPECT_EQ (editor->getBaseHeight(), 607.5f);
     EXPECT_EQ (size(), Point<int> (1773, 911));
     EXPECT_EQ (editor->getBoundsConstrainer().baseHeight, 607);
 
     // A restored height choice of 5 is the largest one.
-    set (qvtolm::NonAutomatableParam::analyserHeight, 5);
+    set (NonAutomatableParam::analyserHeight, 5);
     EXPECT_EQ (editor->getLayoutIndex(), 7);
 
     // Closing slides the panel away first; the editor shrinks once it has gone.
-    set (qvtolm::NonAutomatableParam::snapshotVisible, false);
+    set (NonAutomatableParam::snapshotVisible, false);
     EXPECT_TRUE (qvtest::pumpUntil ([this]
                                     { return editor->getMainView().getY() == 50; }));
     EXPECT_EQ (size(), Point<int> (1773, 924));
 
     // Scale changes move nothing in the design space; the main view keeps its background.
     const auto background = editor->getMainView().getBackgroundImage();
-    set (qvtolm::NonAutomatableParam::scaleFactor, 0.75);
+    set (NonAutomatableParam::scaleFactor, 0.75);
     EXPECT_EQ (editor->getMainView().getBounds(), Rectangle<int> (0, 50, 2364, 394));
     EXPECT_EQ (editor->getMainView().getBackgroundImage(), background);
     EXPECT_EQ (editor->getAnalyserGeometry().edgeFadeDepth, 60);
@@ -200,24 +201,24 @@ TEST_F (EditorTest, LaysOutAgainWhenItsInputsChange)
 
 TEST_F (EditorTest, OutOfRangeScaleIsClampedAndNonFiniteIsOne)
 {
-    set (qvtolm::NonAutomatableParam::scaleFactor, 7.5);
+    set (NonAutomatableParam::scaleFactor, 7.5);
     open();
     EXPECT_EQ (editor->getScale(), 2.0f);
     EXPECT_EQ (size(), Point<int> (2364, 444));
 
-    set (qvtolm::NonAutomatableParam::scaleFactor, std::numeric_limits<double>::quiet_NaN());
+    set (NonAutomatableParam::scaleFactor, std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ (size(), Point<int> (1182, 222));
-    set (qvtolm::NonAutomatableParam::scaleFactor, 0.0);
+    set (NonAutomatableParam::scaleFactor, 0.0);
     EXPECT_EQ (size(), Point<int> (591, 111));
 }
 
 TEST_F (EditorTest, AnalyserHidesOnTheFourthTickAfterItStopsRefreshing)
 {
-    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
+    set (NonAutomatableParam::analyserOnOff, true);
     open();
     EXPECT_EQ (size(), Point<int> (1182, 419));
 
-    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
+    set (NonAutomatableParam::analyserOnOff, false);
     EXPECT_TRUE (editor->isTimerRunning());
     for (int tick = 0; tick < 3; ++tick)
         editor->timerCallback();
@@ -230,24 +231,24 @@ TEST_F (EditorTest, AnalyserHidesOnTheFourthTickAfterItStopsRefreshing)
 
 TEST_F (EditorTest, SwitchingTheAnalyserBackOnShowsItAtOnceAndKeepsTheCount)
 {
-    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
+    set (NonAutomatableParam::analyserOnOff, true);
     open();
     bool refreshing = false;
     editor->setAnalyserRunningQuery ([&refreshing]
                                      { return refreshing; });
 
-    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
+    set (NonAutomatableParam::analyserOnOff, false);
     editor->timerCallback();
     editor->timerCallback(); // two counted
 
-    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
+    set (NonAutomatableParam::analyserOnOff, true);
     refreshing = true;
     for (int tick = 0; tick < 10; ++tick)
         editor->timerCallback(); // nothing counted while the analyser refreshes
     EXPECT_TRUE (editor->isAnalyserShown());
     EXPECT_TRUE (editor->isTimerRunning());
 
-    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
+    set (NonAutomatableParam::analyserOnOff, false);
     editor->timerCallback(); // refresh still running: not counted
     refreshing = false;
     editor->timerCallback();
@@ -278,16 +279,16 @@ TEST_F (EditorTest, PanelGetsItsColoursAndFollowsTheAnalyserSwitch)
     EXPECT_FALSE (instance.getAnalysisEngine().getCurrentProcessor()->isThreadRunning());
 
     // While the analyser is on, the countdown counts nothing.
-    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
-    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
-    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
+    set (NonAutomatableParam::analyserOnOff, true);
+    set (NonAutomatableParam::analyserOnOff, false);
+    set (NonAutomatableParam::analyserOnOff, true);
     EXPECT_TRUE (instance.getAnalysisEngine().getCurrentProcessor()->isThreadRunning());
     analyser.timerCallback(); // not on screen: its timer stops, but it is still on
     for (int tick = 0; tick < 8; ++tick)
         editor->timerCallback();
     EXPECT_TRUE (editor->isAnalyserShown());
 
-    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
+    set (NonAutomatableParam::analyserOnOff, false);
     for (int tick = 0; tick < 4; ++tick)
         editor->timerCallback();
     EXPECT_FALSE (editor->isAnalyserShown());
@@ -298,10 +299,10 @@ TEST_F (EditorTest, SizeImposedByTheHostBecomesTheScale)
 {
     open();
     qvtest::RecordingListener scaleEvents;
-    model.addNonAutomatableListener (&scaleEvents, qvtolm::NonAutomatableParam::scaleFactor, true);
+    model.addNonAutomatableListener (&scaleEvents, NonAutomatableParam::scaleFactor, true);
 
     editor->setSize (1300, 300);
-    EXPECT_NEAR ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor), 1.10, 1.0e-6);
+    EXPECT_NEAR ((double) model.getNonAutomatableValue (NonAutomatableParam::scaleFactor), 1.10, 1.0e-6);
     EXPECT_EQ (size(), Point<int> (1300, 300)); // the host's size stays
     EXPECT_EQ (editor->getMainView().getTransform(), AffineTransform::scale (0.55f));
     EXPECT_EQ (editor->getResizeCornerPlace().getBounds(), Rectangle<int> (1280, 280, 20, 20));
@@ -311,23 +312,23 @@ TEST_F (EditorTest, SizeImposedByTheHostBecomesTheScale)
     EXPECT_EQ (scaleEvents.count (qvtest::RecordingListener::Event::nonAutomatable), 1);
 
     editor->setSize (200, 40);
-    EXPECT_NEAR ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor), 0.5, 1.0e-6);
+    EXPECT_NEAR ((double) model.getNonAutomatableValue (NonAutomatableParam::scaleFactor), 0.5, 1.0e-6);
 
     // The editor's own size changes are not taken for the host's.
     scaleEvents.clear();
-    set (qvtolm::NonAutomatableParam::scaleFactor, 1.37);
+    set (NonAutomatableParam::scaleFactor, 1.37);
     EXPECT_EQ (size(), Point<int> (1619, 304));
-    set (qvtolm::NonAutomatableParam::snapshotVisible, true);
-    EXPECT_EQ ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor), 1.37);
+    set (NonAutomatableParam::snapshotVisible, true);
+    EXPECT_EQ ((double) model.getNonAutomatableValue (NonAutomatableParam::scaleFactor), 1.37);
     EXPECT_EQ (scaleEvents.count (qvtest::RecordingListener::Event::nonAutomatable), 1);
 
-    model.removeNonAutomatableListener (&scaleEvents, qvtolm::NonAutomatableParam::scaleFactor);
+    model.removeNonAutomatableListener (&scaleEvents, NonAutomatableParam::scaleFactor);
 }
 
 TEST_F (EditorTest, HostSizeNeverLeavesContentOutsideTheEditor)
 {
     open();
-    set (qvtolm::NonAutomatableParam::analyserOnOff, true); // layout 2
+    set (NonAutomatableParam::analyserOnOff, true); // layout 2
 
     const auto contentRight = [this]
     {
@@ -344,7 +345,7 @@ TEST_F (EditorTest, HostSizeNeverLeavesContentOutsideTheEditor)
     for (auto& c : cases)
     {
         editor->setSize (c.w, c.h);
-        EXPECT_NEAR ((double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor), c.scale, 1.0e-6) << c.w << " x " << c.h;
+        EXPECT_NEAR ((double) model.getNonAutomatableValue (NonAutomatableParam::scaleFactor), c.scale, 1.0e-6) << c.w << " x " << c.h;
         EXPECT_EQ (size(), Point<int> (c.w, c.h));
         EXPECT_LE (contentRight(), c.w) << c.w << " x " << c.h;
         EXPECT_LE (editor->getAnalyserPlace().getBottom(), c.h) << c.w << " x " << c.h;
@@ -352,7 +353,7 @@ TEST_F (EditorTest, HostSizeNeverLeavesContentOutsideTheEditor)
 
     // A layout change afterwards sizes the editor from the adopted scale: never wider than it was given.
     editor->setSize (1500, 575);
-    set (qvtolm::NonAutomatableParam::snapshotVisible, true);
+    set (NonAutomatableParam::snapshotVisible, true);
     EXPECT_LE (editor->getWidth(), 1500);
     EXPECT_EQ (size(), Point<int> (1489, 641));
 }
@@ -361,20 +362,20 @@ TEST_F (EditorTest, MouseOverEditorFollowsEnterAndExitAndClosing)
 {
     open();
     qvtest::RecordingListener events;
-    model.addNonAutomatableListener (&events, qvtolm::NonAutomatableParam::mouseOverEditor, true);
+    model.addNonAutomatableListener (&events, NonAutomatableParam::mouseOverEditor, true);
 
     const MouseEvent event (Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                             &editor->getMainView(), &editor->getMainView(), Time(), {}, Time(), 1, false);
     editor->mouseEnter (event);
     editor->mouseEnter (event); // already true: nothing written
-    EXPECT_TRUE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::mouseOverEditor));
+    EXPECT_TRUE ((bool) model.getNonAutomatableValue (NonAutomatableParam::mouseOverEditor));
     editor->mouseExit (event);
     editor->mouseEnter (event);
     EXPECT_EQ (events.count (qvtest::RecordingListener::Event::nonAutomatable), 3);
 
     editor.reset();
-    EXPECT_FALSE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::mouseOverEditor));
-    model.removeNonAutomatableListener (&events, qvtolm::NonAutomatableParam::mouseOverEditor);
+    EXPECT_FALSE ((bool) model.getNonAutomatableValue (NonAutomatableParam::mouseOverEditor));
+    model.removeNonAutomatableListener (&events, NonAutomatableParam::mouseOverEditor);
 }
 
 TEST_F (EditorTest, ControlParameterIndexOfChildren)
@@ -417,7 +418,7 @@ TEST (EditorModifiers, AaxHostsGetAltAndCtrlOthersCtrlAndShift)
     };
     for (auto& c : cases)
     {
-        const auto m = TolmEqAudioProcessorEditor::dragModifiersFor (c.type);
+        const auto m = PluginEditor::dragModifiersFor (c.type);
         EXPECT_EQ (m.reset, c.reset) << (int) c.type;
         EXPECT_EQ (m.fine, c.fine) << (int) c.type;
     }
@@ -427,10 +428,10 @@ TEST (EditorModifiers, AaxHostsGetAltAndCtrlOthersCtrlAndShift)
     TolmEqPluginInstance aaxInstance;
     AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_Undefined);
     std::unique_ptr<AudioProcessorEditor> editor (aaxInstance.createEditor());
-    const auto m = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getDragModifiers();
+    const auto m = dynamic_cast<PluginEditor&> (*editor).getDragModifiers();
     EXPECT_EQ (m.reset, ModifierKeys::altModifier);
     EXPECT_EQ (m.fine, ModifierKeys::ctrlModifier);
-    auto& mainView = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getMainView();
+    auto& mainView = dynamic_cast<PluginEditor&> (*editor).getMainView();
     for (int i = 0; i < MainView::numEncoders; ++i)
     {
         EXPECT_EQ (mainView.getEncoder (i).resetModifier, ModifierKeys::altModifier);
@@ -448,7 +449,7 @@ TEST_F (EditorTest, PendingDeviceSelectorRequestIsPostedToTheNewEditor)
     EXPECT_EQ (instance.getNumWaitingCommands(), 0); // nothing pending, nothing posted
     editor.reset();
 
-    instance.handleCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::showDeviceSelector));
+    instance.handleCommand (std::make_unique<Command> (CommandNames::showDeviceSelector));
     ASSERT_NE (instance.getPendingCommand(), nullptr);
 
     // The new editor's menu bar takes it and opens the device selector.
@@ -464,12 +465,12 @@ TEST_F (EditorTest, PendingDeviceSelectorRequestIsPostedToTheNewEditor)
 TEST_F (EditorTest, WritesPicturesOfTheWholeEditor)
 {
     // Menu bar, the snapshot strip open on snapshot 5, the analyser on.
-    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
-    set (qvtolm::NonAutomatableParam::snapshotVisible, true);
-    model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, 4.0f);
+    set (NonAutomatableParam::analyserOnOff, true);
+    set (NonAutomatableParam::snapshotVisible, true);
+    model.setAutomatableValue (nullptr, Param::snapshot, 4.0f);
     for (auto scale : {1.0, 2.0})
     {
-        set (qvtolm::NonAutomatableParam::scaleFactor, scale);
+        set (NonAutomatableParam::scaleFactor, scale);
         open();
         ASSERT_TRUE (editor->isSnapshotPanelOpen());
         const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), false, 1.0f);
@@ -497,15 +498,15 @@ TEST_F (EditorTest, WritesPicturesOfTheEditorShowingPinkNoiseThroughABoostedEqua
 {
     instance.setPlayConfigDetails (2, 2, 48000.0, 512);
     instance.prepareToPlay (48000.0, 512);
-    for (auto [index, value] : {std::pair{qvtolm::Param::engage, 1.0f}, {qvtolm::Param::hiBoost, 6.0f}, {qvtolm::Param::loBoost, 5.0f}, {qvtolm::Param::gain, 3.0f}})
+    for (auto [index, value] : {std::pair{Param::engage, 1.0f}, {Param::hiBoost, 6.0f}, {Param::loBoost, 5.0f}, {Param::gain, 3.0f}})
         model.setAutomatableValue (nullptr, index, value);
-    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
-    set (qvtolm::NonAutomatableParam::analyserHeight, 1);
-    set (qvtolm::NonAutomatableParam::snapshotVisible, true);
+    set (NonAutomatableParam::analyserOnOff, true);
+    set (NonAutomatableParam::analyserHeight, 1);
+    set (NonAutomatableParam::snapshotVisible, true);
 
     for (auto scale : {1.0, 2.0})
     {
-        set (qvtolm::NonAutomatableParam::scaleFactor, scale);
+        set (NonAutomatableParam::scaleFactor, scale);
         open();
         auto& engine = instance.getAnalysisEngine();
         auto& analyser = editor->getAnalyserView().getAnalyser();

@@ -1,5 +1,5 @@
 #include "core/ParameterIndices.h"
-#include "editor/TolmEqAudioProcessorEditor.h"
+#include "editor/PluginEditor.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include <atomic>
@@ -7,6 +7,7 @@
 #include <thread>
 
 using namespace juce;
+using namespace qvtolm;
 
 // The host's audio thread keeps processing while the user opens and closes the editor.
 TEST (EditorThread, OpenAndCloseFiftyTimesWhileAudioRuns)
@@ -15,7 +16,7 @@ TEST (EditorThread, OpenAndCloseFiftyTimesWhileAudioRuns)
     auto& model = instance.getParamsManager();
     instance.setRateAndBufferSizeDetails (48000.0, 256);
     instance.prepareToPlay (48000.0, 256);
-    model.setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, 1.0f);
+    model.setAutomatableValue (nullptr, Param::hpfEngage, 1.0f);
 
     std::atomic<bool> running{true};
     std::atomic<int> blocks{0};
@@ -37,9 +38,9 @@ TEST (EditorThread, OpenAndCloseFiftyTimesWhileAudioRuns)
         auto* editor = instance.createEditorIfNeeded();
         ASSERT_NE (editor, nullptr);
         EXPECT_EQ (instance.getActiveEditor(), editor);
-        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, 0.5 + (round % 4) * 0.5);
-        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::analyserOnOff, round % 2 == 0);
-        model.setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 20.0f + (float) round);
+        model.setNonAutomatableValue (nullptr, NonAutomatableParam::scaleFactor, 0.5 + (round % 4) * 0.5);
+        model.setNonAutomatableValue (nullptr, NonAutomatableParam::analyserOnOff, round % 2 == 0);
+        model.setAutomatableValue (nullptr, Param::hpfFrequency, 20.0f + (float) round);
         qvtest::pumpMessages (2);
         delete editor;
         EXPECT_EQ (instance.getActiveEditor(), nullptr);
@@ -51,5 +52,5 @@ TEST (EditorThread, OpenAndCloseFiftyTimesWhileAudioRuns)
     running = false;
     audio.join();
     instance.releaseResources();
-    EXPECT_FALSE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::mouseOverEditor));
+    EXPECT_FALSE ((bool) model.getNonAutomatableValue (NonAutomatableParam::mouseOverEditor));
 }

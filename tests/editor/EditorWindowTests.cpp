@@ -1,5 +1,5 @@
 #include "core/ParameterIndices.h"
-#include "editor/TolmEqAudioProcessorEditor.h"
+#include "editor/PluginEditor.h"
 #include "hardware/HardwareManager.h"
 #include "host/ScopedXvfb.h"
 #include "plugin/TolmEqPluginInstance.h"
@@ -108,7 +108,7 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
         return;
 
     // One free simulated unit, so the device selector has a row with a button on screen.
-    ASSERT_EQ (qvtolm::HardwareManager::getInstanceWithoutCreating(), nullptr);
+    ASSERT_EQ (HardwareManager::getInstanceWithoutCreating(), nullptr);
     auto sim = std::make_shared<SimulatedHidBackend>();
     HidBackend::setDefaultFactory ([sim]
                                    { return sim; });
@@ -121,15 +121,15 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
     {
         TolmEqPluginInstance instance;
         auto& model = instance.getParamsManager();
-        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
+        model.setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
         ASSERT_TRUE (qvtest::pumpUntil ([]
                                         {
-            auto list = qvtolm::HardwareManager::getInstanceWithoutCreating()->getConnectionList();
-            return list->rows.size() == 1 && list->rows[0]->status == qvtolm::HardwareManager::statusFree && list->rows[0]->serialNumber == 0x1234; }));
+            auto list = HardwareManager::getInstanceWithoutCreating()->getConnectionList();
+            return list->rows.size() == 1 && list->rows[0]->status == HardwareManager::statusFree && list->rows[0]->serialNumber == 0x1234; }));
 
         const auto windowsBefore = Desktop::getInstance().getNumComponents();
         std::unique_ptr<AudioProcessorEditor> editor (instance.createEditor());
-        auto& bar = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getMenuBar();
+        auto& bar = dynamic_cast<PluginEditor&> (*editor).getMenuBar();
         editor->setTopLeftPosition (200, 200);
         editor->addToDesktop (0);
         editor->setVisible (true);
@@ -152,8 +152,8 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
         bar.showSettingsMenu();
         EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 2);
 
-        const auto scale = model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor);
-        const auto serial = model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn);
+        const auto scale = model.getNonAutomatableValue (NonAutomatableParam::scaleFactor);
+        const auto serial = model.getNonAutomatableValue (NonAutomatableParam::connectedDevSn);
         editor.reset();
 
         // The dismissed menus answer now, after their menu bar has gone.
@@ -162,9 +162,9 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
         EXPECT_EQ (analyserWindow, nullptr);
         EXPECT_EQ (ModalComponentManager::getInstance()->getNumModalComponents(), 0);
         EXPECT_EQ (Desktop::getInstance().getNumComponents(), windowsBefore);
-        EXPECT_EQ (model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor), scale);
-        EXPECT_EQ (model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), serial);
-        EXPECT_FALSE ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::shouldBeConnected));
+        EXPECT_EQ (model.getNonAutomatableValue (NonAutomatableParam::scaleFactor), scale);
+        EXPECT_EQ (model.getNonAutomatableValue (NonAutomatableParam::connectedDevSn), serial);
+        EXPECT_FALSE ((bool) model.getNonAutomatableValue (NonAutomatableParam::shouldBeConnected));
     }
 
     HidBackend::setDefaultFactory ({});
@@ -176,7 +176,7 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
         return;
 
     // Two free units and no remembered one: the instance would prompt every second.
-    ASSERT_EQ (qvtolm::HardwareManager::getInstanceWithoutCreating(), nullptr);
+    ASSERT_EQ (HardwareManager::getInstanceWithoutCreating(), nullptr);
     auto sim = std::make_shared<SimulatedHidBackend>();
     HidBackend::setDefaultFactory ([sim]
                                    { return sim; });
@@ -190,10 +190,10 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
     };
     const auto freeRows = []
     {
-        auto list = qvtolm::HardwareManager::getInstanceWithoutCreating()->getConnectionList();
+        auto list = HardwareManager::getInstanceWithoutCreating()->getConnectionList();
         int n = 0;
         for (auto* row : list->rows)
-            n += row->status == qvtolm::HardwareManager::statusFree && row->serialNumber > 0 ? 1 : 0;
+            n += row->status == HardwareManager::statusFree && row->serialNumber > 0 ? 1 : 0;
         return n;
     };
     const auto openModals = []
@@ -204,16 +204,16 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
     {
         TolmEqPluginInstance instance;
         // The test prompts by itself, at the moments it chooses.
-        instance.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
+        instance.getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
         ASSERT_TRUE (qvtest::pumpUntil ([&]
                                         { return freeRows() == 2; }));
 
         std::unique_ptr<AudioProcessorEditor> editor (instance.createEditor());
-        auto& bar = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getMenuBar();
+        auto& bar = dynamic_cast<PluginEditor&> (*editor).getMenuBar();
         editor->setTopLeftPosition (200, 200);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        const qvtolm::Command prompt (qvtolm::CommandNames::showDeviceSelector);
+        const Command prompt (CommandNames::showDeviceSelector);
 
         // Without a window manager nothing has the focus, and a menu closes itself at the next
         // message it sees; so each check follows its step with no message in between.
@@ -274,13 +274,13 @@ TEST (EditorWindow, SettingsWindowsAreCentredOnTheEditorUnderAWindowManager)
     }
 
     TolmEqPluginInstance instance;
-    instance.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
+    instance.getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
 
     for (auto scale : {1.0, 1.5})
     {
-        instance.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, scale);
+        instance.getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::scaleFactor, scale);
         std::unique_ptr<AudioProcessorEditor> editor (instance.createEditor());
-        auto& bar = dynamic_cast<TolmEqAudioProcessorEditor&> (*editor).getMenuBar();
+        auto& bar = dynamic_cast<PluginEditor&> (*editor).getMenuBar();
         editor->setTopLeftPosition (300, 300);
         editor->addToDesktop (ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
@@ -316,13 +316,13 @@ TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEdit
 
     TolmEqPluginInstance instance;
     auto& model = instance.getParamsManager();
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::shouldBeConnected, false);
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, 1.5);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::scaleFactor, 1.5);
     const auto savedScale = [&]
-    { return (double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor); };
+    { return (double) model.getNonAutomatableValue (NonAutomatableParam::scaleFactor); };
 
     std::unique_ptr<AudioProcessorEditor> created (instance.createEditor());
-    auto& editor = dynamic_cast<TolmEqAudioProcessorEditor&> (*created);
+    auto& editor = dynamic_cast<PluginEditor&> (*created);
     editor.setOutsideSizesWaitForSettling (true);
     const auto settle = [&]
     { editor.getSettleTimer().timerCallback(); };
@@ -357,7 +357,7 @@ TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEdit
     const auto placed = window.getPosition();
 
     // A panel opening: the editor grows, and a stale size comes back before it has settled.
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::snapshotVisible, true);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::snapshotVisible, true);
     EXPECT_EQ (size(), Point<int> (1773, 468));
     EXPECT_FALSE (editor.isSettled());
     editor.setSize (1773, 333);

@@ -1,7 +1,7 @@
 #include "controls/ButtonDiode.h"
 #include "controls/ScreenImage.h"
 #include "core/ParameterIndices.h"
-#include "editor/TolmEqAudioProcessorEditor.h"
+#include "editor/PluginEditor.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/RepaintRecorder.h"
@@ -10,19 +10,20 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {
 struct PaintFixture : testing::Test
 {
     TolmEqPluginInstance instance;
-    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
-    std::unique_ptr<TolmEqAudioProcessorEditor> editor;
+    EqualiserParamsManager& model = instance.getParamsManager();
+    std::unique_ptr<PluginEditor> editor;
 
     void open (double scale)
     {
-        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, scale);
-        editor.reset (dynamic_cast<TolmEqAudioProcessorEditor*> (instance.createEditor()));
+        model.setNonAutomatableValue (nullptr, NonAutomatableParam::scaleFactor, scale);
+        editor.reset (dynamic_cast<PluginEditor*> (instance.createEditor()));
         ASSERT_NE (editor, nullptr);
     }
 
@@ -140,7 +141,7 @@ TEST_F (PaintFixture, DraggingAKnobRepaintsOnlyThatKnobAndItsValueLabel)
         mouse.dragTo (110);
         mouse.dragTo (100);
 
-        EXPECT_GT (model.getAutomatableValue (qvtolm::Param::loCut), 0.0f);
+        EXPECT_GT (model.getAutomatableValue (Param::loCut), 0.0f);
         ASSERT_FALSE (recorder.requests.isEmpty());
         EXPECT_LE (recorder.requests.size(), 6) << "a few areas per step";
         for (auto& area : recorder.requests)
@@ -163,7 +164,7 @@ TEST_F (PaintFixture, APlainRepaintComposesNothingAgainAndAScaleChangeOnlyWhatIt
     open (1.0);
     const auto first = paintEditor();
     auto& caption = editor->getMainView().getEncoder (0).getCaption();
-    auto* cache = dynamic_cast<qvtolm::ScreenImage::ComponentCache*> (caption.getCachedComponentImage());
+    auto* cache = dynamic_cast<ScreenImage::ComponentCache*> (caption.getCachedComponentImage());
     ASSERT_NE (cache, nullptr);
     const int renders = cache->getNumRenders();
     const auto* knobPicture = editor->getFrontPanelLookAndFeel().getBodyImage().getPixelData();
@@ -171,14 +172,14 @@ TEST_F (PaintFixture, APlainRepaintComposesNothingAgainAndAScaleChangeOnlyWhatIt
     EXPECT_TRUE (qvtest::samePixels (paintEditor(), first));
     EXPECT_EQ (cache->getNumRenders(), renders);
 
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, 2.0);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::scaleFactor, 2.0);
     paintEditor();
     paintEditor();
     EXPECT_EQ (cache->getNumRenders(), renders + 1);
     // The knobs' own images stay; only their screen copies follow the scale.
     EXPECT_EQ (editor->getFrontPanelLookAndFeel().getBodyImage().getPixelData(), knobPicture);
 
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, 1.0);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::scaleFactor, 1.0);
     EXPECT_TRUE (qvtest::samePixels (paintEditor(), first)) << "back at the first scale, the same picture";
 }
 
@@ -192,7 +193,7 @@ TEST (ScreenImages, ResizingAveragesWhatEachPixelCovers)
             if ((x + y) % 2 == 0)
                 board.setPixelAt (x, y, Colours::white);
 
-    const auto half = qvtolm::ScreenImage::resized (board, 0.5f);
+    const auto half = ScreenImage::resized (board, 0.5f);
     ASSERT_EQ (half.getBounds(), Rectangle<int> (0, 0, 2, 2));
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
@@ -205,17 +206,17 @@ TEST (ScreenImages, ResizingAveragesWhatEachPixelCovers)
     // Any factor keeps the coverage: a third of the width keeps the total alpha of what is covered.
     Image bar (Image::ARGB, 9, 3, true);
     bar.clear ({3, 0, 3, 3}, Colours::white);
-    const auto third = qvtolm::ScreenImage::resized (bar, 1.0f / 3.0f);
+    const auto third = ScreenImage::resized (bar, 1.0f / 3.0f);
     ASSERT_EQ (third.getBounds(), Rectangle<int> (0, 0, 3, 1));
     EXPECT_EQ (third.getPixelAt (0, 0).getAlpha(), 0);
     EXPECT_EQ (third.getPixelAt (1, 0).getAlpha(), 255);
     EXPECT_EQ (third.getPixelAt (2, 0).getAlpha(), 0);
 
-    EXPECT_EQ (qvtolm::ScreenImage::resized (board, 1.0f), board) << "its own size is the image itself";
-    const auto opaque = qvtolm::ScreenImage::resized (board, 0.5f, Image::RGB);
+    EXPECT_EQ (ScreenImage::resized (board, 1.0f), board) << "its own size is the image itself";
+    const auto opaque = ScreenImage::resized (board, 0.5f, Image::RGB);
     EXPECT_EQ (opaque.getFormat(), Image::RGB);
-    EXPECT_TRUE (qvtolm::ScreenImage::resized ({}, 0.5f).isNull());
-    EXPECT_EQ (qvtolm::ScreenImage::resized (board, std::nanf ("")), board);
+    EXPECT_TRUE (ScreenImage::resized ({}, 0.5f).isNull());
+    EXPECT_EQ (ScreenImage::resized (board, std::nanf ("")), board);
 }
 
 TEST (ScreenImages, ACopyIsBlittedOnTheNearestWholePixelAndMadeAgainOnlyForANewScaleOrSource)
@@ -223,7 +224,7 @@ TEST (ScreenImages, ACopyIsBlittedOnTheNearestWholePixelAndMadeAgainOnlyForANewS
     Image source (Image::ARGB, 40, 40, true);
     source.clear ({10, 10, 20, 20}, Colours::red);
 
-    qvtolm::ScreenImage::Cache cache;
+    ScreenImage::Cache cache;
     Image target (Image::ARGB, 40, 40, true);
     const auto paintAt = [&] (float scale, Point<float> origin)
     {
@@ -251,7 +252,7 @@ TEST (ScreenImages, ACopyIsBlittedOnTheNearestWholePixelAndMadeAgainOnlyForANewS
     paintAt (0.25f, {0.0f, 0.0f});
     EXPECT_EQ (cache.getImage(), before) << "the same source image, changed in place, is the same source";
     const auto other = source.createCopy();
-    qvtolm::ScreenImage::Cache second;
+    ScreenImage::Cache second;
     Graphics g (target);
     second.paintImage (g, other);
     EXPECT_EQ (second.getImage(), other) << "at scale 1 the source itself is blitted";
@@ -262,7 +263,7 @@ TEST (ScreenImages, ACopyIsBlittedOnTheNearestWholePixelAndMadeAgainOnlyForANewS
 // large image leaves.
 TEST (ScreenImages, UnlitLedsStayRoundDownToHalfSize)
 {
-    qvtolm::ButtonDarkDiode led;
+    ButtonDarkDiode led;
     led.setBounds (0, 0, 30, 30); // its size in the front panel at every scale
     const double diameter = 15.0; // the lens with its ring: 30 less two bezels of a quarter
 

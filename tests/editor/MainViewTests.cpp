@@ -6,14 +6,15 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {
 struct MainViewTest : testing::Test
 {
     TolmEqPluginInstance instance;
-    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
-    qvtolm::PanelLookAndFeel lookAndFeel;
+    EqualiserParamsManager& model = instance.getParamsManager();
+    PanelLookAndFeel lookAndFeel;
     std::unique_ptr<MainView> view;
 
     void build()
@@ -61,9 +62,9 @@ TEST (MainViewLayout, BoundsAtTheReferenceAndTheDesignWidth)
 TEST (MainViewBackground, NoiseGreysUnderAFaintGradientAtTopAndBottom)
 {
     counter = 0;
-    qvtolm::RenderNoise::setSource (countingSource);
+    RenderNoise::setSource (countingSource);
     const auto image = MainView::renderBackground (40, 101);
-    qvtolm::RenderNoise::setSource (nullptr);
+    RenderNoise::setSource (nullptr);
 
     ASSERT_EQ (image.getBounds(), Rectangle<int> (0, 0, 40, 101));
     for (int y = 0; y < image.getHeight(); ++y)
@@ -125,14 +126,14 @@ TEST_F (MainViewTest, ControlsSitWhereTheLayoutPutsThem)
 
 TEST_F (MainViewTest, EncodersShowTheModelAndReadTypedValues)
 {
-    model.setAutomatableValue (nullptr, qvtolm::Param::loBoost, 5.0f);
-    model.setAutomatableValue (nullptr, qvtolm::Param::gain, -3.5f);
+    model.setAutomatableValue (nullptr, Param::loBoost, 5.0f);
+    model.setAutomatableValue (nullptr, Param::gain, -3.5f);
     build();
 
     auto& loBoost = view->getEncoder (0);
     auto& gain = view->getEncoder (5);
-    EXPECT_EQ (loBoost.getParameterIndex(), qvtolm::Param::loBoost);
-    EXPECT_EQ (view->getEncoder (2).getParameterIndex(), qvtolm::Param::hiBoostCurve);
+    EXPECT_EQ (loBoost.getParameterIndex(), Param::loBoost);
+    EXPECT_EQ (view->getEncoder (2).getParameterIndex(), Param::hiBoostCurve);
     EXPECT_TRUE (view->getEncoder (2).hasPictograms());
     EXPECT_NEAR (loBoost.getValue(), 5.0, 1.0e-6);
     EXPECT_EQ (loBoost.getValueLabel().getText(), "5.0");
@@ -154,7 +155,7 @@ TEST_F (MainViewTest, EncodersShowTheModelAndReadTypedValues)
     {
         loBoost.getValueLabel().setText (c.typed, sendNotificationSync);
         EXPECT_TRUE (qvtest::pumpUntil ([&]
-                                        { return std::abs (model.getAutomatableValue (qvtolm::Param::loBoost) - c.expected) < 1.0e-4f; },
+                                        { return std::abs (model.getAutomatableValue (Param::loBoost) - c.expected) < 1.0e-4f; },
                                         500))
             << c.typed;
         qvtest::pumpMessages (5);
@@ -166,10 +167,10 @@ TEST_F (MainViewTest, EncodersShowTheModelAndReadTypedValues)
 
 TEST_F (MainViewTest, ButtonsAndSwitchesShowTheModelAtOnce)
 {
-    model.setAutomatableValue (nullptr, qvtolm::Param::engage, 0.0f);
-    model.setAutomatableValue (nullptr, qvtolm::Param::loHz, 2.0f);
-    model.setAutomatableValue (nullptr, qvtolm::Param::hiBoostKHz, 9.0f);
-    model.setAutomatableValue (nullptr, qvtolm::Param::hiCutKHz, 1.0f);
+    model.setAutomatableValue (nullptr, Param::engage, 0.0f);
+    model.setAutomatableValue (nullptr, Param::loHz, 2.0f);
+    model.setAutomatableValue (nullptr, Param::hiBoostKHz, 9.0f);
+    model.setAutomatableValue (nullptr, Param::hiCutKHz, 1.0f);
     build();
 
     EXPECT_FALSE (view->getEngageButton().getLitLed()->isVisible());
@@ -180,16 +181,16 @@ TEST_F (MainViewTest, ButtonsAndSwitchesShowTheModelAtOnce)
     EXPECT_EQ (view->getHiBoostKHzSwitch().getPositionLabel (9)->getText(), "28");
     EXPECT_EQ (view->getHiCutKHzSwitch().getCaption().getText(), "KHz");
 
-    model.setAutomatableValue (nullptr, qvtolm::Param::engage, 1.0f);
-    model.setAutomatableValue (nullptr, qvtolm::Param::loHz, 0.0f);
+    model.setAutomatableValue (nullptr, Param::engage, 1.0f);
+    model.setAutomatableValue (nullptr, Param::loHz, 0.0f);
     EXPECT_TRUE (view->getEngageButton().getLitLed()->isVisible());
     EXPECT_EQ (view->getLoHzSwitch().getPosition(), 0);
 }
 
 TEST_F (MainViewTest, HighPassKnobIsDisabledWhileTheFilterIsDisengaged)
 {
-    model.setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, 0.0f);
-    model.setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 100.0f);
+    model.setAutomatableValue (nullptr, Param::hpfEngage, 0.0f);
+    model.setAutomatableValue (nullptr, Param::hpfFrequency, 100.0f);
     build();
 
     auto& knob = view->getHpfPanel().getKnob();
@@ -199,7 +200,7 @@ TEST_F (MainViewTest, HighPassKnobIsDisabledWhileTheFilterIsDisengaged)
     EXPECT_EQ (knob.getValueLabel().getText(), "100.0 Hz");
     EXPECT_EQ (view->getHpfPanel().getEngageButton().getCaption().getText(), "ENGAGE");
 
-    model.setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, 1.0f);
+    model.setAutomatableValue (nullptr, Param::hpfEngage, 1.0f);
     EXPECT_TRUE (knob.isEnabled());
     EXPECT_TRUE (view->getHpfPanel().getEngageButton().getLitLed()->isVisible());
 

@@ -1,9 +1,9 @@
 #include "analyser/AnalyserSettingsWindow.h"
 #include "core/ParameterIndices.h"
-#include "editor/DeviceComponent.h"
+#include "editor/DeviceSelectorRow.h"
 #include "editor/MenuBarIcons.h"
-#include "editor/SettingsWindow.h"
-#include "editor/TolmEqAudioProcessorEditor.h"
+#include "editor/PluginEditor.h"
+#include "editor/SnapshotSettingsWindow.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
@@ -12,13 +12,14 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 
 namespace
 {
 /** Takes every command, so none reaches the menu bar, the model or the instance. */
-struct CommandRecorder : qvtolm::CommandListener
+struct CommandRecorder : CommandListener
 {
-    bool commandReceived (const qvtolm::Command& command) override
+    bool commandReceived (const Command& command) override
     {
         received.add (command.getName().toString());
         return true;
@@ -29,8 +30,8 @@ struct CommandRecorder : qvtolm::CommandListener
 struct MenuBarTest : testing::Test
 {
     TolmEqPluginInstance instance;
-    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
-    std::unique_ptr<TolmEqAudioProcessorEditor> editor;
+    EqualiserParamsManager& model = instance.getParamsManager();
+    std::unique_ptr<PluginEditor> editor;
 
     void SetUp() override { open(); }
 
@@ -42,7 +43,7 @@ struct MenuBarTest : testing::Test
 
     void open()
     {
-        editor.reset (dynamic_cast<TolmEqAudioProcessorEditor*> (instance.createEditor()));
+        editor.reset (dynamic_cast<PluginEditor*> (instance.createEditor()));
         ASSERT_NE (editor, nullptr);
         editor->setTopLeftPosition (300, 300);
     }
@@ -137,9 +138,9 @@ TEST_F (MenuBarTest, ButtonsPostTheirCommandsAndToggleTheSnapshotPanel)
 {
     CommandRecorder recorder;
     instance.addCommandListener (&recorder);
-    set (qvtolm::NonAutomatableParam::canUndo, true);
-    set (qvtolm::NonAutomatableParam::canRedo, true);
-    set (qvtolm::NonAutomatableParam::canPaste, true);
+    set (NonAutomatableParam::canUndo, true);
+    set (NonAutomatableParam::canRedo, true);
+    set (NonAutomatableParam::canPaste, true);
 
     struct Case
     {
@@ -147,11 +148,11 @@ TEST_F (MenuBarTest, ButtonsPostTheirCommandsAndToggleTheSnapshotPanel)
         const Identifier& command;
     };
     const Case cases[] = {
-        {bar().getUndoButton(), qvtolm::CommandNames::undo},
-        {bar().getRedoButton(), qvtolm::CommandNames::redo},
-        {bar().getCopyButton(), qvtolm::CommandNames::copy},
-        {bar().getPasteButton(), qvtolm::CommandNames::paste},
-        {bar().getResetButton(), qvtolm::CommandNames::resetPreset},
+        {bar().getUndoButton(), CommandNames::undo},
+        {bar().getRedoButton(), CommandNames::redo},
+        {bar().getCopyButton(), CommandNames::copy},
+        {bar().getPasteButton(), CommandNames::paste},
+        {bar().getResetButton(), CommandNames::resetPreset},
     };
     for (auto& c : cases)
     {
@@ -170,10 +171,10 @@ TEST_F (MenuBarTest, ButtonsPostTheirCommandsAndToggleTheSnapshotPanel)
     instance.removeCommandListener (&recorder);
 
     // "Snapshot:" toggled the stored state, and the panel opens and closes with it.
-    EXPECT_TRUE ((bool) get (qvtolm::NonAutomatableParam::snapshotVisible));
+    EXPECT_TRUE ((bool) get (NonAutomatableParam::snapshotVisible));
     EXPECT_TRUE (editor->getSnapshotPanel().isOpen());
     click (bar().getSnapshotButton());
-    EXPECT_FALSE ((bool) get (qvtolm::NonAutomatableParam::snapshotVisible));
+    EXPECT_FALSE ((bool) get (NonAutomatableParam::snapshotVisible));
     EXPECT_FALSE (editor->getSnapshotPanel().isOpen());
 }
 
@@ -185,9 +186,9 @@ TEST_F (MenuBarTest, UndoRedoAndPasteFollowTheirFlagsThroughTheModel)
         MenuBarButton& button;
     };
     const Case cases[] = {
-        {qvtolm::NonAutomatableParam::canUndo, bar().getUndoButton()},
-        {qvtolm::NonAutomatableParam::canRedo, bar().getRedoButton()},
-        {qvtolm::NonAutomatableParam::canPaste, bar().getPasteButton()},
+        {NonAutomatableParam::canUndo, bar().getUndoButton()},
+        {NonAutomatableParam::canRedo, bar().getRedoButton()},
+        {NonAutomatableParam::canPaste, bar().getPasteButton()},
     };
     for (auto& c : cases)
     {
@@ -227,12 +228,12 @@ TEST_F (MenuBarTest, SnapshotNumberFollowsTheParameterAndStepsStayInsideGestures
     const Shown shown[] = {{0.0f, "1"}, {4.0f, "5"}, {31.0f, "32"}, {40.0f, "32"}, {-3.0f, "1"}, {7.9f, "8"}};
     for (auto& s : shown)
     {
-        model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, s.value);
+        model.setAutomatableValue (nullptr, Param::snapshot, s.value);
         EXPECT_EQ (bar().getNumberButton().getText(), s.text) << s.value;
     }
 
     qvtest::RecordingListener host;
-    model.addAutomatableListener (&host, qvtolm::Param::snapshot, true);
+    model.addAutomatableListener (&host, Param::snapshot, true);
 
     struct Step
     {
@@ -244,7 +245,7 @@ TEST_F (MenuBarTest, SnapshotNumberFollowsTheParameterAndStepsStayInsideGestures
     const Step steps[] = {{0.0f, false, 0.0f, "1"}, {5.0f, false, 4.0f, "5"}, {5.0f, true, 6.0f, "7"}, {31.0f, true, 31.0f, "32"}};
     for (auto& step : steps)
     {
-        model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, step.from);
+        model.setAutomatableValue (nullptr, Param::snapshot, step.from);
         host.clear();
         if (step.next)
             click (bar().getNextButton());
@@ -257,11 +258,11 @@ TEST_F (MenuBarTest, SnapshotNumberFollowsTheParameterAndStepsStayInsideGestures
         EXPECT_EQ (host.events[1].kind, qvtest::RecordingListener::Event::valueChange);
         EXPECT_EQ (host.events[1].value, step.to);
         EXPECT_EQ (host.events[2].kind, qvtest::RecordingListener::Event::gestureEnd);
-        EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::snapshot), step.to);
+        EXPECT_EQ (model.getAutomatableValue (Param::snapshot), step.to);
         EXPECT_EQ (bar().getNumberButton().getText(), step.text);
         EXPECT_EQ (editor->getSnapshotPanel().getContent().getNumber ((int) step.to).getBrightness(), 1.0f);
     }
-    model.removeAutomatableListener (&host, qvtolm::Param::snapshot);
+    model.removeAutomatableListener (&host, Param::snapshot);
 }
 
 TEST_F (MenuBarTest, SettingsMenuListsItsItemsAndTicksTheRoundedScale)
@@ -274,7 +275,7 @@ TEST_F (MenuBarTest, SettingsMenuListsItsItemsAndTicksTheRoundedScale)
     const Case cases[] = {{0.75, 9}, {1.0, 10}, {1.249, 11}, {1.25, 11}, {1.3, 0}, {1.5, 12}, {2.0, 0}};
     for (auto& c : cases)
     {
-        set (qvtolm::NonAutomatableParam::scaleFactor, c.scale);
+        set (NonAutomatableParam::scaleFactor, c.scale);
         bar().showSettingsMenu();
         int ticked = 0;
         for (auto& item : settingsItems())
@@ -283,7 +284,7 @@ TEST_F (MenuBarTest, SettingsMenuListsItsItemsAndTicksTheRoundedScale)
         EXPECT_EQ (ticked, c.ticked) << c.scale;
     }
 
-    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
+    set (NonAutomatableParam::analyserOnOff, false);
     bar().showSettingsMenu();
     struct Expected
     {
@@ -322,7 +323,7 @@ TEST_F (MenuBarTest, SettingsMenuListsItsItemsAndTicksTheRoundedScale)
         }
     }
 
-    set (qvtolm::NonAutomatableParam::analyserOnOff, true);
+    set (NonAutomatableParam::analyserOnOff, true);
     bar().showSettingsMenu();
     EXPECT_EQ (settingsItems()[4].text, "Analyser Off");
 }
@@ -345,8 +346,8 @@ TEST_F (MenuBarTest, SettingsMenuItemsChangeSizeAnalyserAndHardware)
         ASSERT_NE (bar().getAnalyserSettingsWindow(), nullptr);
 
         bar().settingsMenuItemChosen (s.id);
-        EXPECT_EQ ((double) get (qvtolm::NonAutomatableParam::scaleFactor), s.scale);
-        EXPECT_TRUE (get (qvtolm::NonAutomatableParam::scaleFactor).isDouble());
+        EXPECT_EQ ((double) get (NonAutomatableParam::scaleFactor), s.scale);
+        EXPECT_TRUE (get (NonAutomatableParam::scaleFactor).isDouble());
         EXPECT_EQ (editor->getWidth(), roundToInt (1182 * s.scale));
         EXPECT_EQ (bar().getSnapshotSettingsWindow(), nullptr) << "a size closes the windows";
         EXPECT_EQ (bar().getAnalyserSettingsWindow(), nullptr);
@@ -355,19 +356,19 @@ TEST_F (MenuBarTest, SettingsMenuItemsChangeSizeAnalyserAndHardware)
     bar().settingsMenuItemChosen (MenuBar::recallHardwareSettings);
     EXPECT_TRUE (qvtest::pumpUntil ([&]
                                     { return recorder.received.size() == 1; }));
-    EXPECT_EQ (recorder.received[0], qvtolm::CommandNames::revertHardwareSettings.toString());
+    EXPECT_EQ (recorder.received[0], CommandNames::revertHardwareSettings.toString());
 
-    set (qvtolm::NonAutomatableParam::analyserOnOff, false);
+    set (NonAutomatableParam::analyserOnOff, false);
     bar().settingsMenuItemChosen (MenuBar::analyserOnOff);
-    EXPECT_TRUE ((bool) get (qvtolm::NonAutomatableParam::analyserOnOff));
+    EXPECT_TRUE ((bool) get (NonAutomatableParam::analyserOnOff));
     bar().settingsMenuItemChosen (MenuBar::analyserOnOff);
-    EXPECT_FALSE ((bool) get (qvtolm::NonAutomatableParam::analyserOnOff));
+    EXPECT_FALSE ((bool) get (NonAutomatableParam::analyserOnOff));
 
     // Dismissing, the version line and unknown ids do nothing.
     for (auto id : {0, 100, 13, -1})
         bar().settingsMenuItemChosen (id);
-    EXPECT_EQ ((double) get (qvtolm::NonAutomatableParam::scaleFactor), 1.5);
-    EXPECT_FALSE ((bool) get (qvtolm::NonAutomatableParam::analyserOnOff));
+    EXPECT_EQ ((double) get (NonAutomatableParam::scaleFactor), 1.5);
+    EXPECT_FALSE ((bool) get (NonAutomatableParam::analyserOnOff));
     EXPECT_EQ (bar().getSnapshotSettingsWindow(), nullptr);
     EXPECT_EQ (bar().getAnalyserSettingsWindow(), nullptr);
     qvtest::pumpMessages (20);
@@ -377,12 +378,12 @@ TEST_F (MenuBarTest, SettingsMenuItemsChangeSizeAnalyserAndHardware)
 
 TEST_F (MenuBarTest, OneWindowOfEachKindCentredOnTheEditorAtItsScale)
 {
-    set (qvtolm::NonAutomatableParam::scaleFactor, 1.25);
+    set (NonAutomatableParam::scaleFactor, 1.25);
     bar().resetModifier = ModifierKeys::altModifier;
     bar().fineModifier = ModifierKeys::ctrlModifier;
 
     bar().settingsMenuItemChosen (MenuBar::snapshotSettings);
-    auto* snapshotWindow = dynamic_cast<SettingsWindow*> (bar().getSnapshotSettingsWindow());
+    auto* snapshotWindow = dynamic_cast<SnapshotSettingsWindow*> (bar().getSnapshotSettingsWindow());
     ASSERT_NE (snapshotWindow, nullptr);
     EXPECT_TRUE (snapshotWindow->isVisible());
     EXPECT_EQ (snapshotWindow->getSettingsComponent().getWidth(), 750);
@@ -396,7 +397,7 @@ TEST_F (MenuBarTest, OneWindowOfEachKindCentredOnTheEditorAtItsScale)
     EXPECT_EQ (snapshotWindow->getPosition(), Point<int> (10, 10));
 
     bar().settingsMenuItemChosen (MenuBar::analyserSettings);
-    auto* analyserWindow = dynamic_cast<qvtolm::AnalyserSettingsWindow*> (bar().getAnalyserSettingsWindow());
+    auto* analyserWindow = dynamic_cast<AnalyserSettingsWindow*> (bar().getAnalyserSettingsWindow());
     ASSERT_NE (analyserWindow, nullptr);
     EXPECT_TRUE (analyserWindow->isVisible());
     EXPECT_EQ (analyserWindow->getSettingsComponent().getWidth(), 900);
@@ -439,11 +440,11 @@ TEST_F (MenuBarTest, BothWindowsTakeTheEditorsRuleForAStoredScale)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.stored.toString());
-        set (qvtolm::NonAutomatableParam::scaleFactor, c.stored);
+        set (NonAutomatableParam::scaleFactor, c.stored);
         bar().settingsMenuItemChosen (MenuBar::snapshotSettings);
         bar().settingsMenuItemChosen (MenuBar::analyserSettings);
-        auto* snapshotWindow = dynamic_cast<SettingsWindow*> (bar().getSnapshotSettingsWindow());
-        auto* analyserWindow = dynamic_cast<qvtolm::AnalyserSettingsWindow*> (bar().getAnalyserSettingsWindow());
+        auto* snapshotWindow = dynamic_cast<SnapshotSettingsWindow*> (bar().getSnapshotSettingsWindow());
+        auto* analyserWindow = dynamic_cast<AnalyserSettingsWindow*> (bar().getAnalyserSettingsWindow());
         ASSERT_NE (snapshotWindow, nullptr);
         ASSERT_NE (analyserWindow, nullptr);
         EXPECT_EQ (snapshotWindow->getSettingsComponent().getWidth(), c.snapshotWidth);
@@ -457,9 +458,9 @@ TEST_F (MenuBarTest, SnapshotSettingsTextsGrowWithTheScale)
 {
     for (auto scale : {1.0, 2.0})
     {
-        set (qvtolm::NonAutomatableParam::scaleFactor, scale);
+        set (NonAutomatableParam::scaleFactor, scale);
         bar().settingsMenuItemChosen (MenuBar::snapshotSettings);
-        auto* window = dynamic_cast<SettingsWindow*> (bar().getSnapshotSettingsWindow());
+        auto* window = dynamic_cast<SnapshotSettingsWindow*> (bar().getSnapshotSettingsWindow());
         ASSERT_NE (window, nullptr);
         auto& settings = window->getSettingsComponent();
         auto& laf = settings.getScaledLookAndFeel();
@@ -488,19 +489,19 @@ TEST_F (MenuBarTest, AMenuAnsweringAfterTheEditorHasGoneDoesNothing)
 {
     bar().showSettingsMenu();
     bar().openDeviceSelector();
-    const auto scale = get (qvtolm::NonAutomatableParam::scaleFactor);
+    const auto scale = get (NonAutomatableParam::scaleFactor);
 
     // Closing dismisses the menu, whose answer (0) arrives once the menu bar is gone.
     editor.reset();
     qvtest::pumpMessages (30);
-    EXPECT_EQ (get (qvtolm::NonAutomatableParam::scaleFactor), scale);
+    EXPECT_EQ (get (NonAutomatableParam::scaleFactor), scale);
 
     // A device row left on screen does nothing once its menu bar is gone.
     open();
-    auto row = std::make_unique<DeviceComponent> (bar(), 7, false, true);
+    auto row = std::make_unique<DeviceSelectorRow> (bar(), 7, false, true);
     editor.reset();
     row->getButton().onClick();
-    EXPECT_FALSE ((bool) get (qvtolm::NonAutomatableParam::shouldBeConnected) && (juce::int64) get (qvtolm::NonAutomatableParam::connectedDevSn) == 7);
+    EXPECT_FALSE ((bool) get (NonAutomatableParam::shouldBeConnected) && (juce::int64) get (NonAutomatableParam::connectedDevSn) == 7);
 }
 
 TEST_F (MenuBarTest, DeviceButtonColoursBlinkOnlyWhileAUnitIsListedAndNotLinked)
@@ -514,7 +515,7 @@ TEST_F (MenuBarTest, DeviceButtonColoursBlinkOnlyWhileAUnitIsListedAndNotLinked)
     EXPECT_FALSE (device.getToggleState());
     for (auto connected : {false, true})
     {
-        set (qvtolm::NonAutomatableParam::isConnected, connected);
+        set (NonAutomatableParam::isConnected, connected);
         EXPECT_EQ (device.getUsbColour(), grey);
         EXPECT_FALSE (device.isBlinking());
     }
@@ -537,7 +538,7 @@ TEST_F (MenuBarTest, DeviceButtonColoursBlinkOnlyWhileAUnitIsListedAndNotLinked)
 
 TEST (DeviceSelectorRows, KindOfEachUnit)
 {
-    struct Listener : qvtolm::HidDevice::Listener
+    struct Listener : HidDevice::Listener
     {
         void reportReceived (const uint8*, int, uint8*, int, int&) override {}
         void connectionChanged (bool) override {}
@@ -547,22 +548,22 @@ TEST (DeviceSelectorRows, KindOfEachUnit)
     {
         const char* what;
         int status;
-        qvtolm::HidDevice::Listener* attached;
+        HidDevice::Listener* attached;
         bool open, usable;
         int64 serial = 42;
     };
     const Case cases[] = {
-        {"in use here", qvtolm::HardwareManager::statusInUse, &own, true, true},
-        {"in use elsewhere", qvtolm::HardwareManager::statusInUse, &other, true, false},
-        {"free", qvtolm::HardwareManager::statusFree, nullptr, false, true},
-        {"free with serial 0", qvtolm::HardwareManager::statusFree, nullptr, false, true, 0},
-        {"free, serial not read", qvtolm::HardwareManager::statusFree, nullptr, false, false, -1},
-        {"busy", qvtolm::HardwareManager::statusBusy, nullptr, false, false},
-        {"busy while closing from here", qvtolm::HardwareManager::statusBusy, &own, false, false},
+        {"in use here", HardwareManager::statusInUse, &own, true, true},
+        {"in use elsewhere", HardwareManager::statusInUse, &other, true, false},
+        {"free", HardwareManager::statusFree, nullptr, false, true},
+        {"free with serial 0", HardwareManager::statusFree, nullptr, false, true, 0},
+        {"free, serial not read", HardwareManager::statusFree, nullptr, false, false, -1},
+        {"busy", HardwareManager::statusBusy, nullptr, false, false},
+        {"busy while closing from here", HardwareManager::statusBusy, &own, false, false},
     };
     for (auto& c : cases)
     {
-        qvtolm::HardwareManager::ConnectionInfo info;
+        HardwareManager::ConnectionInfo info;
         info.serialNumber = c.serial;
         info.status = c.status;
         info.attachedListener = c.attached;
@@ -572,8 +573,8 @@ TEST (DeviceSelectorRows, KindOfEachUnit)
     }
 
     // Without a bridge of its own no unit in use is this instance's.
-    qvtolm::HardwareManager::ConnectionInfo inUse;
-    inUse.status = qvtolm::HardwareManager::statusInUse;
+    HardwareManager::ConnectionInfo inUse;
+    inUse.status = HardwareManager::statusInUse;
     EXPECT_FALSE (MenuBar::describeDevice (inUse, nullptr).usable);
 }
 
@@ -595,7 +596,7 @@ TEST_F (MenuBarTest, DeviceRowsShowTheirIdAndOnlyUsableOnesAButton)
     };
     for (auto& c : cases)
     {
-        DeviceComponent row (bar(), c.serial, c.open, c.usable);
+        DeviceSelectorRow row (bar(), c.serial, c.open, c.usable);
         SCOPED_TRACE (c.serial);
         EXPECT_EQ (row.getText(), "QV TolmEq, connection ID: " + String (c.serial));
         EXPECT_EQ (row.getButton().getButtonText(), c.button);
@@ -625,11 +626,11 @@ TEST_F (MenuBarTest, DeviceRowsShowTheirIdAndOnlyUsableOnesAButton)
 
 TEST_F (MenuBarTest, WritesPicturesOfBothSettingsWindowsAtTwiceTheSize)
 {
-    set (qvtolm::NonAutomatableParam::scaleFactor, 2.0);
+    set (NonAutomatableParam::scaleFactor, 2.0);
     bar().settingsMenuItemChosen (MenuBar::snapshotSettings);
     bar().settingsMenuItemChosen (MenuBar::analyserSettings);
-    auto* snapshotWindow = dynamic_cast<SettingsWindow*> (bar().getSnapshotSettingsWindow());
-    auto* analyserWindow = dynamic_cast<qvtolm::AnalyserSettingsWindow*> (bar().getAnalyserSettingsWindow());
+    auto* snapshotWindow = dynamic_cast<SnapshotSettingsWindow*> (bar().getSnapshotSettingsWindow());
+    auto* analyserWindow = dynamic_cast<AnalyserSettingsWindow*> (bar().getAnalyserSettingsWindow());
     ASSERT_NE (snapshotWindow, nullptr);
     ASSERT_NE (analyserWindow, nullptr);
 

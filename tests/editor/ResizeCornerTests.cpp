@@ -1,7 +1,7 @@
 #include "core/ParameterIndices.h"
 #include "editor/EditorLayout.h"
-#include "editor/QV_MyResizableCornerComponent.h"
-#include "editor/TolmEqAudioProcessorEditor.h"
+#include "editor/PluginEditor.h"
+#include "editor/ResizeCorner.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/RecordingListener.h"
@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 using qvtest::RecordingListener;
 
 namespace
@@ -27,10 +28,10 @@ struct ResizeCornerTest : testing::Test
         corner->setBounds (1164, 204, 18, 18);
         corner->onCloseSettingsWindows = [this]
         { ++closeCalls; };
-        model.addNonAutomatableListener (&recorder, qvtolm::NonAutomatableParam::scaleFactor, true);
+        model.addNonAutomatableListener (&recorder, NonAutomatableParam::scaleFactor, true);
     }
 
-    ~ResizeCornerTest() override { model.removeNonAutomatableListener (&recorder, qvtolm::NonAutomatableParam::scaleFactor); }
+    ~ResizeCornerTest() override { model.removeNonAutomatableListener (&recorder, NonAutomatableParam::scaleFactor); }
 
     void press (int keys = 0)
     {
@@ -45,9 +46,9 @@ struct ResizeCornerTest : testing::Test
 
     void release() { corner->mouseUp (mouse.event (mouse.downPosition, {}, true)); }
 
-    double scale() const { return (double) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::scaleFactor); }
-    void setScale (double s) { model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, s); }
-    int writes() const { return recorder.count (RecordingListener::Event::nonAutomatable, qvtolm::NonAutomatableParam::scaleFactor); }
+    double scale() const { return (double) model.getNonAutomatableValue (NonAutomatableParam::scaleFactor); }
+    void setScale (double s) { model.setNonAutomatableValue (nullptr, NonAutomatableParam::scaleFactor, s); }
+    int writes() const { return recorder.count (RecordingListener::Event::nonAutomatable, NonAutomatableParam::scaleFactor); }
 
     Image render() const
     {
@@ -58,12 +59,12 @@ struct ResizeCornerTest : testing::Test
     }
 
     TolmEqPluginInstance instance;
-    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
+    EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
     Component host;
     std::unique_ptr<Component> editor = std::make_unique<Component>();
-    QV_ComponentBoundsConstrainer constrainer;
-    std::unique_ptr<QV_MyResizableCornerComponent> corner = std::make_unique<QV_MyResizableCornerComponent> (*editor, constrainer, model);
+    EditorBoundsConstrainer constrainer;
+    std::unique_ptr<ResizeCorner> corner = std::make_unique<ResizeCorner> (*editor, constrainer, model);
     qvtest::SyntheticMouse mouse{*corner};
     int closeCalls = 0;
 };
@@ -187,8 +188,8 @@ TEST_F (ResizeCornerTest, DoesNothingOnceTheEditorIsGone)
 
 TEST_F (ResizeCornerTest, BeforeTheFirstLayoutTheEditorIsSizedDirectly)
 {
-    QV_ComponentBoundsConstrainer unlaidOut;
-    QV_MyResizableCornerComponent early (*editor, unlaidOut, model);
+    EditorBoundsConstrainer unlaidOut;
+    ResizeCorner early (*editor, unlaidOut, model);
     early.setBounds (0, 0, 18, 18);
     qvtest::SyntheticMouse m (early);
 
@@ -234,13 +235,13 @@ TEST_F (ResizeCornerTest, TriangleIsDrawnOnlyWhileTheMouseIsOverTheEditor)
 {
     EXPECT_TRUE (qvtest::isFullyTransparent (render()));
 
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::mouseOverEditor, true);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::mouseOverEditor, true);
     auto shown = render();
     EXPECT_EQ (shown.getPixelAt (16, 16), Colour (0xffe8e8e8));
     EXPECT_EQ (shown.getPixelAt (1, 1).getAlpha(), 0) << "above the diagonal";
     EXPECT_EQ (shown.getPixelAt (1, 16).getAlpha() > 0, true) << "below the diagonal, across the whole width";
 
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::mouseOverEditor, false);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::mouseOverEditor, false);
     EXPECT_TRUE (qvtest::isFullyTransparent (render()));
 
     // Hidden, it still drags.
@@ -260,7 +261,7 @@ TEST_F (ResizeCornerTest, TriangleFollowsTheCornerSize)
 TEST (ResizeCornerInEditorTest, DraggingTheEditorsCornerScalesTheEditor)
 {
     TolmEqPluginInstance instance;
-    std::unique_ptr<TolmEqAudioProcessorEditor> editor (dynamic_cast<TolmEqAudioProcessorEditor*> (instance.createEditor()));
+    std::unique_ptr<PluginEditor> editor (dynamic_cast<PluginEditor*> (instance.createEditor()));
     ASSERT_NE (editor, nullptr);
     auto& corner = editor->getResizeCorner();
     EXPECT_EQ (corner.getBounds(), Rectangle<int> (1164, 204, 18, 18));

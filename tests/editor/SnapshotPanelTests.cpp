@@ -9,6 +9,7 @@
 #include <set>
 
 using namespace juce;
+using namespace qvtolm;
 using qvtest::RecordingListener;
 using Event = RecordingListener::Event;
 
@@ -104,7 +105,7 @@ struct SnapshotPanelTest : testing::Test
     Rectangle<int> destination() { return animator.getComponentDestination (&view.getProxy()); }
 
     TolmEqPluginInstance instance;
-    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
+    EqualiserParamsManager& model = instance.getParamsManager();
     ComponentAnimator animator;
     Host host;
     SnapshotsView view{model, animator};
@@ -239,12 +240,12 @@ TEST_F (SnapshotPanelTest, ContentIsCentredAndItsNumbersPlacedInTwoRows)
 TEST_F (SnapshotPanelTest, LitNumberFollowsSnapshotFromAnySource)
 {
     auto& content = view.getContent();
-    EXPECT_EQ (brightnesses (content), onlyLit ((int) model.getAutomatableValue (qvtolm::Param::snapshot))) << "lit at once when built";
+    EXPECT_EQ (brightnesses (content), onlyLit ((int) model.getAutomatableValue (Param::snapshot))) << "lit at once when built";
 
     RecordingListener menuBar;
-    model.setAutomatableValue (&menuBar, qvtolm::Param::snapshot, 4.0f);
+    model.setAutomatableValue (&menuBar, Param::snapshot, 4.0f);
     EXPECT_EQ (brightnesses (content), onlyLit (4));
-    model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, 31.0f);
+    model.setAutomatableValue (nullptr, Param::snapshot, 31.0f);
     EXPECT_EQ (brightnesses (content), onlyLit (31));
 
     struct Case
@@ -254,18 +255,18 @@ TEST_F (SnapshotPanelTest, LitNumberFollowsSnapshotFromAnySource)
     } cases[] = {{32.0f, -1}, {45.5f, -1}, {std::numeric_limits<float>::quiet_NaN(), -1}, {7.9f, 7}, {-3.0f, 0}};
     for (const auto& c : cases)
     {
-        content.parameterValueChanged (qvtolm::Param::snapshot, c.value);
+        content.parameterValueChanged (Param::snapshot, c.value);
         EXPECT_EQ (brightnesses (content), onlyLit (c.lit)) << c.value;
     }
 
-    content.parameterValueChanged (qvtolm::Param::gain, 3.0f);
+    content.parameterValueChanged (Param::gain, 3.0f);
     EXPECT_EQ (brightnesses (content), onlyLit (0)) << "other parameters are not snapshots";
 }
 
 TEST_F (SnapshotPanelTest, ClickingANumberSelectsItsSnapshotInOneGestureThatEveryoneHears)
 {
     RecordingListener recorder;
-    model.addAutomatableListener (&recorder, qvtolm::Param::snapshot, true);
+    model.addAutomatableListener (&recorder, Param::snapshot, true);
     openFully();
 
     auto& number = view.getContent().getNumber (9);
@@ -278,9 +279,9 @@ TEST_F (SnapshotPanelTest, ClickingANumberSelectsItsSnapshotInOneGestureThatEver
     EXPECT_EQ (recorder.events[1].kind, Event::valueChange);
     EXPECT_EQ (recorder.events[1].value, 9.0f);
     EXPECT_EQ (recorder.events[2].kind, Event::gestureEnd);
-    EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::snapshot), 9.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::snapshot), 9.0f);
     EXPECT_EQ (brightnesses (view.getContent()), onlyLit (9)) << "the panel hears its own click";
-    model.removeAutomatableListener (&recorder, qvtolm::Param::snapshot);
+    model.removeAutomatableListener (&recorder, Param::snapshot);
 }
 
 TEST_F (SnapshotPanelTest, OpeningGrowsTheOwnerWaitsThenSlidesTheImageDown)
@@ -402,7 +403,7 @@ TEST_F (SnapshotPanelTest, ClosingDuringTheOpenDelayDropsTheStillImage)
     EXPECT_EQ (view.getContent().getY(), -panelHeight);
 
     // The next opening shows the content as it is now, not as it was.
-    model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, 9.0f);
+    model.setAutomatableValue (nullptr, Param::snapshot, 9.0f);
     view.setOpen (true);
     const auto second = view.getProxy().getImage();
     ASSERT_TRUE (second.isValid());

@@ -1,5 +1,5 @@
 #include "core/ParameterIndices.h"
-#include "editor/SettingsWindow.h"
+#include "editor/SnapshotSettingsWindow.h"
 #include "plugin/TolmEqPluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -7,33 +7,34 @@
 #include <gtest/gtest.h>
 
 using namespace juce;
+using namespace qvtolm;
 using qvtest::RecordingListener;
 using Event = RecordingListener::Event;
 
 namespace
 {
-constexpr int gainToggle = qvtolm::Param::gain;
+constexpr int gainToggle = Param::gain;
 
 struct SnapshotSettingsTest : testing::Test
 {
     SnapshotSettingsTest()
     {
-        for (int i = 0; i < SettingsComponent::numToggles; ++i)
-            model.addNonAutomatableListener (&recorder, qvtolm::NonAutomatableParam::recallFlagOf (i), true);
+        for (int i = 0; i < SnapshotSettingsComponent::numToggles; ++i)
+            model.addNonAutomatableListener (&recorder, NonAutomatableParam::recallFlagOf (i), true);
     }
 
     ~SnapshotSettingsTest() override
     {
-        for (int i = 0; i < SettingsComponent::numToggles; ++i)
-            model.removeNonAutomatableListener (&recorder, qvtolm::NonAutomatableParam::recallFlagOf (i));
+        for (int i = 0; i < SnapshotSettingsComponent::numToggles; ++i)
+            model.removeNonAutomatableListener (&recorder, NonAutomatableParam::recallFlagOf (i));
     }
 
-    bool flag (int i) const { return (bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::recallFlagOf (i)); }
-    void setFlag (int i, bool on) { model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::recallFlagOf (i), on); }
+    bool flag (int i) const { return (bool) model.getNonAutomatableValue (NonAutomatableParam::recallFlagOf (i)); }
+    void setFlag (int i, bool on) { model.setNonAutomatableValue (nullptr, NonAutomatableParam::recallFlagOf (i), on); }
     int flagWrites() const { return recorder.count (Event::nonAutomatable); }
 
     TolmEqPluginInstance instance;
-    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
+    EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
 };
 } // namespace
@@ -41,18 +42,18 @@ struct SnapshotSettingsTest : testing::Test
 TEST_F (SnapshotSettingsTest, TogglesShowTheStoredFlagsUnderTheParameterNames)
 {
     setFlag (gainToggle, false);
-    setFlag (qvtolm::Param::loHz, false);
-    SettingsComponent settings (model);
+    setFlag (Param::loHz, false);
+    SnapshotSettingsComponent settings (model);
 
     const char* names[] = {"ENGAGE", "LO BOOST", "LO CUT", "LO Hz", "HI BOOST CURVE", "HI BOOST",
                            "HI BOOST KHz", "HI CUT", "HI CUT KHz", "GAIN", "HPF FREQUENCY", "HPF ENGAGE"};
-    for (int i = 0; i < SettingsComponent::numToggles; ++i)
+    for (int i = 0; i < SnapshotSettingsComponent::numToggles; ++i)
     {
         EXPECT_EQ (settings.getToggle (i).getButtonText(), names[i]);
         EXPECT_EQ (settings.getToggle (i).getToggleState(), flag (i)) << i;
     }
     EXPECT_FALSE (settings.getToggle (gainToggle).getToggleState());
-    EXPECT_FALSE (settings.getToggle (qvtolm::Param::loHz).getToggleState());
+    EXPECT_FALSE (settings.getToggle (Param::loHz).getToggleState());
     EXPECT_EQ (settings.getLabel().getText(), "Select what parameters will be controlled by snapshots.");
     EXPECT_EQ (settings.getBounds(), Rectangle<int> (0, 0, 100, 100));
     EXPECT_EQ (flagWrites(), 2) << "reading the flags writes nothing";
@@ -60,32 +61,32 @@ TEST_F (SnapshotSettingsTest, TogglesShowTheStoredFlagsUnderTheParameterNames)
 
 TEST_F (SnapshotSettingsTest, AcceptWritesAllTwelveShownStatesAndCancelWritesNothing)
 {
-    setFlag (qvtolm::Param::hiCut, false);
+    setFlag (Param::hiCut, false);
     recorder.clear();
 
     {
-        SettingsComponent settings (model);
+        SnapshotSettingsComponent settings (model);
         settings.getToggle (gainToggle).setToggleState (false, dontSendNotification);
         settings.cancel();
         EXPECT_EQ (flagWrites(), 0);
         EXPECT_TRUE (flag (gainToggle));
     }
 
-    SettingsComponent settings (model);
+    SnapshotSettingsComponent settings (model);
     EXPECT_TRUE (settings.getToggle (gainToggle).getToggleState()) << "a cancelled change is not shown again";
     settings.getToggle (gainToggle).setToggleState (false, dontSendNotification);
     settings.accept(); // outside any window: writes, closes nothing
 
-    EXPECT_EQ (flagWrites(), SettingsComponent::numToggles);
-    for (int i = 0; i < SettingsComponent::numToggles; ++i)
-        EXPECT_EQ (flag (i), i != gainToggle && i != qvtolm::Param::hiCut) << i;
+    EXPECT_EQ (flagWrites(), SnapshotSettingsComponent::numToggles);
+    for (int i = 0; i < SnapshotSettingsComponent::numToggles; ++i)
+        EXPECT_EQ (flag (i), i != gainToggle && i != Param::hiCut) << i;
     for (auto& e : recorder.events)
         EXPECT_TRUE (e.var.isBool());
 }
 
 TEST_F (SnapshotSettingsTest, LayoutAtScaleOneAndScaleTwo)
 {
-    SettingsComponent settings (model);
+    SnapshotSettingsComponent settings (model);
 
     struct Case
     {
@@ -111,13 +112,13 @@ TEST_F (SnapshotSettingsTest, LayoutAtScaleOneAndScaleTwo)
 
     settings.setSize (600, 300);
     const int rows[] = {60, 90, 120, 150}, columns[] = {20, 220, 420};
-    for (int i = 0; i < SettingsComponent::numToggles; ++i)
+    for (int i = 0; i < SnapshotSettingsComponent::numToggles; ++i)
         EXPECT_EQ (settings.getToggle (i).getPosition(), Point<int> (columns[i % 3], rows[i / 3])) << i;
 }
 
 TEST_F (SnapshotSettingsTest, BackgroundRunsFromTheLightToTheDarkGrey)
 {
-    SettingsComponent settings (model);
+    SnapshotSettingsComponent settings (model);
     settings.setSize (600, 300);
     Image image (Image::ARGB, 600, 300, true);
     {
@@ -134,7 +135,7 @@ TEST_F (SnapshotSettingsTest, WindowIsAlwaysOnTopAndFollowsItsContent)
     // Far enough from the screen's edges that a real display does not push the window inside.
     Component editor;
     editor.setBounds (400, 400, 1182, 222);
-    Component::SafePointer<SettingsWindow> window (new SettingsWindow (model));
+    Component::SafePointer<SnapshotSettingsWindow> window (new SnapshotSettingsWindow (model));
 
     EXPECT_EQ (window->getName(), "QV TOLM Snapshot Settings");
     EXPECT_TRUE (window->isAlwaysOnTop());
@@ -159,19 +160,19 @@ TEST_F (SnapshotSettingsTest, EveryWayOfClosingDeletesTheWindowAndOnlyAcceptWrit
     struct Case
     {
         const char* how;
-        std::function<void (SettingsWindow&)> close;
+        std::function<void (SnapshotSettingsWindow&)> close;
         bool writes;
     } cases[] = {
-        {"Accept", [] (SettingsWindow& w)
+        {"Accept", [] (SnapshotSettingsWindow& w)
          { w.getSettingsComponent().getAcceptButton().triggerClick(); },
          true},
-        {"Cancel", [] (SettingsWindow& w)
+        {"Cancel", [] (SnapshotSettingsWindow& w)
          { w.getSettingsComponent().getCancelButton().triggerClick(); },
          false},
-        {"close button", [] (SettingsWindow& w)
+        {"close button", [] (SnapshotSettingsWindow& w)
          { w.closeButtonPressed(); },
          false},
-        {"Escape", [] (SettingsWindow& w)
+        {"Escape", [] (SnapshotSettingsWindow& w)
          { EXPECT_TRUE (w.keyPressed (KeyPress (KeyPress::escapeKey))); },
          false},
     };
@@ -182,7 +183,7 @@ TEST_F (SnapshotSettingsTest, EveryWayOfClosingDeletesTheWindowAndOnlyAcceptWrit
         setFlag (gainToggle, true);
         recorder.clear();
 
-        Component::SafePointer<SettingsWindow> window (new SettingsWindow (model));
+        Component::SafePointer<SnapshotSettingsWindow> window (new SnapshotSettingsWindow (model));
         window->setVisible (true);
         EXPECT_TRUE (window->getSettingsComponent().getToggle (gainToggle).getToggleState());
         window->getSettingsComponent().getToggle (gainToggle).setToggleState (false, dontSendNotification);
@@ -193,18 +194,18 @@ TEST_F (SnapshotSettingsTest, EveryWayOfClosingDeletesTheWindowAndOnlyAcceptWrit
             qvtest::pumpMessages (5);
 
         EXPECT_EQ (window, nullptr);
-        EXPECT_EQ (flagWrites(), c.writes ? SettingsComponent::numToggles : 0);
+        EXPECT_EQ (flagWrites(), c.writes ? SnapshotSettingsComponent::numToggles : 0);
         EXPECT_EQ (flag (gainToggle), !c.writes);
 
         // Opened again, it shows what is stored, not the last toggles.
-        SettingsWindow again (model);
+        SnapshotSettingsWindow again (model);
         EXPECT_EQ (again.getSettingsComponent().getToggle (gainToggle).getToggleState(), flag (gainToggle));
     }
 }
 
 TEST_F (SnapshotSettingsTest, EscapeWithAModifierOrAnotherKeyKeepsTheWindow)
 {
-    Component::SafePointer<SettingsWindow> window (new SettingsWindow (model));
+    Component::SafePointer<SnapshotSettingsWindow> window (new SnapshotSettingsWindow (model));
 
     for (const auto& key : {KeyPress (KeyPress::escapeKey, ModifierKeys::shiftModifier, 0),
                             KeyPress (KeyPress::escapeKey, ModifierKeys::ctrlModifier, 0),

@@ -1,10 +1,11 @@
-#include "editor/DeviceComponent.h"
+#include "editor/DeviceSelectorRow.h"
 
 #include "editor/MenuBar.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
-DeviceComponent::DeviceComponent (MenuBar& menuBarToUse, int64 serial, bool open, bool usable)
+DeviceSelectorRow::DeviceSelectorRow (MenuBar& menuBarToUse, juce::int64 serial, bool open, bool usable)
     : CustomComponent (false)
     , menuBar (&menuBarToUse)
     , serialNumber (serial)
@@ -22,7 +23,7 @@ DeviceComponent::DeviceComponent (MenuBar& menuBarToUse, int64 serial, bool open
             return;
 
         // The action removes the popup's rows; this one stays until its click has returned.
-        const ReferenceCountedObjectPtr<DeviceComponent> keepAlive (this);
+        const juce::ReferenceCountedObjectPtr<DeviceSelectorRow> keepAlive (this);
 
         if (open)
             menuBar->disconnectDevice();
@@ -31,36 +32,38 @@ DeviceComponent::DeviceComponent (MenuBar& menuBarToUse, int64 serial, bool open
     };
 }
 
-void DeviceComponent::getIdealSize (int& idealWidth, int& idealHeight)
+void DeviceSelectorRow::getIdealSize (int& idealWidth, int& idealHeight)
 {
     idealWidth = 500;
     idealHeight = 50;
 }
 
-void DeviceComponent::resized()
+void DeviceSelectorRow::resized()
 {
     button.setBounds (getWidth() - 130, 5, 125, getHeight() - 10);
 }
 
-String DeviceComponent::getText() const
+juce::String DeviceSelectorRow::getText() const
 {
-    return "QV TolmEq, connection ID: " + String (serialNumber);
+    return "QV TolmEq, connection ID: " + juce::String (serialNumber);
 }
 
-void DeviceComponent::paint (Graphics& g)
+void DeviceSelectorRow::paint (juce::Graphics& g)
 {
     const auto w = getWidth();
     const auto h = getHeight();
 
     if (isItemHighlighted())
     {
-        ColourGradient gradient (Colour (0xff414141), 0.0f, 0.0f, Colour (0xff1e1e1e), 0.0f, (float) h, false);
-        gradient.addColour (0.5, Colour (0xff282828));
+        juce::ColourGradient gradient (juce::Colour (0xff414141), 0.0f, 0.0f, juce::Colour (0xff1e1e1e), 0.0f, (float) h, false);
+        gradient.addColour (0.5, juce::Colour (0xff282828));
         g.setGradientFill (gradient);
         g.fillRect (0, 2, w, h - 4);
     }
 
     g.setFont (g.getCurrentFont().withHeight (20.0f));
-    g.setColour (Colour (mine ? mineColour : textColour));
-    g.drawText (getText(), 10, 0, w - 10, h, Justification::centredLeft, true);
+    g.setColour (juce::Colour (mine ? mineColour : textColour));
+    g.drawText (getText(), 10, 0, w - 10, h, juce::Justification::centredLeft, true);
 }
+
+} // namespace qvtolm

@@ -2,12 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace qvtolm
+{
+
 /** A still image of another component that slides in its place. While inactive it is hidden
     and lets the mouse through to what lies below. */
-class QV_ProxyComponent : public juce::Component
+class SlidingProxy : public juce::Component
 {
 public:
-    explicit QV_ProxyComponent (juce::Component& proxied);
+    explicit SlidingProxy (juce::Component& proxied);
 
     /** Takes the image, bounds, transform and alpha of the proxied component, shows itself and
         hides the proxied one. Does nothing while active, so a slide that is turned round keeps
@@ -28,5 +31,7 @@ private:
     bool active = false;
     juce::Image image;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_ProxyComponent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlidingProxy)
 };
+
+} // namespace qvtolm

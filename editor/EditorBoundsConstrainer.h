@@ -2,13 +2,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace qvtolm
+{
+
 /** The editor's bounds constrainer: the base's size limits and fixed aspect ratio, plus the
     window size at scale 1 and the range of scales that the resize corner and the size menu
     may choose from. */
-class QV_ComponentBoundsConstrainer : public juce::ComponentBoundsConstrainer
+class EditorBoundsConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:
-    QV_ComponentBoundsConstrainer() = default;
+    EditorBoundsConstrainer() = default;
 
     void resizeStart() override {}
     void resizeEnd() override {}
@@ -19,5 +22,7 @@ public:
     float minimumScale = 1.0f;
     float maximumScale = 1.0f;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_ComponentBoundsConstrainer)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorBoundsConstrainer)
 };
+
+} // namespace qvtolm

@@ -1,9 +1,10 @@
-#include "editor/TolmEqAudioProcessorEditor.h"
+#include "editor/PluginEditor.h"
 
 #include "core/ParameterIndices.h"
 #include "core/ScaleFactor.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
 namespace
 {
@@ -11,8 +12,8 @@ constexpr int hideCountdownTicks = 4;
 constexpr int hideCountdownIntervalMs = 100;
 } // namespace
 
-TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (EditorContext& instanceToUse, qvtolm::ParamsManager& modelToUse)
-    : AudioProcessorEditor (instanceToUse.getProcessor())
+PluginEditor::PluginEditor (EditorContext& instanceToUse, ParamsManager& modelToUse)
+    : juce::AudioProcessorEditor (instanceToUse.getProcessor())
     , instance (instanceToUse)
     , model (modelToUse)
     , snapshotPanel (modelToUse)
@@ -27,12 +28,12 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (EditorContext& instanceT
     addChildComponent (snapshotPanel);
 
     analyserView.setEdgeFadeFlags (true, false, false, false, false);
-    analyserView.setColour (0, Colour (0xff0f0a0f));
-    analyserView.setColour (1, Colour (0xff7f7f7f));
-    analyserView.setLineColour (instance.getTapIn(), Colour (0xc8787878));
-    analyserView.setFillColour (instance.getTapIn(), Colour (0x645a505a));
-    analyserView.setLineColour (instance.getTapOut(), Colour (0xffc8c8c8));
-    analyserView.setFillColour (instance.getTapOut(), Colour (0x64786e78));
+    analyserView.setColour (0, juce::Colour (0xff0f0a0f));
+    analyserView.setColour (1, juce::Colour (0xff7f7f7f));
+    analyserView.setLineColour (instance.getTapIn(), juce::Colour (0xc8787878));
+    analyserView.setFillColour (instance.getTapIn(), juce::Colour (0x645a505a));
+    analyserView.setLineColour (instance.getTapOut(), juce::Colour (0xffc8c8c8));
+    analyserView.setFillColour (instance.getTapOut(), juce::Colour (0x64786e78));
     addAndMakeVisible (analyserView);
 
     menuBar.resetModifier = modifiers.reset;
@@ -55,7 +56,7 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (EditorContext& instanceT
     addAndMakeVisible (resizeCorner);
     resizeCorner.setAlwaysOnTop (true);
 
-    for (auto* child : {static_cast<Component*> (&snapshotPanel), static_cast<Component*> (&analyserView), static_cast<Component*> (&menuBar), static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
+    for (auto* child : {static_cast<juce::Component*> (&snapshotPanel), static_cast<juce::Component*> (&analyserView), static_cast<juce::Component*> (&menuBar), static_cast<juce::Component*> (&mainView), static_cast<juce::Component*> (&resizeCorner)})
         child->addMouseListener (this, true);
 
     setResizable (true, false);
@@ -63,48 +64,48 @@ TolmEqAudioProcessorEditor::TolmEqAudioProcessorEditor (EditorContext& instanceT
 
     settleTimer.onSettled = [this]
     { settle(); };
-    setOutsideSizesWaitForSettling (processor.wrapperType == AudioProcessor::wrapperType_Standalone);
+    setOutsideSizesWaitForSettling (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone);
 
-    model.addNonAutomatableListener (this, qvtolm::NonAutomatableParam::scaleFactor, false);
+    model.addNonAutomatableListener (this, NonAutomatableParam::scaleFactor, false);
 
-    model.addNonAutomatableListener (this, qvtolm::NonAutomatableParam::snapshotVisible, true);
-    snapshotPanel.setOpenImmediately ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::snapshotVisible));
+    model.addNonAutomatableListener (this, NonAutomatableParam::snapshotVisible, true);
+    snapshotPanel.setOpenImmediately ((bool) model.getNonAutomatableValue (NonAutomatableParam::snapshotVisible));
 
-    model.addNonAutomatableListener (this, qvtolm::NonAutomatableParam::analyserOnOff, false);
-    model.addNonAutomatableListener (this, qvtolm::NonAutomatableParam::analyserHeight, false);
+    model.addNonAutomatableListener (this, NonAutomatableParam::analyserOnOff, false);
+    model.addNonAutomatableListener (this, NonAutomatableParam::analyserHeight, false);
 }
 
-TolmEqAudioProcessorEditor::~TolmEqAudioProcessorEditor()
+PluginEditor::~PluginEditor()
 {
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::mouseOverEditor, false);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::mouseOverEditor, false);
 
-    for (auto index : {qvtolm::NonAutomatableParam::scaleFactor, qvtolm::NonAutomatableParam::snapshotVisible, qvtolm::NonAutomatableParam::analyserOnOff, qvtolm::NonAutomatableParam::analyserHeight})
+    for (auto index : {NonAutomatableParam::scaleFactor, NonAutomatableParam::snapshotVisible, NonAutomatableParam::analyserOnOff, NonAutomatableParam::analyserHeight})
         model.removeNonAutomatableListener (this, index);
 
     stopTimer();
     settleTimer.stopTimer();
 
-    for (auto* child : {static_cast<Component*> (&snapshotPanel), static_cast<Component*> (&analyserView), static_cast<Component*> (&menuBar), static_cast<Component*> (&mainView), static_cast<Component*> (&resizeCorner)})
+    for (auto* child : {static_cast<juce::Component*> (&snapshotPanel), static_cast<juce::Component*> (&analyserView), static_cast<juce::Component*> (&menuBar), static_cast<juce::Component*> (&mainView), static_cast<juce::Component*> (&resizeCorner)})
         child->removeMouseListener (this);
 
     setConstrainer (nullptr);
 }
 
-TolmEqAudioProcessorEditor::DragModifiers TolmEqAudioProcessorEditor::dragModifiersFor (AudioProcessor::WrapperType wrapperType)
+PluginEditor::DragModifiers PluginEditor::dragModifiersFor (juce::AudioProcessor::WrapperType wrapperType)
 {
     // This JUCE has no RTAS wrapper any more; AAX is the one left of the two.
-    if (wrapperType == AudioProcessor::wrapperType_AAX)
-        return {ModifierKeys::altModifier, ModifierKeys::ctrlModifier};
+    if (wrapperType == juce::AudioProcessor::wrapperType_AAX)
+        return {juce::ModifierKeys::altModifier, juce::ModifierKeys::ctrlModifier};
 
-    return {ModifierKeys::ctrlModifier, ModifierKeys::shiftModifier};
+    return {juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::shiftModifier};
 }
 
-int TolmEqAudioProcessorEditor::getLayoutIndex() const
+int PluginEditor::getLayoutIndex() const
 {
     return EditorLayout::layoutIndex (analyserShown, snapshotPanel.isOpen(), heightChoice);
 }
 
-void TolmEqAudioProcessorEditor::updateLayout()
+void PluginEditor::updateLayout()
 {
     baseHeight = EditorLayout::baseHeight (getLayoutIndex());
     EditorLayout::configureConstrainer (constrainer, baseHeight);
@@ -117,7 +118,7 @@ void TolmEqAudioProcessorEditor::updateLayout()
     }
 
     const auto size = EditorLayout::windowSize (scale, baseHeight);
-    if (size != Point<int> (getWidth(), getHeight()))
+    if (size != juce::Point<int> (getWidth(), getHeight()))
     {
         startSettling();
         setSize (size.x, size.y);
@@ -128,7 +129,7 @@ void TolmEqAudioProcessorEditor::updateLayout()
     }
 }
 
-void TolmEqAudioProcessorEditor::setOutsideSizesWaitForSettling (bool shouldWait)
+void PluginEditor::setOutsideSizesWaitForSettling (bool shouldWait)
 {
     outsideSizesWait = shouldWait;
     if (shouldWait)
@@ -137,7 +138,7 @@ void TolmEqAudioProcessorEditor::setOutsideSizesWaitForSettling (bool shouldWait
         settleTimer.stopTimer();
 }
 
-void TolmEqAudioProcessorEditor::startSettling()
+void PluginEditor::startSettling()
 {
     if (!outsideSizesWait)
         return;
@@ -146,7 +147,7 @@ void TolmEqAudioProcessorEditor::startSettling()
     settleTimer.startTimer (settleMs);
 }
 
-void TolmEqAudioProcessorEditor::settle()
+void PluginEditor::settle()
 {
     // Start-up: nothing the window does before it is on screen is the user's.
     if (!isShowing())
@@ -157,7 +158,7 @@ void TolmEqAudioProcessorEditor::settle()
     // A size that came back altered while settling is put right once, not taken as a scale;
     // what comes back from that is waited out too, and then the size is left as it is.
     const auto size = EditorLayout::windowSize (scale, baseHeight);
-    if (size != Point<int> (getWidth(), getHeight()) && !sizePutRight)
+    if (size != juce::Point<int> (getWidth(), getHeight()) && !sizePutRight)
     {
         sizePutRight = true;
         settleTimer.startTimer (settleMs);
@@ -169,7 +170,7 @@ void TolmEqAudioProcessorEditor::settle()
     centreStandaloneWindowOnce();
 }
 
-void TolmEqAudioProcessorEditor::noteFirstWindowBounds()
+void PluginEditor::noteFirstWindowBounds()
 {
     // Called before the window follows a change of the editor's size, so these are the bounds
     // the window was first shown with.
@@ -178,7 +179,7 @@ void TolmEqAudioProcessorEditor::noteFirstWindowBounds()
         firstWindowBounds = window->getBounds();
 }
 
-void TolmEqAudioProcessorEditor::centreStandaloneWindowOnce()
+void PluginEditor::centreStandaloneWindowOnce()
 {
     if (windowCentred || !firstWindowBounds.has_value())
         return;
@@ -187,11 +188,11 @@ void TolmEqAudioProcessorEditor::centreStandaloneWindowOnce()
     // The wrapper centres a window without a saved place for the size it had before the editor
     // knew its own; such a window is centred again for the size it has now.
     auto* window = getTopLevelComponent();
-    const auto* display = Desktop::getInstance().getDisplays().getDisplayForRect (*firstWindowBounds);
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (*firstWindowBounds);
     if (window == nullptr || window == this || display == nullptr)
         return;
 
-    auto frame = BorderSize<int>();
+    auto frame = juce::BorderSize<int>();
     if (auto* peer = window->getPeer())
         if (const auto known = peer->getFrameSizeIfPresent())
             frame = *known;
@@ -199,8 +200,8 @@ void TolmEqAudioProcessorEditor::centreStandaloneWindowOnce()
     // A window manager may shift the window by a border it does not report.
     constexpr int borderAllowance = 8;
     const auto area = display->userArea;
-    const auto centredAt = area.getCentre() - Point<int> (firstWindowBounds->getWidth() / 2, firstWindowBounds->getHeight() / 2);
-    const auto offset = firstWindowBounds->getPosition() - Point<int> (frame.getLeft(), frame.getTop()) - centredAt;
+    const auto centredAt = area.getCentre() - juce::Point<int> (firstWindowBounds->getWidth() / 2, firstWindowBounds->getHeight() / 2);
+    const auto offset = firstWindowBounds->getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop()) - centredAt;
     if (offset.x < -borderAllowance || offset.x > borderAllowance || offset.y < -borderAllowance || offset.y > borderAllowance)
         return;
 
@@ -208,7 +209,7 @@ void TolmEqAudioProcessorEditor::centreStandaloneWindowOnce()
     window->setTopLeftPosition (area.getCentreX() - outer.getWidth() / 2 + frame.getLeft(), area.getCentreY() - outer.getHeight() / 2 + frame.getTop());
 }
 
-void TolmEqAudioProcessorEditor::outsideSizeArrived()
+void PluginEditor::outsideSizeArrived()
 {
     if (isSettled())
     {
@@ -220,11 +221,11 @@ void TolmEqAudioProcessorEditor::outsideSizeArrived()
     settleTimer.startTimer (settleMs);
 }
 
-void TolmEqAudioProcessorEditor::resized()
+void PluginEditor::resized()
 {
     noteFirstWindowBounds();
 
-    if (laidOut && !adoptingHostSize && getWidth() > 0 && getHeight() > 0 && EditorLayout::windowSize (scale, baseHeight) != Point<int> (getWidth(), getHeight()))
+    if (laidOut && !adoptingHostSize && getWidth() > 0 && getHeight() > 0 && EditorLayout::windowSize (scale, baseHeight) != juce::Point<int> (getWidth(), getHeight()))
     {
         outsideSizeArrived();
     }
@@ -232,17 +233,17 @@ void TolmEqAudioProcessorEditor::resized()
     layoutChildren();
 }
 
-void TolmEqAudioProcessorEditor::adoptHostSize()
+void PluginEditor::adoptHostSize()
 {
     const auto newScale = EditorLayout::scaleForWindowSize ({getWidth(), getHeight()}, baseHeight);
-    if (roundToInt (newScale * 100.0f) == roundToInt (scale * 100.0f))
+    if (juce::roundToInt (newScale * 100.0f) == juce::roundToInt (scale * 100.0f))
         return;
 
-    const ScopedValueSetter<bool> adopting (adoptingHostSize, true);
-    model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, (double) newScale);
+    const juce::ScopedValueSetter<bool> adopting (adoptingHostSize, true);
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::scaleFactor, (double) newScale);
 }
 
-void TolmEqAudioProcessorEditor::layoutChildren()
+void PluginEditor::layoutChildren()
 {
     if (!laidOut)
     {
@@ -253,8 +254,8 @@ void TolmEqAudioProcessorEditor::layoutChildren()
 
     mainView.setBounds (EditorLayout::mainViewBoundsFor (snapshotPanel.isOpen()));
 
-    const auto transform = AffineTransform::scale (0.5f * scale);
-    for (auto* child : {static_cast<Component*> (&menuBar), static_cast<Component*> (&snapshotPanel), static_cast<Component*> (&mainView)})
+    const auto transform = juce::AffineTransform::scale (0.5f * scale);
+    for (auto* child : {static_cast<juce::Component*> (&menuBar), static_cast<juce::Component*> (&snapshotPanel), static_cast<juce::Component*> (&mainView)})
         child->setTransform (transform);
 
     analyserGeometry = EditorLayout::analyserGeometry (scale, heightChoice, mainView.getBounds(), getWidth());
@@ -269,20 +270,20 @@ void TolmEqAudioProcessorEditor::layoutChildren()
     resizeCorner.setBounds (EditorLayout::resizeCornerBounds (scale, getWidth(), getHeight()));
 }
 
-void TolmEqAudioProcessorEditor::nonAutomatableValueChanged (int index, var value)
+void PluginEditor::nonAutomatableValueChanged (int index, juce::var value)
 {
     switch (index)
     {
-        case qvtolm::NonAutomatableParam::scaleFactor:
-            scale = qvtolm::ScaleFactor::sanitise (value);
+        case NonAutomatableParam::scaleFactor:
+            scale = ScaleFactor::sanitise (value);
             updateLayout();
             break;
 
-        case qvtolm::NonAutomatableParam::snapshotVisible:
-            snapshotPanel.setOpen ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::snapshotVisible));
+        case NonAutomatableParam::snapshotVisible:
+            snapshotPanel.setOpen ((bool) model.getNonAutomatableValue (NonAutomatableParam::snapshotVisible));
             break;
 
-        case qvtolm::NonAutomatableParam::analyserOnOff:
+        case NonAutomatableParam::analyserOnOff:
             if ((bool) value)
             {
                 analyserShown = true;
@@ -294,7 +295,7 @@ void TolmEqAudioProcessorEditor::nonAutomatableValueChanged (int index, var valu
             }
             break;
 
-        case qvtolm::NonAutomatableParam::analyserHeight:
+        case NonAutomatableParam::analyserHeight:
             heightChoice = EditorLayout::sanitiseHeightChoice (value);
             updateLayout();
             break;
@@ -304,7 +305,7 @@ void TolmEqAudioProcessorEditor::nonAutomatableValueChanged (int index, var valu
     }
 }
 
-void TolmEqAudioProcessorEditor::timerCallback()
+void PluginEditor::timerCallback()
 {
     // A panel that is on but hidden has stopped its timer without having stopped refreshing.
     auto& analyser = analyserView.getAnalyser();
@@ -322,31 +323,31 @@ void TolmEqAudioProcessorEditor::timerCallback()
     stopTimer();
 }
 
-void TolmEqAudioProcessorEditor::setMouseOverEditor (bool isOver)
+void PluginEditor::setMouseOverEditor (bool isOver)
 {
-    if ((bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::mouseOverEditor) != isOver)
-        model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::mouseOverEditor, isOver);
+    if ((bool) model.getNonAutomatableValue (NonAutomatableParam::mouseOverEditor) != isOver)
+        model.setNonAutomatableValue (nullptr, NonAutomatableParam::mouseOverEditor, isOver);
 }
 
-void TolmEqAudioProcessorEditor::mouseEnter (const MouseEvent&)
+void PluginEditor::mouseEnter (const juce::MouseEvent&)
 {
     setMouseOverEditor (true);
 }
 
-void TolmEqAudioProcessorEditor::mouseExit (const MouseEvent&)
+void PluginEditor::mouseExit (const juce::MouseEvent&)
 {
     setMouseOverEditor (false);
 }
 
-void TolmEqAudioProcessorEditor::paint (Graphics& g)
+void PluginEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (Colour (0xff000000));
+    g.fillAll (juce::Colour (0xff000000));
 }
 
-int TolmEqAudioProcessorEditor::getControlParameterIndex (Component& component)
+int PluginEditor::getControlParameterIndex (juce::Component& component)
 {
     if (&component == &snapshotPanel || snapshotPanel.isParentOf (&component))
-        return qvtolm::Param::snapshot;
+        return Param::snapshot;
 
     const auto menuBarIndex = menuBar.getParamIndexForChild (&component);
     if (menuBarIndex != -1)
@@ -354,3 +355,5 @@ int TolmEqAudioProcessorEditor::getControlParameterIndex (Component& component)
 
     return mainView.getParamIndexForChild (&component);
 }
+
+} // namespace qvtolm

@@ -1,24 +1,27 @@
 #pragma once
 
 #include "core/ParamsManager.h"
-#include "editor/QV_ComponentBoundsConstrainer.h"
+#include "editor/EditorBoundsConstrainer.h"
 
 #include <atomic>
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace qvtolm
+{
 
 /** The triangle at the editor's bottom-right corner. Dragging it turns the dragged width into a
     scale in 1 % steps within the constrainer's range and writes it to "SCALE FACTOR"; the editor
     follows that value. Ctrl-click, or Ctrl during a drag, resets the scale to 1. The triangle is
     drawn only while "MOUSE OVER EDITOR" is on, but the corner can be dragged either way.
     Message thread only. */
-class QV_MyResizableCornerComponent : public juce::Component,
-                                      public qvtolm::ParamsManager::NonAutomatableParamListener
+class ResizeCorner : public juce::Component,
+                     public ParamsManager::NonAutomatableParamListener
 {
 public:
     /** `editor` is the component being scaled; once it is deleted the corner does nothing. */
-    QV_MyResizableCornerComponent (juce::Component& editor, QV_ComponentBoundsConstrainer& constrainer, qvtolm::ParamsManager& model);
-    ~QV_MyResizableCornerComponent() override;
+    ResizeCorner (juce::Component& editor, EditorBoundsConstrainer& constrainer, ParamsManager& model);
+    ~ResizeCorner() override;
 
     /** Called first on every mouse-down while the editor exists; the editor points it at its
         menu bar, which closes the settings windows it opened. */
@@ -45,12 +48,14 @@ private:
     void writeScale (float scale);
 
     juce::Component::SafePointer<juce::Component> editor;
-    QV_ComponentBoundsConstrainer& constrainer;
-    qvtolm::ParamsManager& model;
+    EditorBoundsConstrainer& constrainer;
+    ParamsManager& model;
     juce::Rectangle<int> startBounds;
     juce::Path triangle;
     std::atomic<bool> mouseOverEditor{false};
     bool ignoreDrag = false;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QV_MyResizableCornerComponent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResizeCorner)
 };
+
+} // namespace qvtolm

@@ -1,14 +1,15 @@
-#include "editor/QV_ProxyComponent.h"
+#include "editor/SlidingProxy.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
-QV_ProxyComponent::QV_ProxyComponent (Component& proxiedComponent)
+SlidingProxy::SlidingProxy (juce::Component& proxiedComponent)
     : proxied (proxiedComponent)
 {
     setInterceptsMouseClicks (false, false);
 }
 
-void QV_ProxyComponent::captureComponentImage()
+void SlidingProxy::captureComponentImage()
 {
     if (active)
         return;
@@ -28,16 +29,18 @@ void QV_ProxyComponent::captureComponentImage()
     proxied.setVisible (false);
 }
 
-void QV_ProxyComponent::paint (Graphics& g)
+void SlidingProxy::paint (juce::Graphics& g)
 {
     if (image.isValid())
-        g.drawImageTransformed (image, AffineTransform());
+        g.drawImageTransformed (image, juce::AffineTransform());
 }
 
-void QV_ProxyComponent::release()
+void SlidingProxy::release()
 {
     image = {};
     active = false;
     setVisible (false);
     proxied.setVisible (true);
 }
+
+} // namespace qvtolm

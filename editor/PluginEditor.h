@@ -3,12 +3,12 @@
 #include "analyser/AnalyserPanel.h"
 #include "controls/PanelLookAndFeel.h"
 #include "core/ParamsManager.h"
+#include "editor/EditorBoundsConstrainer.h"
 #include "editor/EditorContext.h"
 #include "editor/EditorLayout.h"
 #include "editor/MainView.h"
 #include "editor/MenuBar.h"
-#include "editor/QV_ComponentBoundsConstrainer.h"
-#include "editor/QV_MyResizableCornerComponent.h"
+#include "editor/ResizeCorner.h"
 #include "editor/SnapshotsView.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -16,18 +16,21 @@
 #include <functional>
 #include <optional>
 
+namespace qvtolm
+{
+
 /** The plug-in's editor window. Its size follows "SCALE FACTOR", the snapshot panel's open state,
     "ANALYSER ON/OFF" and "ANALYSER HEIGHT"; a size imposed by the host becomes a new scale.
     It tells the model whether the mouse is over it and the host which parameter a control
     stands for. Message thread only. */
-class TolmEqAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                   public qvtolm::ParamsManager::NonAutomatableParamListener,
-                                   public qvtolm::ParamsManager::AutomatableParamListener,
-                                   public juce::Timer
+class PluginEditor : public juce::AudioProcessorEditor,
+                     public ParamsManager::NonAutomatableParamListener,
+                     public ParamsManager::AutomatableParamListener,
+                     public juce::Timer
 {
 public:
-    TolmEqAudioProcessorEditor (EditorContext& instance, qvtolm::ParamsManager& model);
-    ~TolmEqAudioProcessorEditor() override;
+    PluginEditor (EditorContext& instance, ParamsManager& model);
+    ~PluginEditor() override;
 
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
@@ -66,11 +69,11 @@ public:
     /** Whether the analyser still refreshes; the hide countdown waits for it to stop. By default
         the analyser view answers: while it is on or its refresh timer still runs. */
     void setAnalyserRunningQuery (std::function<bool()> query) { analyserRunning = std::move (query); }
-    qvtolm::AnalyserPanel& getAnalyserView() { return analyserView; }
+    AnalyserPanel& getAnalyserView() { return analyserView; }
 
-    QV_ComponentBoundsConstrainer& getBoundsConstrainer() { return constrainer; }
+    EditorBoundsConstrainer& getBoundsConstrainer() { return constrainer; }
     MainView& getMainView() { return mainView; }
-    qvtolm::PanelLookAndFeel& getFrontPanelLookAndFeel() { return lookAndFeel; }
+    PanelLookAndFeel& getFrontPanelLookAndFeel() { return lookAndFeel; }
     float getScale() const { return scale; }
     float getBaseHeight() const { return baseHeight; }
     int getLayoutIndex() const;
@@ -84,7 +87,7 @@ public:
     SnapshotsView& getSnapshotPanel() { return snapshotPanel; }
     juce::Component& getAnalyserPlace() { return analyserView; }
     juce::Component& getResizeCornerPlace() { return resizeCorner; }
-    QV_MyResizableCornerComponent& getResizeCorner() { return resizeCorner; }
+    ResizeCorner& getResizeCorner() { return resizeCorner; }
 
 private:
     void layoutChildren();
@@ -97,17 +100,17 @@ private:
     void setMouseOverEditor (bool isOver);
 
     EditorContext& instance;
-    qvtolm::ParamsManager& model;
-    qvtolm::PanelLookAndFeel lookAndFeel;
+    ParamsManager& model;
+    PanelLookAndFeel lookAndFeel;
     float scale = 1.0f;
     SnapshotsView snapshotPanel;
     MainView mainView;
-    qvtolm::AnalyserPanel analyserView;
+    AnalyserPanel analyserView;
     MenuBar menuBar;
     int heightChoice = 0;
     float baseHeight = 222.0f;
-    QV_ComponentBoundsConstrainer constrainer;
-    QV_MyResizableCornerComponent resizeCorner{*this, constrainer, model};
+    EditorBoundsConstrainer constrainer;
+    ResizeCorner resizeCorner{*this, constrainer, model};
     bool laidOut = false;
     bool analyserShown = false;
 
@@ -129,5 +132,7 @@ private:
     std::function<bool()> analyserRunning;
     EditorLayout::AnalyserGeometry analyserGeometry;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqAudioProcessorEditor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };
+
+} // namespace qvtolm

@@ -5,10 +5,13 @@
 #include <array>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace qvtolm
+{
+
 /** Content of the snapshot settings window: one toggle per recalled parameter, ticked from its
     recall flag when the window opens, and "Cancel" and "Accept". Nothing is written until
     "Accept", which writes all twelve flags. */
-class SettingsComponent : public juce::Component
+class SnapshotSettingsComponent : public juce::Component
 {
 public:
     static constexpr int numToggles = 12;
@@ -25,7 +28,7 @@ public:
         juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
     };
 
-    explicit SettingsComponent (qvtolm::ParamsManager& model);
+    explicit SnapshotSettingsComponent (ParamsManager& model);
 
     /** Writes every toggle's state to its recall flag, then closes the window. */
     void accept();
@@ -46,12 +49,14 @@ private:
         nothing happens when the component is not inside a window on the desktop. */
     void closeWindow();
 
-    qvtolm::ParamsManager& model;
+    ParamsManager& model;
     ScaledLookAndFeel scaledLookAndFeel; // outlives the children that use it
     std::array<juce::ToggleButton, numToggles> toggles;
     juce::TextButton cancelButton{"Cancel"};
     juce::TextButton acceptButton{"Accept"};
     juce::Label label;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsComponent)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotSettingsComponent)
 };
+
+} // namespace qvtolm

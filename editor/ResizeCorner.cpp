@@ -1,14 +1,15 @@
-#include "editor/QV_MyResizableCornerComponent.h"
+#include "editor/ResizeCorner.h"
 
 #include "core/ParameterIndices.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
 namespace
 {
-const Colour triangleColour{0xffe8e8e8};
+const juce::Colour triangleColour{0xffe8e8e8};
 
-void makeTriangle (Path& path, float w, float h)
+void makeTriangle (juce::Path& path, float w, float h)
 {
     path.clear();
     path.setUsingNonZeroWinding (true);
@@ -19,42 +20,42 @@ void makeTriangle (Path& path, float w, float h)
 }
 } // namespace
 
-QV_MyResizableCornerComponent::QV_MyResizableCornerComponent (Component& editorToScale, QV_ComponentBoundsConstrainer& constrainerToUse, qvtolm::ParamsManager& modelToUse)
+ResizeCorner::ResizeCorner (juce::Component& editorToScale, EditorBoundsConstrainer& constrainerToUse, ParamsManager& modelToUse)
     : editor (&editorToScale)
     , constrainer (constrainerToUse)
     , model (modelToUse)
 {
     makeTriangle (triangle, 20.0f, 20.0f);
-    model.addNonAutomatableListener (this, qvtolm::NonAutomatableParam::mouseOverEditor, true);
+    model.addNonAutomatableListener (this, NonAutomatableParam::mouseOverEditor, true);
     setRepaintsOnMouseActivity (true);
-    setMouseCursor (MouseCursor::BottomRightCornerResizeCursor);
+    setMouseCursor (juce::MouseCursor::BottomRightCornerResizeCursor);
 }
 
-QV_MyResizableCornerComponent::~QV_MyResizableCornerComponent()
+ResizeCorner::~ResizeCorner()
 {
-    model.removeNonAutomatableListener (this, qvtolm::NonAutomatableParam::mouseOverEditor);
+    model.removeNonAutomatableListener (this, NonAutomatableParam::mouseOverEditor);
 }
 
-void QV_MyResizableCornerComponent::nonAutomatableValueChanged (int index, var value)
+void ResizeCorner::nonAutomatableValueChanged (int index, juce::var value)
 {
-    if (index != qvtolm::NonAutomatableParam::mouseOverEditor)
+    if (index != NonAutomatableParam::mouseOverEditor)
         return;
 
     mouseOverEditor = (bool) value;
     repaint();
 }
 
-void QV_MyResizableCornerComponent::writeScale (float scale)
+void ResizeCorner::writeScale (float scale)
 {
-    model.setNonAutomatableValue (this, qvtolm::NonAutomatableParam::scaleFactor, (double) scale);
+    model.setNonAutomatableValue (this, NonAutomatableParam::scaleFactor, (double) scale);
 }
 
-void QV_MyResizableCornerComponent::resetScale()
+void ResizeCorner::resetScale()
 {
     writeScale (1.0f);
 }
 
-void QV_MyResizableCornerComponent::mouseDown (const MouseEvent& event)
+void ResizeCorner::mouseDown (const juce::MouseEvent& event)
 {
     if (editor == nullptr)
         return;
@@ -77,7 +78,7 @@ void QV_MyResizableCornerComponent::mouseDown (const MouseEvent& event)
     constrainer.resizeStart();
 }
 
-void QV_MyResizableCornerComponent::mouseDrag (const MouseEvent& event)
+void ResizeCorner::mouseDrag (const juce::MouseEvent& event)
 {
     if (editor == nullptr || ignoreDrag)
         return;
@@ -90,14 +91,14 @@ void QV_MyResizableCornerComponent::mouseDrag (const MouseEvent& event)
     }
 
     const auto offset = event.getOffsetFromDragStart();
-    const auto width = jmax (0, startBounds.getWidth() + offset.x);
-    const auto height = jmax (0, startBounds.getHeight() + offset.y);
+    const auto width = juce::jmax (0, startBounds.getWidth() + offset.x);
+    const auto height = juce::jmax (0, startBounds.getHeight() + offset.y);
 
     if (constrainer.baseWidth > 0)
     {
         // Only the width decides; the drag's height is ignored.
         auto scale = std::round ((float) width / (float) constrainer.baseWidth * 100.0f) / 100.0f;
-        scale = scale < constrainer.minimumScale ? constrainer.minimumScale : jmin (constrainer.maximumScale, scale);
+        scale = scale < constrainer.minimumScale ? constrainer.minimumScale : juce::jmin (constrainer.maximumScale, scale);
         writeScale (scale);
         return;
     }
@@ -106,7 +107,7 @@ void QV_MyResizableCornerComponent::mouseDrag (const MouseEvent& event)
     constrainer.setBoundsForComponent (editor.getComponent(), startBounds.withSize (width, height), false, false, true, true);
 }
 
-void QV_MyResizableCornerComponent::mouseUp (const MouseEvent&)
+void ResizeCorner::mouseUp (const juce::MouseEvent&)
 {
     if (ignoreDrag)
     {
@@ -117,12 +118,12 @@ void QV_MyResizableCornerComponent::mouseUp (const MouseEvent&)
     constrainer.resizeEnd();
 }
 
-void QV_MyResizableCornerComponent::mouseExit (const MouseEvent&)
+void ResizeCorner::mouseExit (const juce::MouseEvent&)
 {
     ignoreDrag = false;
 }
 
-bool QV_MyResizableCornerComponent::hitTest (int x, int y)
+bool ResizeCorner::hitTest (int x, int y)
 {
     const auto w = getWidth();
     const auto h = getHeight();
@@ -134,12 +135,12 @@ bool QV_MyResizableCornerComponent::hitTest (int x, int y)
     return y >= h - (h * x) / w - h / 4;
 }
 
-void QV_MyResizableCornerComponent::resized()
+void ResizeCorner::resized()
 {
     makeTriangle (triangle, (float) getWidth(), (float) getHeight());
 }
 
-void QV_MyResizableCornerComponent::paint (Graphics& g)
+void ResizeCorner::paint (juce::Graphics& g)
 {
     if (!mouseOverEditor)
         return;
@@ -147,3 +148,5 @@ void QV_MyResizableCornerComponent::paint (Graphics& g)
     g.setColour (triangleColour);
     g.fillPath (triangle);
 }
+
+} // namespace qvtolm
