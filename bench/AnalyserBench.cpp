@@ -1,6 +1,6 @@
 #include "BenchRatios.h"
 #include "analyser/AnalysisEngine.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include <benchmark/benchmark.h>
 
 // The analyser's cost on the audio thread (both taps of a stereo 512-sample block) beside the
@@ -51,7 +51,7 @@ void BM_AnalyserFeedBlock (benchmark::State& state)
 
 void BM_OutputFilterBlock (benchmark::State& state)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     instance.setPlayConfigDetails (2, 2, 48000.0, blockSize);
     instance.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 100.0f);
     instance.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, 1.0f);

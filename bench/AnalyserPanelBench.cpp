@@ -1,7 +1,7 @@
 #include "BenchRatios.h"
 #include "analyser/AnalyserPanel.h"
 #include "core/ParameterIndices.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/PinkFilter.h"
 
 #include <benchmark/benchmark.h>
@@ -68,7 +68,7 @@ struct Panel
         }
     }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     qvtolm::AnalyserPanel view{instance.getAnalysisEngine(), instance.getParamsManager()};
     juce::AudioBuffer<float> block{2, 512};
     juce::MidiBuffer midi;

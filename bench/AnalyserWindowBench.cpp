@@ -1,7 +1,7 @@
 #include "BenchRatios.h"
 #include "core/ParameterIndices.h"
 #include "editor/PluginEditor.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/PinkFilter.h"
 
 #include <benchmark/benchmark.h>
@@ -66,7 +66,7 @@ void pumpFor (int milliseconds)
 /** Feeds every instance a block each 512 samples' time, on a schedule that does not drift. */
 struct AudioFeed : Thread
 {
-    AudioFeed (std::vector<std::unique_ptr<TolmEqPluginInstance>>& instancesToFeed, bool pinkToUse)
+    AudioFeed (std::vector<std::unique_ptr<qvtolm::PluginInstance>>& instancesToFeed, bool pinkToUse)
         : Thread ("bench audio")
         , instances (instancesToFeed)
         , pink (pinkToUse)
@@ -100,7 +100,7 @@ struct AudioFeed : Thread
         }
     }
 
-    std::vector<std::unique_ptr<TolmEqPluginInstance>>& instances;
+    std::vector<std::unique_ptr<qvtolm::PluginInstance>>& instances;
     const bool pink;
     std::vector<qvtest::PinkFilter> filters;
     AudioBuffer<float> block{2, blockSize};
@@ -147,12 +147,12 @@ void BM_AnalyserWindows (benchmark::State& state)
         return;
     }
 
-    std::vector<std::unique_ptr<TolmEqPluginInstance>> instances;
+    std::vector<std::unique_ptr<qvtolm::PluginInstance>> instances;
     std::vector<std::unique_ptr<Component>> windows;
 
     for (int i = 0; i < count; ++i)
     {
-        auto instance = std::make_unique<TolmEqPluginInstance>();
+        auto instance = std::make_unique<qvtolm::PluginInstance>();
         instance->setPlayConfigDetails (2, 2, rate, blockSize);
         instance->prepareToPlay (rate, blockSize);
         auto& model = instance->getParamsManager();

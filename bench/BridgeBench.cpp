@@ -1,4 +1,4 @@
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedHidBackend.h"
 #include <algorithm>
@@ -66,7 +66,7 @@ struct LinkedRig
         o.serialNumber = 4242;
         o.reportIntervalMs = reportIntervalMs;
         unit = sim->plug (o);
-        instance = std::make_unique<TolmEqPluginInstance>();
+        instance = std::make_unique<qvtolm::PluginInstance>();
         instance->getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::connectedDevSn, (int64) 4242);
 
         linked = pumpUntil ([this]
@@ -98,7 +98,7 @@ struct LinkedRig
 
     std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
     std::shared_ptr<SimulatedHidUnit> unit;
-    std::unique_ptr<TolmEqPluginInstance> instance;
+    std::unique_ptr<qvtolm::PluginInstance> instance;
     bool linked = false;
 };
 

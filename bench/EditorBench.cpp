@@ -1,7 +1,7 @@
 #include "BenchRatios.h"
 #include "core/ParameterIndices.h"
 #include "editor/PluginEditor.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "tests/support/RepaintRecorder.h"
 #include "tests/support/SyntheticMouse.h"
 
@@ -25,7 +25,7 @@ struct OpenEditor
         editor->paintEntireComponent (g, true);
     }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     std::unique_ptr<qvtolm::PluginEditor> editor;
 };
 } // namespace
@@ -98,7 +98,7 @@ BENCHMARK (BM_KnobDragStep)->Unit (benchmark::kMicrosecond);
 // Opening an editor: building it renders the front panel's images once.
 static void BM_EditorOpen (benchmark::State& state)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     juce::Image target (juce::Image::ARGB, 1182, 222, true);
     for (auto _ : state)
     {

@@ -1,6 +1,6 @@
 #include "BenchRatios.h"
 #include "analyser/FilterSpectralPlot.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -14,7 +14,7 @@ constexpr double sampleRate = 48000.0;
 void BM_EqModelKnobChange (benchmark::State& state)
 {
     const int points = (int) state.range (0);
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     auto& model = instance.getParamsManager();
     auto plot = qvtolm::makeFilterSpectralPlot (model);
     plot->setSampleRate (sampleRate);
@@ -32,7 +32,7 @@ void BM_EqModelKnobChange (benchmark::State& state)
 
 void BM_EqModelRepeatedValue (benchmark::State& state)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     auto& model = instance.getParamsManager();
     auto plot = qvtolm::makeFilterSpectralPlot (model);
     plot->setNumPoints ((int) state.range (0));

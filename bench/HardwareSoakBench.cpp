@@ -1,5 +1,5 @@
 #include "core/HostParameter.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedHidBackend.h"
 #include <algorithm>
@@ -122,7 +122,7 @@ public:
 
         for (int i = 0; i < numInstances; ++i)
         {
-            auto& instance = *instances.emplace_back (std::make_unique<TolmEqPluginInstance>());
+            auto& instance = *instances.emplace_back (std::make_unique<qvtolm::PluginInstance>());
             auto& model = instance.getParamsManager();
             // Half remember a unit; the others take a free one when it is the only one.
             model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::connectedDevSn, (int64) (i < numUnits ? serialOf (i) : 0));
@@ -180,7 +180,7 @@ public:
     void pump (int ms) { qvtest::pumpMessages (ms); }
 
     /** The unit an instance is linked to, when the link runs. */
-    std::shared_ptr<SimulatedHidUnit> linkedUnit (TolmEqPluginInstance& instance)
+    std::shared_ptr<SimulatedHidUnit> linkedUnit (qvtolm::PluginInstance& instance)
     {
         auto* bridge = instance.getBridge();
         auto& model = instance.getParamsManager();
@@ -190,7 +190,7 @@ public:
         return unit != nullptr && unit->isOpen() ? unit : nullptr;
     }
 
-    static bool settled (TolmEqPluginInstance& instance)
+    static bool settled (qvtolm::PluginInstance& instance)
     {
         auto* bridge = instance.getBridge();
         for (int i = 0; bridge != nullptr && i < bridge->getNumLinks(); ++i)
@@ -464,7 +464,7 @@ public:
     std::mutex unitsLock;
     std::map<uint32, std::shared_ptr<SimulatedHidUnit>> units;
     std::vector<std::pair<uint32, std::shared_ptr<SimulatedHidUnit>>> allUnits;
-    std::vector<std::unique_ptr<TolmEqPluginInstance>> instances;
+    std::vector<std::unique_ptr<qvtolm::PluginInstance>> instances;
     std::vector<std::unique_ptr<GestureProbe>> probes;
     std::vector<std::unique_ptr<ValueTrace>> traces;
     int generation = 0;

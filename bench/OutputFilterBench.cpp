@@ -1,5 +1,5 @@
 #include "BenchRatios.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include <benchmark/benchmark.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -22,7 +22,7 @@ juce::AudioBuffer<float> makeNoise()
 
 void processBlock (benchmark::State& state, bool engaged)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     instance.setPlayConfigDetails (2, 2, sampleRate, blockSize);
     instance.prepareToPlay (sampleRate, blockSize);
     instance.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 100.0f);

@@ -1,5 +1,5 @@
 #include "BenchRatios.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include <benchmark/benchmark.h>
 
 // A full state written and read, and the refusal of a hostile 7-byte blob that claims 2^31
@@ -8,7 +8,7 @@ namespace
 {
 void BM_GetStateInformation (benchmark::State& state)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     for (auto _ : state)
     {
         juce::MemoryBlock block;
@@ -19,7 +19,7 @@ void BM_GetStateInformation (benchmark::State& state)
 
 void BM_SetStateInformation (benchmark::State& state)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     juce::MemoryBlock block;
     instance.getStateInformation (block);
     for (auto _ : state)
@@ -29,7 +29,7 @@ void BM_SetStateInformation (benchmark::State& state)
 // JUCE's own reader on the same bytes: the floor under BM_SetStateInformation.
 void BM_JuceReadFromData (benchmark::State& state)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     juce::MemoryBlock block;
     instance.getStateInformation (block);
     for (auto _ : state)
@@ -38,7 +38,7 @@ void BM_JuceReadFromData (benchmark::State& state)
 
 void BM_RefuseHostileState (benchmark::State& state)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     const char hostile[] = "\x54\x00\x84\xff\xff\xff\x7f";
     for (auto _ : state)
         instance.setStateInformation (hostile, 7);

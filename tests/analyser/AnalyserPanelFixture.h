@@ -2,7 +2,7 @@
 
 #include "analyser/AnalyserPanel.h"
 #include "core/ParameterIndices.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/PinkFilter.h"
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ struct Sine
 
 struct PanelTest : testing::Test
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     AnalysisEngine& engine = instance.getAnalysisEngine();
     std::unique_ptr<AnalyserPanel> view;

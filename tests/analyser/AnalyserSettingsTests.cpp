@@ -1,6 +1,6 @@
 #include "analyser/AnalyserSettingsComponent.h"
 #include "core/ParameterIndices.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include "support/SyntheticMouse.h"
@@ -66,7 +66,7 @@ struct AnalyserSettings : testing::Test
         qvtest::pumpMessages();
     }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
     size_t writesOnOpen = 0;

@@ -1,5 +1,5 @@
 #include "analyser/AnalyserPanel.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -11,7 +11,7 @@ constexpr int blockSize = 512;
 
 struct PanelThreadTest : testing::Test
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     qvtolm::AnalysisEngine& engine = instance.getAnalysisEngine();
     std::unique_ptr<qvtolm::AnalyserPanel> view;
 

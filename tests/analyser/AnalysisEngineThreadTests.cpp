@@ -1,5 +1,5 @@
 #include "analyser/AnalysisEngine.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
 
@@ -155,7 +155,7 @@ TEST (AnalyserFeedThread, InstanceFeedsInAndOutTapsBeforeAndAfterTheFilter)
     for (auto c : {Case{2, false}, Case{1, false}, Case{2, true}, Case{1, true}})
     {
         SCOPED_TRACE (testing::Message() << c.channels << " channels, engaged " << c.engaged);
-        TolmEqPluginInstance instance;
+        qvtolm::PluginInstance instance;
         EXPECT_EQ (instance.getTapIn(), 0);
         EXPECT_EQ (instance.getTapOut(), 1);
 

@@ -1,6 +1,6 @@
 #include "controls/EqualiserKnob.h"
 #include "controls/PanelLookAndFeel.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -41,7 +41,7 @@ struct EncoderFixture : testing::Test
         return knob;
     }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
     CountingLAF laf;

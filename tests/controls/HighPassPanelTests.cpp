@@ -1,5 +1,5 @@
 #include "controls/HighPassPanel.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -47,7 +47,7 @@ struct PanelFixture : testing::Test
         return image.getPixelAt ((int) laf.getKnobCentre(), (int) (laf.getKnobCentre() - laf.getArcRadius()));
     }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener host;
     juce::Component parent;

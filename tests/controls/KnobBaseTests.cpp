@@ -1,7 +1,7 @@
 #include "controls/PanelKnob.h"
 #include "controls/PanelLookAndFeel.h"
 #include "controls/ValueParser.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include "support/SyntheticMouse.h"
@@ -73,7 +73,7 @@ struct KnobFixture : testing::Test
         knob.getValueLabel().hideEditor (false);
     }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
     CappedKnob knob;
@@ -266,7 +266,7 @@ TEST_F (KnobFixture, GesturesStayBalanced)
 TEST (KnobWithoutModel, DetachedOrForeignKnobsAreHarmless)
 {
     juce::LookAndFeel_V4 foreign;
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     auto& model = instance.getParamsManager();
 
     for (int index : {-1, 42})

@@ -1,11 +1,11 @@
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/AllocationCounter.h"
 #include <gtest/gtest.h>
 
 namespace
 {
 /** The allocations made on this thread by that many process calls. */
-int allocationsIn (int numBlocks, TolmEqPluginInstance& instance, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+int allocationsIn (int numBlocks, qvtolm::PluginInstance& instance, juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const qvtest::ScopedAllocationCounter counter;
     for (int i = 0; i < numBlocks; ++i)
@@ -16,7 +16,7 @@ int allocationsIn (int numBlocks, TolmEqPluginInstance& instance, juce::AudioBuf
 
 TEST (AudioThread, ProcessBlockAllocatesNothing)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     instance.setPlayConfigDetails (2, 2, 48000.0, 512);
     instance.prepareToPlay (48000.0, 512);
     auto& model = instance.getParamsManager();
@@ -36,7 +36,7 @@ TEST (AudioThread, ProcessBlockAllocatesNothing)
 
 TEST (AudioThread, ResolutionSwitchInProcessBlockAllocatesNothing)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     instance.setPlayConfigDetails (2, 2, 48000.0, 512);
     instance.prepareToPlay (48000.0, 512);
     auto& engine = instance.getAnalysisEngine();

@@ -1,5 +1,5 @@
 #include "core/MovingValueCarrier.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ struct CarrierFixture : testing::Test
     CarrierFixture() { model.addNonAutomatableListener (&listener, qvtolm::NonAutomatableParam::isConnected, true); }
     ~CarrierFixture() override { model.removeNonAutomatableListener (&listener, qvtolm::NonAutomatableParam::isConnected); }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener listener;
 };

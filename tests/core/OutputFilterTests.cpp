@@ -1,4 +1,4 @@
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ struct FilterFixture : testing::Test
         return buffer.getRMSLevel (channel, start, buffer.getNumSamples() - start);
     }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
 };
 } // namespace

@@ -1,5 +1,5 @@
 #include "core/HostParameter.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace
 {
 struct InstanceFixture : testing::Test
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
 
     juce::AudioProcessorParameter& hostParameter (int index) { return *instance.getParameters()[index]; }

@@ -1,4 +1,4 @@
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ struct SnapshotFixture : testing::Test
         model.setAutomatableValue (nullptr, qvtolm::Param::snapshot, snapshot);
     }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     qvtolm::SnapshotStore& store = model.getSnapshotStore();
 };

@@ -1,5 +1,5 @@
 #include "core/HostParameter.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ struct UndoFixture : testing::Test
     bool flag (int n) const { return (bool) model.getNonAutomatableValue (n); }
 
     juce::uint32 now = 100000;
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     qvtolm::UndoHistory& undo = model.getUndoManager();
 };
@@ -170,7 +170,7 @@ TEST (UndoOfASnapshotSwitch, ReturnsSnapshotAndValuesAndLeavesEveryRowAsItWas)
     {
         SCOPED_TRACE ((int) how);
         juce::uint32 now = 100000;
-        TolmEqPluginInstance instance;
+        qvtolm::PluginInstance instance;
         auto& model = instance.getParamsManager();
         auto& undo = model.getUndoManager();
         auto& store = model.getSnapshotStore();
@@ -225,14 +225,14 @@ TEST (UndoOfASnapshotSwitch, ReturnsSnapshotAndValuesAndLeavesEveryRowAsItWas)
 
 namespace
 {
-juce::MemoryBlock stateOf (TolmEqPluginInstance& instance)
+juce::MemoryBlock stateOf (qvtolm::PluginInstance& instance)
 {
     juce::MemoryBlock block;
     instance.getStateInformation (block);
     return block;
 }
 
-void restore (TolmEqPluginInstance& instance, const juce::MemoryBlock& state)
+void restore (qvtolm::PluginInstance& instance, const juce::MemoryBlock& state)
 {
     instance.setStateInformation (state.getData(), (int) state.getSize());
     qvtest::pumpMessages (10);
@@ -241,7 +241,7 @@ void restore (TolmEqPluginInstance& instance, const juce::MemoryBlock& state)
 
 TEST_F (UndoFixture, ARestoreSoonAfterConstructionOpensNoStepAndALaterOneOpensOne)
 {
-    TolmEqPluginInstance other;
+    qvtolm::PluginInstance other;
     auto& otherModel = other.getParamsManager();
     otherModel.setAutomatableValue (nullptr, qvtolm::Param::gain, 2.0f);
     otherModel.setAutomatableValue (nullptr, qvtolm::Param::loCut, 4.0f);
@@ -289,7 +289,7 @@ TEST_F (UndoFixture, AfterARestartUndoRedoAndPasteShowWhatThisInstanceHolds)
     const auto saved = stateOf (instance);
 
     // The restart: a new instance restores it at once, which opens no step.
-    TolmEqPluginInstance restarted;
+    qvtolm::PluginInstance restarted;
     auto& restartedModel = restarted.getParamsManager();
     restartedModel.getUndoManager().setClock ([this]
                                               { return now; });

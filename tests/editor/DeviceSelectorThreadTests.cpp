@@ -2,7 +2,7 @@
 #include "editor/DeviceSelectorRow.h"
 #include "editor/PluginEditor.h"
 #include "hardware/HardwareManager.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedHidBackend.h"
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ struct DeviceSelectorTest : testing::Test
             units.push_back (sim->plug (o));
         }
 
-        first = std::make_unique<TolmEqPluginInstance>();
-        second = std::make_unique<TolmEqPluginInstance>();
+        first = std::make_unique<qvtolm::PluginInstance>();
+        second = std::make_unique<qvtolm::PluginInstance>();
         ASSERT_TRUE (serialsRead());
 
         ASSERT_TRUE (linkTo (*first, serialA));
@@ -71,13 +71,13 @@ struct DeviceSelectorTest : testing::Test
                                   waitMs);
     }
 
-    static bool isConnected (TolmEqPluginInstance& instance)
+    static bool isConnected (qvtolm::PluginInstance& instance)
     {
         return (bool) instance.getParamsManager().getNonAutomatableValue (NonAutomatableParam::isConnected);
     }
 
     /** Remembers the serial and runs the connection attempt whenever its timer would. */
-    static bool linkTo (TolmEqPluginInstance& instance, int64 serial)
+    static bool linkTo (qvtolm::PluginInstance& instance, int64 serial)
     {
         instance.getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::connectedDevSn, serial);
         return qvtest::pumpUntil ([&]
@@ -125,7 +125,7 @@ struct DeviceSelectorTest : testing::Test
 
     std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
     std::vector<std::shared_ptr<SimulatedHidUnit>> units;
-    std::unique_ptr<TolmEqPluginInstance> first, second;
+    std::unique_ptr<qvtolm::PluginInstance> first, second;
     std::unique_ptr<PluginEditor> editor;
 };
 } // namespace

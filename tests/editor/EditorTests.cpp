@@ -1,6 +1,6 @@
 #include "core/ParameterIndices.h"
 #include "editor/PluginEditor.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
 #include "support/PinkFilter.h"
@@ -15,7 +15,7 @@ namespace
 {
 struct EditorTest : testing::Test
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     std::unique_ptr<PluginEditor> editor;
 
@@ -425,7 +425,7 @@ TEST (EditorModifiers, AaxHostsGetAltAndCtrlOthersCtrlAndShift)
 
     // The editor reads the wrapper type from its instance.
     AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_AAX);
-    TolmEqPluginInstance aaxInstance;
+    qvtolm::PluginInstance aaxInstance;
     AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_Undefined);
     std::unique_ptr<AudioProcessorEditor> editor (aaxInstance.createEditor());
     const auto m = dynamic_cast<PluginEditor&> (*editor).getDragModifiers();

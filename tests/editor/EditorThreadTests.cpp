@@ -1,6 +1,6 @@
 #include "core/ParameterIndices.h"
 #include "editor/PluginEditor.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include <atomic>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ using namespace qvtolm;
 // The host's audio thread keeps processing while the user opens and closes the editor.
 TEST (EditorThread, OpenAndCloseFiftyTimesWhileAudioRuns)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     auto& model = instance.getParamsManager();
     instance.setRateAndBufferSizeDetails (48000.0, 256);
     instance.prepareToPlay (48000.0, 256);

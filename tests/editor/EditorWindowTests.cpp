@@ -2,7 +2,7 @@
 #include "editor/PluginEditor.h"
 #include "hardware/HardwareManager.h"
 #include "host/ScopedXvfb.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedHidBackend.h"
 #include <cstdlib>
@@ -119,7 +119,7 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
     sim->plug (unit);
 
     {
-        TolmEqPluginInstance instance;
+        qvtolm::PluginInstance instance;
         auto& model = instance.getParamsManager();
         model.setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
         ASSERT_TRUE (qvtest::pumpUntil ([]
@@ -202,7 +202,7 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
     plug ("unit-b", 0x5678);
 
     {
-        TolmEqPluginInstance instance;
+        qvtolm::PluginInstance instance;
         // The test prompts by itself, at the moments it chooses.
         instance.getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
         ASSERT_TRUE (qvtest::pumpUntil ([&]
@@ -273,7 +273,7 @@ TEST (EditorWindow, SettingsWindowsAreCentredOnTheEditorUnderAWindowManager)
         return;
     }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     instance.getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
 
     for (auto scale : {1.0, 1.5})
@@ -314,7 +314,7 @@ TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEdit
     if (ranOnVirtualDisplay ("EditorWindow.StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEditor"))
         return;
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     auto& model = instance.getParamsManager();
     model.setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
     model.setNonAutomatableValue (nullptr, NonAutomatableParam::scaleFactor, 1.5);

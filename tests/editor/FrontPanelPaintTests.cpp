@@ -2,7 +2,7 @@
 #include "controls/ScreenImage.h"
 #include "core/ParameterIndices.h"
 #include "editor/PluginEditor.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/RepaintRecorder.h"
 #include "support/SyntheticMouse.h"
@@ -16,7 +16,7 @@ namespace
 {
 struct PaintFixture : testing::Test
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     std::unique_ptr<PluginEditor> editor;
 

@@ -1,7 +1,7 @@
 #include "controls/RenderNoise.h"
 #include "core/ParameterIndices.h"
 #include "editor/MainView.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace
 {
 struct MainViewTest : testing::Test
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     PanelLookAndFeel lookAndFeel;
     std::unique_ptr<MainView> view;

@@ -4,7 +4,7 @@
 #include "editor/MenuBarIcons.h"
 #include "editor/PluginEditor.h"
 #include "editor/SnapshotSettingsWindow.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -29,7 +29,7 @@ struct CommandRecorder : CommandListener
 
 struct MenuBarTest : testing::Test
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     std::unique_ptr<PluginEditor> editor;
 

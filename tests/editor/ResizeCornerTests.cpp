@@ -2,7 +2,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/PluginEditor.h"
 #include "editor/ResizeCorner.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/RecordingListener.h"
 #include "support/SyntheticMouse.h"
@@ -58,7 +58,7 @@ struct ResizeCornerTest : testing::Test
         return image;
     }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
     Component host;
@@ -260,7 +260,7 @@ TEST_F (ResizeCornerTest, TriangleFollowsTheCornerSize)
 
 TEST (ResizeCornerInEditorTest, DraggingTheEditorsCornerScalesTheEditor)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     std::unique_ptr<PluginEditor> editor (dynamic_cast<PluginEditor*> (instance.createEditor()));
     ASSERT_NE (editor, nullptr);
     auto& corner = editor->getResizeCorner();

@@ -1,6 +1,6 @@
 #include "core/ParameterIndices.h"
 #include "editor/SnapshotsView.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -104,7 +104,7 @@ struct SnapshotPanelTest : testing::Test
 
     Rectangle<int> destination() { return animator.getComponentDestination (&view.getProxy()); }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     ComponentAnimator animator;
     Host host;
@@ -550,7 +550,7 @@ TEST_F (SnapshotPanelTest, ProxyLetsTheMouseThroughAndLiveNumbersTakeIt)
 
 TEST (SnapshotPanelLifetimeTest, APanelDestroyedMidSlideLeavesTheAnimatorSafe)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     ComponentAnimator animator;
     {
         Component host;
@@ -570,7 +570,7 @@ TEST (SnapshotPanelLifetimeTest, APanelDestroyedMidSlideLeavesTheAnimatorSafe)
 
 TEST (SnapshotPanelLifetimeTest, TheDesktopAnimatorIsUsedByDefault)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     auto& shared = Desktop::getInstance().getAnimator();
     Component host;
     host.setSize (2364, 600);

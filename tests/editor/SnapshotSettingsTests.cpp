@@ -1,6 +1,6 @@
 #include "core/ParameterIndices.h"
 #include "editor/SnapshotSettingsWindow.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 
@@ -33,7 +33,7 @@ struct SnapshotSettingsTest : testing::Test
     void setFlag (int i, bool on) { model.setNonAutomatableValue (nullptr, NonAutomatableParam::recallFlagOf (i), on); }
     int flagWrites() const { return recorder.count (Event::nonAutomatable); }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
 };

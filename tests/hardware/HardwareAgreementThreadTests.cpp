@@ -51,7 +51,7 @@ struct LinkedUnit : SimulatedProcess
     }
 
     std::shared_ptr<SimulatedHidUnit> unit;
-    TolmEqPluginInstance* instance = nullptr;
+    qvtolm::PluginInstance* instance = nullptr;
 };
 } // namespace
 

@@ -1,5 +1,5 @@
 #include "hardware/HidAutomatableParameter.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/RecordingListener.h"
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ struct LinkFixture : testing::Test
         link->handleUpdateNowIfNeeded();
     }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener listener;
     std::unique_ptr<HidAutomatableParameter> link;
@@ -203,7 +203,7 @@ TEST_F (LinkFixture, DestroyingTheLinkEndsItsOpenGesture)
 
 TEST (HidAutomatableParameter, UnmappedIndicesNeverWrite)
 {
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     auto& model = instance.getParamsManager();
     auto codec = HidValueCodes::getCodec (Param::hpfFrequency);
     HidAutomatableParameter link (model, Param::hpfFrequency, codec.fromHid, codec.toHid, codec.write);

@@ -1,5 +1,5 @@
 #include "hardware/UnitBridge.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include "support/StandaloneParamsModel.h"
@@ -71,7 +71,7 @@ struct BridgeFixture : testing::Test
         return a;
     }
 
-    TolmEqPluginInstance instance;
+    qvtolm::PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     qvtest::RecordingListener listener;
     std::unique_ptr<UnitBridge> bridge;

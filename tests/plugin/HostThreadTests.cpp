@@ -1,16 +1,16 @@
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
 #include <thread>
 
 TEST (HostThreads, StateCallsAndTeardownOffTheMessageThreadDoNotRaceTheModel)
 {
-    auto instance = std::make_unique<TolmEqPluginInstance>();
+    auto instance = std::make_unique<qvtolm::PluginInstance>();
     auto& model = instance->getParamsManager();
 
     juce::MemoryBlock saved;
     {
-        TolmEqPluginInstance other;
+        qvtolm::PluginInstance other;
         other.getParamsManager().setAutomatableValue (nullptr, qvtolm::Param::gain, 5.0f);
         other.getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::scaleFactor, 1.25);
         other.getStateInformation (saved);
@@ -61,7 +61,7 @@ TEST (HostThreads, StateCallsAndTeardownOffTheMessageThreadDoNotRaceTheModel)
                            {
         for (int i = 0; i < 5; ++i)
         {
-            auto temporary = std::make_unique<TolmEqPluginInstance>();
+            auto temporary = std::make_unique<qvtolm::PluginInstance>();
             temporary->getParameters()[qvtolm::Param::gain]->setValue (0.25f);
             temporary.reset();
         }

@@ -1,6 +1,7 @@
 #include "support/SimulatedProcess.h"
 
 using namespace juce;
+using namespace qvtolm;
 
 using qvtest::SimulatedProcess;
 
@@ -16,22 +17,22 @@ TEST_F (SimulatedProcess, AConnectionAttemptRightAfterARestoreLinksOnlyTheRememb
     MemoryBlock state;
     instance.getStateInformation (state);
     auto tree = ValueTree::readFromData (state.getData(), state.getSize());
-    tree.getChildWithName ("SETTINGS").getChild (qvtolm::NonAutomatableParam::connectedDevSn).setProperty ("VALUE", (int64) 0x0B, nullptr);
+    tree.getChildWithName ("SETTINGS").getChild (NonAutomatableParam::connectedDevSn).setProperty ("VALUE", (int64) 0x0B, nullptr);
     MemoryOutputStream bytes;
     tree.writeToStream (bytes);
 
     instance.setStateInformation (bytes.getData(), (int) bytes.getDataSize());
     instance.timerCallback();
     qvtest::pumpMessages (100);
-    EXPECT_EQ ((int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0x0B);
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 0x0B);
     EXPECT_FALSE (isConnected (instance)) << "the only free unit is not the remembered one";
 
     auto remembered = plug ("unit-b", 0x0B);
     ASSERT_TRUE (serialsRead (2) || isConnected (instance));
     ASSERT_TRUE (link (instance));
-    EXPECT_EQ ((int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn), 0x0B);
+    EXPECT_EQ ((int64) model.getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 0x0B);
 
-    auto list = qvtolm::HardwareManager::getInstanceWithoutCreating()->getConnectionList();
+    auto list = HardwareManager::getInstanceWithoutCreating()->getConnectionList();
     for (auto* row : list->rows)
     {
         const auto mine = row->attachedListener != nullptr && row->attachedListener == instance.getBridge();

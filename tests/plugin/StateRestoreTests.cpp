@@ -1,4 +1,4 @@
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace
 constexpr int hpfFrequency = 10;
 constexpr int hpfEngage = 11;
 
-juce::MemoryBlock stateOf (TolmEqPluginInstance& instance)
+juce::MemoryBlock stateOf (qvtolm::PluginInstance& instance)
 {
     juce::MemoryBlock block;
     instance.getStateInformation (block);
@@ -19,10 +19,10 @@ juce::MemoryBlock stateOf (TolmEqPluginInstance& instance)
 // prepareToPlay); nothing the restore leaves queued may take those values back.
 TEST (StateRestore, HostChangesMadeRightAfterARestoreAreKept)
 {
-    TolmEqPluginInstance saved;
+    qvtolm::PluginInstance saved;
     const auto state = stateOf (saved);
 
-    TolmEqPluginInstance restored;
+    qvtolm::PluginInstance restored;
     auto& model = restored.getParamsManager();
     auto& engage = *restored.getParameters()[hpfEngage];
     auto& frequency = *restored.getParameters()[hpfFrequency];
@@ -41,7 +41,7 @@ TEST (StateRestore, HostChangesMadeRightAfterARestoreAreKept)
 // Hosts and validators read the state back right after setting it, without a message-loop turn.
 TEST (StateRestore, ASaveRightAfterARestoreHoldsWhatWasRestored)
 {
-    TolmEqPluginInstance saved;
+    qvtolm::PluginInstance saved;
     auto& savedModel = saved.getParamsManager();
     const std::pair<int, juce::var> settings[] = {
         {qvtolm::NonAutomatableParam::connectedDevSn, (juce::int64) 4242},
@@ -54,7 +54,7 @@ TEST (StateRestore, ASaveRightAfterARestoreHoldsWhatWasRestored)
         savedModel.setNonAutomatableValue (nullptr, id, value);
     const auto state = stateOf (saved);
 
-    TolmEqPluginInstance restored;
+    qvtolm::PluginInstance restored;
     restored.setStateInformation (state.getData(), (int) state.getSize());
     const auto again = stateOf (restored);
 

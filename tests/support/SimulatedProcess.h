@@ -2,7 +2,7 @@
 
 #include "core/HostParameter.h"
 #include "hardware/HardwareManager.h"
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/SimulatedHidBackend.h"
 #include <gtest/gtest.h>
@@ -56,15 +56,15 @@ struct SimulatedProcess : testing::Test
         return sim->plug (o);
     }
 
-    TolmEqPluginInstance& newInstance() { return *instances.emplace_back (std::make_unique<TolmEqPluginInstance>()); }
+    qvtolm::PluginInstance& newInstance() { return *instances.emplace_back (std::make_unique<qvtolm::PluginInstance>()); }
 
-    static bool isConnected (TolmEqPluginInstance& instance)
+    static bool isConnected (qvtolm::PluginInstance& instance)
     {
         return (bool) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected);
     }
 
     /** Runs the connection attempt whenever its timer would, without waiting a second for it. */
-    static bool link (TolmEqPluginInstance& instance)
+    static bool link (qvtolm::PluginInstance& instance)
     {
         return qvtest::pumpUntil ([&]
                                   {
@@ -92,7 +92,7 @@ struct SimulatedProcess : testing::Test
     }
 
     /** The bridge is running and every code it sent has been echoed. */
-    static bool bridgeSettled (TolmEqPluginInstance& instance)
+    static bool bridgeSettled (qvtolm::PluginInstance& instance)
     {
         auto* bridge = instance.getBridge();
         if (bridge == nullptr || bridge->getExchangeState() != qvtolm::UnitBridge::ExchangeState::running)
@@ -104,19 +104,19 @@ struct SimulatedProcess : testing::Test
     }
 
     /** Waits until the bridge is running and every code it sent has been echoed. */
-    static bool settles (TolmEqPluginInstance& instance)
+    static bool settles (qvtolm::PluginInstance& instance)
     {
         return qvtest::pumpUntil ([&]
                                   { return bridgeSettled (instance); },
                                   waitMs);
     }
 
-    static qvtolm::HostParameter& hostParameter (TolmEqPluginInstance& instance, int index)
+    static qvtolm::HostParameter& hostParameter (qvtolm::PluginInstance& instance, int index)
     {
         return *dynamic_cast<qvtolm::HostParameter*> (instance.getParameters()[index]);
     }
 
-    static void setFromHost (TolmEqPluginInstance& instance, int index, float realValue)
+    static void setFromHost (qvtolm::PluginInstance& instance, int index, float realValue)
     {
         auto& parameter = hostParameter (instance, index);
         parameter.setValueNotifyingHost (parameter.getRange().convertTo0to1 (realValue));
@@ -124,7 +124,7 @@ struct SimulatedProcess : testing::Test
 
     /** Waits for the bridge to settle and then for some more reports, so that anything still
         on its way has arrived. */
-    static bool settledAfterReports (TolmEqPluginInstance& instance, SimulatedHidUnit& unit, int reports = 20)
+    static bool settledAfterReports (qvtolm::PluginInstance& instance, SimulatedHidUnit& unit, int reports = 20)
     {
         if (!pumpUntil ([&]
                         { return bridgeSettled (instance); },
@@ -138,6 +138,6 @@ struct SimulatedProcess : testing::Test
     }
 
     std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
-    std::vector<std::unique_ptr<TolmEqPluginInstance>> instances;
+    std::vector<std::unique_ptr<qvtolm::PluginInstance>> instances;
 };
 } // namespace qvtest

@@ -1,21 +1,22 @@
-#include "plugin/TolmEqPluginInstance.h"
+#include "plugin/PluginInstance.h"
 
 #include "core/QuitSignalHandler.h"
 #include "editor/PluginEditor.h"
 
-using namespace juce;
+namespace qvtolm
+{
 
-TolmEqPluginInstance::TolmEqPluginInstance()
-    : qvtolm::PluginInstanceBase ([] (AudioProcessor* owner)
-                                  { return std::make_unique<qvtolm::EqualiserParamsManager> (owner); })
-    , paramsManager (static_cast<qvtolm::EqualiserParamsManager*> (getModel()))
-    , connectionCarrier (paramsManager, qvtolm::NonAutomatableParam::isConnected)
+PluginInstance::PluginInstance()
+    : PluginInstanceBase ([] (juce::AudioProcessor* owner)
+                          { return std::make_unique<EqualiserParamsManager> (owner); })
+    , paramsManager (static_cast<EqualiserParamsManager*> (getModel()))
+    , connectionCarrier (paramsManager, NonAutomatableParam::isConnected)
     , outputFilter (this, paramsManager)
     , analysisEngine (2)
     , tapIn (analysisEngine.addTap())
     , tapOut (analysisEngine.addTap())
-    , bridge (std::make_unique<qvtolm::UnitBridge> (this, *paramsManager))
-    , hardwareManager (qvtolm::HardwareManager::acquireInstance())
+    , bridge (std::make_unique<UnitBridge> (this, *paramsManager))
+    , hardwareManager (HardwareManager::acquireInstance())
 {
     timerRestart.restart = [this]
     { startTimer (connectionIntervalMs); };
@@ -24,10 +25,10 @@ TolmEqPluginInstance::TolmEqPluginInstance()
     startTimer (connectionIntervalMs);
 
     if (wrapperType == wrapperType_Standalone)
-        qvtolm::QuitSignalHandler::install();
+        QuitSignalHandler::install();
 }
 
-TolmEqPluginInstance::~TolmEqPluginInstance()
+PluginInstance::~PluginInstance()
 {
     holdMessageThreadForTeardown();
 
@@ -41,7 +42,7 @@ TolmEqPluginInstance::~TolmEqPluginInstance()
     removeCommandListener (paramsManager);
 }
 
-void TolmEqPluginInstance::releaseBridge()
+void PluginInstance::releaseBridge()
 {
     if (bridge == nullptr)
         return;
@@ -54,33 +55,33 @@ void TolmEqPluginInstance::releaseBridge()
     bridge.reset();
 }
 
-void TolmEqPluginInstance::linkLost()
+void PluginInstance::linkLost()
 {
     connectionCarrier.setValue (false);
 
     // Timers are started on the message thread only.
-    auto* mm = MessageManager::getInstanceWithoutCreating();
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm != nullptr && mm->isThisTheMessageThread())
         startTimer (connectionIntervalMs);
     else
         timerRestart.triggerAsyncUpdate();
 }
 
-void TolmEqPluginInstance::timerCallback()
+void PluginInstance::timerCallback()
 {
-    if (!(bool) paramsManager->getNonAutomatableValue (qvtolm::NonAutomatableParam::shouldBeConnected))
+    if (!(bool) paramsManager->getNonAutomatableValue (NonAutomatableParam::shouldBeConnected))
         return;
 
     stopTimer();
 
-    if ((bool) paramsManager->getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected) || hardwareManager == nullptr)
+    if ((bool) paramsManager->getNonAutomatableValue (NonAutomatableParam::isConnected) || hardwareManager == nullptr)
     {
         startTimer (connectionIntervalMs);
         return;
     }
 
-    auto candidate = std::make_unique<qvtolm::UnitBridge> (this, *paramsManager);
-    const auto serial = (int64) paramsManager->getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn);
+    auto candidate = std::make_unique<UnitBridge> (this, *paramsManager);
+    const auto serial = (juce::int64) paramsManager->getNonAutomatableValue (NonAutomatableParam::connectedDevSn);
     bool linked = false;
 
     if (serial != 0)
@@ -89,16 +90,16 @@ void TolmEqPluginInstance::timerCallback()
     }
     else
     {
-        int64 found = -1;
+        juce::int64 found = -1;
         linked = hardwareManager->connectToOnlyFreeDevice (candidate.get(), found);
 
         // Only a unit whose serial number has been read is linked, so the serial found is
         // always one a later connection can match.
         if (linked && found >= 0)
-            paramsManager->setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::connectedDevSn, found);
+            paramsManager->setNonAutomatableValue (nullptr, NonAutomatableParam::connectedDevSn, found);
 
         if (!linked && hardwareManager->countFreeDevices() >= 1)
-            postCommand (std::make_unique<qvtolm::Command> (qvtolm::CommandNames::showDeviceSelector));
+            postCommand (std::make_unique<Command> (CommandNames::showDeviceSelector));
     }
 
     if (!linked)
@@ -112,17 +113,17 @@ void TolmEqPluginInstance::timerCallback()
     stopTimer();
 }
 
-void TolmEqPluginInstance::connectToDevice (int64 serialNumber)
+void PluginInstance::connectToDevice (juce::int64 serialNumber)
 {
-    paramsManager->setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::connectedDevSn, serialNumber);
+    paramsManager->setNonAutomatableValue (nullptr, NonAutomatableParam::connectedDevSn, serialNumber);
 
-    if ((bool) paramsManager->getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected))
+    if ((bool) paramsManager->getNonAutomatableValue (NonAutomatableParam::isConnected))
         disconnectFromDevice();
 
     timerCallback();
 }
 
-void TolmEqPluginInstance::disconnectFromDevice()
+void PluginInstance::disconnectFromDevice()
 {
     if (bridge != nullptr && hardwareManager != nullptr)
         hardwareManager->disconnect (bridge.get());
@@ -131,45 +132,45 @@ void TolmEqPluginInstance::disconnectFromDevice()
 
     // The link is down now, not when its asynchronous report arrives: a connection asked for
     // right after this must not find the old link still marked up.
-    if ((bool) paramsManager->getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected))
-        paramsManager->setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::isConnected, false);
+    if ((bool) paramsManager->getNonAutomatableValue (NonAutomatableParam::isConnected))
+        paramsManager->setNonAutomatableValue (nullptr, NonAutomatableParam::isConnected, false);
 
     startTimer (connectionIntervalMs);
 }
 
-void TolmEqPluginInstance::getStateInformation (MemoryBlock& destData)
+void PluginInstance::getStateInformation (juce::MemoryBlock& destData)
 {
-    ValueTree tree;
+    juce::ValueTree tree;
     {
-        const MessageManagerLock lock;
+        const juce::MessageManagerLock lock;
         tree = paramsManager->writeStateTree();
     }
 
     destData.reset();
     destData.ensureSize (32768); // a full state is a little under that
-    MemoryOutputStream stream (destData, false);
+    juce::MemoryOutputStream stream (destData, false);
     tree.writeToStream (stream);
 }
 
-void TolmEqPluginInstance::setStateInformation (const void* data, int sizeInBytes)
+void PluginInstance::setStateInformation (const void* data, int sizeInBytes)
 {
-    const MessageManagerLock lock;
+    const juce::MessageManagerLock lock;
     paramsManager->readStateTree (data, sizeInBytes);
     reportParameterValuesToLv2Host();
 }
 
-void TolmEqPluginInstance::prepareToPlay (double sampleRate, int)
+void PluginInstance::prepareToPlay (double sampleRate, int)
 {
     analysisEngine.setSampleRate (sampleRate);
     reportParameterValuesToLv2Host();
 }
 
-void TolmEqPluginInstance::processBlock (AudioBuffer<float>& buffer, MidiBuffer&)
+void PluginInstance::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    ScopedNoDenormals noDenormals;
+    juce::ScopedNoDenormals noDenormals;
 
     // Output channels without an input channel would otherwise carry whatever the host left there.
-    for (int ch = getTotalNumInputChannels(); ch < jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
+    for (int ch = getTotalNumInputChannels(); ch < juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels()); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
 
     // The engine tells its taps apart by call order: both calls, every block, in this order.
@@ -178,9 +179,9 @@ void TolmEqPluginInstance::processBlock (AudioBuffer<float>& buffer, MidiBuffer&
     analysisEngine.pushSamples (buffer);
 }
 
-AudioProcessorEditor* TolmEqPluginInstance::createEditor()
+juce::AudioProcessorEditor* PluginInstance::createEditor()
 {
-    auto* editor = new qvtolm::PluginEditor (*this, *paramsManager);
+    auto* editor = new PluginEditor (*this, *paramsManager);
 
     if (pendingCommand != nullptr)
         postCommand (std::move (pendingCommand));
@@ -188,12 +189,12 @@ AudioProcessorEditor* TolmEqPluginInstance::createEditor()
     return editor;
 }
 
-void TolmEqPluginInstance::handleCommand (std::unique_ptr<qvtolm::Command> command)
+void PluginInstance::handleCommand (std::unique_ptr<Command> command)
 {
     if (command == nullptr)
         return;
 
-    if (command->is (qvtolm::CommandNames::resetPreset))
+    if (command->is (CommandNames::resetPreset))
     {
         if (bridge != nullptr)
             bridge->hold();
@@ -203,19 +204,22 @@ void TolmEqPluginInstance::handleCommand (std::unique_ptr<qvtolm::Command> comma
         if (bridge != nullptr)
             bridge->requestPush();
     }
-    else if (command->is (qvtolm::CommandNames::revertHardwareSettings))
+    else if (command->is (CommandNames::revertHardwareSettings))
     {
         if (bridge != nullptr)
             bridge->requestRevert();
     }
-    else if (command->is (qvtolm::CommandNames::showDeviceSelector))
+    else if (command->is (CommandNames::showDeviceSelector))
     {
         // Held until the next editor is created; a newer request replaces an older one.
         pendingCommand = std::move (command);
     }
 }
 
-AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+} // namespace qvtolm
+
+// The plug-in wrappers look this up by its global name.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new TolmEqPluginInstance();
+    return new qvtolm::PluginInstance();
 }

@@ -10,29 +10,32 @@
 #include "hardware/HardwareManager.h"
 #include "hardware/UnitBridge.h"
 
+namespace qvtolm
+{
+
 /** One insert of the plug-in, where its parts are put together: owns the model, the analyser
     engine and the link to a unit, is the insert's command queue, filters the audio, creates the
     editor and executes the commands that no other listener takes. */
-class TolmEqPluginInstance : public qvtolm::PluginInstanceBase,
-                             public qvtolm::CommandManager,
-                             public qvtolm::UnitBridge::Owner,
-                             public qvtolm::EditorContext,
-                             private juce::Timer
+class PluginInstance : public PluginInstanceBase,
+                       public CommandManager,
+                       public UnitBridge::Owner,
+                       public EditorContext,
+                       private juce::Timer
 {
 public:
-    TolmEqPluginInstance();
-    ~TolmEqPluginInstance() override;
+    PluginInstance();
+    ~PluginInstance() override;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
-    using qvtolm::PluginInstanceBase::processBlock;
+    using PluginInstanceBase::processBlock;
 
     bool hasEditor() const override { return true; }
     /** A new editor; a "showDeviceSelector" held while no editor was open is posted again, so
         the new editor's menu bar receives it. */
     juce::AudioProcessorEditor* createEditor() override;
 
-    void handleCommand (std::unique_ptr<qvtolm::Command> command) override;
+    void handleCommand (std::unique_ptr<Command> command) override;
 
     /** The saved state. Hosts may call these on any thread: the model is only touched with the
         message thread held. */
@@ -41,14 +44,14 @@ public:
     void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override { getStateInformation (destData); }
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override { setStateInformation (data, sizeInBytes); }
 
-    qvtolm::EqualiserParamsManager& getParamsManager() const { return *paramsManager; }
-    const qvtolm::Command* getPendingCommand() const { return pendingCommand.get(); }
-    qvtolm::OutputHighPassFilter<float>& getOutputFilter() { return outputFilter; }
-    qvtolm::AnalysisEngine& getAnalysisEngine() override { return analysisEngine; }
+    EqualiserParamsManager& getParamsManager() const { return *paramsManager; }
+    const Command* getPendingCommand() const { return pendingCommand.get(); }
+    OutputHighPassFilter<float>& getOutputFilter() { return outputFilter; }
+    AnalysisEngine& getAnalysisEngine() override { return analysisEngine; }
     int getTapIn() const override { return tapIn; }
     int getTapOut() const override { return tapOut; }
     juce::AudioProcessor& getProcessor() override { return *this; }
-    qvtolm::CommandManager& getCommandQueue() override { return *this; }
+    CommandManager& getCommandQueue() override { return *this; }
 
     /** The connection attempt, once a second until the instance is linked to a unit: the
         remembered unit by its serial number, or the only free one. Message thread. */
@@ -61,8 +64,8 @@ public:
     /** The bridge lost its link (any thread): IS CONNECTED false, and the timer tries again. */
     void linkLost() override;
 
-    qvtolm::UnitBridge* getBridge() const noexcept override { return bridge.get(); }
-    qvtolm::HardwareManager* getHardwareManager() const noexcept override { return hardwareManager; }
+    UnitBridge* getBridge() const noexcept override { return bridge.get(); }
+    HardwareManager* getHardwareManager() const noexcept override { return hardwareManager; }
     bool isConnectionTimerRunning() const noexcept { return isTimerRunning(); }
 
     static constexpr int connectionIntervalMs = 1000;
@@ -72,15 +75,15 @@ private:
         and the hardware thread would call it) and deletes it, without telling this instance. */
     void releaseBridge();
 
-    qvtolm::EqualiserParamsManager* paramsManager;
-    std::unique_ptr<qvtolm::Command> pendingCommand;
-    qvtolm::CopyingValueCarrier connectionCarrier;
-    qvtolm::OutputHighPassFilter<float> outputFilter;
-    qvtolm::AnalysisEngine analysisEngine;
+    EqualiserParamsManager* paramsManager;
+    std::unique_ptr<Command> pendingCommand;
+    CopyingValueCarrier connectionCarrier;
+    OutputHighPassFilter<float> outputFilter;
+    AnalysisEngine analysisEngine;
     const int tapIn;  // the block as it arrives
     const int tapOut; // after the output filter
-    std::unique_ptr<qvtolm::UnitBridge> bridge;
-    qvtolm::HardwareManager* hardwareManager = nullptr;
+    std::unique_ptr<UnitBridge> bridge;
+    HardwareManager* hardwareManager = nullptr;
 
     /** Starts the connection timer on the message thread for a lost link reported elsewhere. */
     struct TimerRestart : juce::AsyncUpdater
@@ -89,5 +92,7 @@ private:
         void handleAsyncUpdate() override { restart(); }
     } timerRestart;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TolmEqPluginInstance)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginInstance)
 };
+
+} // namespace qvtolm
