@@ -66,14 +66,14 @@ struct LinkedRig
         o.serialNumber = 4242;
         o.reportIntervalMs = reportIntervalMs;
         unit = sim->plug (o);
-        instance = std::make_unique<qvtolm::PluginInstance>();
-        instance->getParamsManager().setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::connectedDevSn, (int64) 4242);
+        instance = std::make_unique<PluginInstance>();
+        instance->getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::connectedDevSn, (int64) 4242);
 
         linked = pumpUntil ([this]
                             {
             if (instance->isConnectionTimerRunning())
                 instance->timerCallback();
-            return (bool) instance->getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected)
+            return (bool) instance->getParamsManager().getNonAutomatableValue (NonAutomatableParam::isConnected)
                    && unit->getNumWrites() > 0 && settled(); });
     }
 
@@ -94,11 +94,11 @@ struct LinkedRig
         return true;
     }
 
-    qvtolm::EqualiserParamsManager& model() { return instance->getParamsManager(); }
+    EqualiserParamsManager& model() { return instance->getParamsManager(); }
 
     std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
     std::shared_ptr<SimulatedHidUnit> unit;
-    std::unique_ptr<qvtolm::PluginInstance> instance;
+    std::unique_ptr<PluginInstance> instance;
     bool linked = false;
 };
 
@@ -131,7 +131,7 @@ static void BM_BridgeUnitKnobToModel (benchmark::State& state)
         const auto start = nowMs();
         rig.unit->turnKnob (unitLoCut, code);
         if (!pumpUntil ([&]
-                        { return rig.model().getAutomatableValue (qvtolm::Param::loCut) == qvtolm::HidValueCodes::knobFromHid (code); }))
+                        { return rig.model().getAutomatableValue (Param::loCut) == HidValueCodes::knobFromHid (code); }))
         {
             state.SkipWithError ("change lost");
             return;
@@ -161,7 +161,7 @@ static void BM_BridgeModelToUnit (benchmark::State& state)
     {
         const auto code = 10 + (step++ % 80);
         const auto start = nowMs();
-        rig.model().setAutomatableValue (nullptr, qvtolm::Param::loCut, (float) code / 10.0f);
+        rig.model().setAutomatableValue (nullptr, Param::loCut, (float) code / 10.0f);
         if (!pumpUntil ([&]
                         { return rig.unit->getSetting (unitLoCut) == code; }))
         {
@@ -178,7 +178,7 @@ static void BM_BridgeModelToUnit (benchmark::State& state)
 BENCHMARK (BM_BridgeModelToUnit)->UseManualTime()->Iterations (100)->Unit (benchmark::kMillisecond);
 
 /** Records every value the model hears for one index. */
-struct ValueTrace : qvtolm::ParamsManager::AutomatableParamListener
+struct ValueTrace : ParamsManager::AutomatableParamListener
 {
     void parameterValueChanged (int, float value) override { values.push_back (value); }
     std::vector<float> values;
@@ -196,7 +196,7 @@ static void BM_BridgeUnitChangesAtReportRate (benchmark::State& state)
     }
 
     ValueTrace trace;
-    rig.model().addAutomatableListener (&trace, qvtolm::Param::loCut, true);
+    rig.model().addAutomatableListener (&trace, Param::loCut, true);
     std::vector<float> sent;
     sent.reserve ((size_t) numChanges);
 
@@ -216,7 +216,7 @@ static void BM_BridgeUnitChangesAtReportRate (benchmark::State& state)
                 const auto code = (uint8) ((base + i) % 101);
                 const auto reports = rig.unit->getNumReportsSent();
                 rig.unit->turnKnob (unitLoCut, code);
-                sent.push_back (qvtolm::HidValueCodes::knobFromHid (code));
+                sent.push_back (HidValueCodes::knobFromHid (code));
                 while (rig.unit->getNumReportsRead() <= reports)
                     std::this_thread::sleep_for (std::chrono::microseconds (100));
             }
@@ -247,7 +247,7 @@ static void BM_BridgeUnitChangesAtReportRate (benchmark::State& state)
             next = (size_t) (found - trace.values.begin()) + 1;
     }
 
-    rig.model().removeAutomatableListener (&trace, qvtolm::Param::loCut);
+    rig.model().removeAutomatableListener (&trace, Param::loCut);
     state.counters["changes"] = (double) sent.size();
     state.counters["changes_lost"] = lost;
     state.counters["ms_per_change"] = elapsed / std::max (1, numChanges);

@@ -24,14 +24,14 @@ constexpr int numInstances = 8;
 constexpr int reportIntervalMs = 2;
 constexpr int trafficMs = 3000;
 constexpr int settleMs = 3000;
-constexpr double echoIntervalMs = qvtolm::HidAutomatableParameter::echoTimeoutMs;
+constexpr double echoIntervalMs = HidAutomatableParameter::echoTimeoutMs;
 
 // The parameters both sides change, and where the unit keeps them (payload byte 11 + n).
-constexpr int contested[] = {qvtolm::Param::loCut, qvtolm::Param::hiBoost, qvtolm::Param::hiCut, qvtolm::Param::gain, qvtolm::Param::hiCutKHz};
+constexpr int contested[] = {Param::loCut, Param::hiBoost, Param::hiCut, Param::gain, Param::hiCutKHz};
 
 int settingOf (int index)
 {
-    return qvtolm::HidValueCodes::payloadByteOf (index) - qvtolm::HidValueCodes::engageByte;
+    return HidValueCodes::payloadByteOf (index) - HidValueCodes::engageByte;
 }
 
 double nowMs()
@@ -49,20 +49,20 @@ int randomKnobCode (Random& random, int index)
 {
     switch (index)
     {
-        case qvtolm::Param::engage:
+        case Param::engage:
             return random.nextBool() ? 2 : 0;
-        case qvtolm::Param::hiCut:
+        case Param::hiCut:
         {
             const auto n = random.nextInt (28); // 0..22, then the even codes 24..32
             return n <= 22 ? n : 22 + 2 * (n - 22);
         }
-        case qvtolm::Param::gain:
+        case Param::gain:
             return random.nextInt (161);
-        case qvtolm::Param::loHz:
+        case Param::loHz:
             return random.nextInt (4);
-        case qvtolm::Param::hiBoostKHz:
+        case Param::hiBoostKHz:
             return random.nextInt (10);
-        case qvtolm::Param::hiCutKHz:
+        case Param::hiCutKHz:
             return random.nextInt (3);
         default:
             return random.nextInt (101);
@@ -80,7 +80,7 @@ struct GestureProbe : AudioProcessorListener
 };
 
 /** Every value the model of one instance shows, with its time, on the message thread. */
-struct ValueTrace : qvtolm::ParamsManager::AutomatableParamListener
+struct ValueTrace : ParamsManager::AutomatableParamListener
 {
     void parameterValueChanged (int index, float value) override { entries.push_back ({ticks(), index, value}); }
 
@@ -122,10 +122,10 @@ public:
 
         for (int i = 0; i < numInstances; ++i)
         {
-            auto& instance = *instances.emplace_back (std::make_unique<qvtolm::PluginInstance>());
+            auto& instance = *instances.emplace_back (std::make_unique<PluginInstance>());
             auto& model = instance.getParamsManager();
             // Half remember a unit; the others take a free one when it is the only one.
-            model.setNonAutomatableValue (nullptr, qvtolm::NonAutomatableParam::connectedDevSn, (int64) (i < numUnits ? serialOf (i) : 0));
+            model.setNonAutomatableValue (nullptr, NonAutomatableParam::connectedDevSn, (int64) (i < numUnits ? serialOf (i) : 0));
             instance.addListener (probes.emplace_back (std::make_unique<GestureProbe>()).get());
             auto* trace = traces.emplace_back (std::make_unique<ValueTrace>()).get();
             for (int index = 0; index < 10; ++index)
@@ -180,17 +180,17 @@ public:
     void pump (int ms) { qvtest::pumpMessages (ms); }
 
     /** The unit an instance is linked to, when the link runs. */
-    std::shared_ptr<SimulatedHidUnit> linkedUnit (qvtolm::PluginInstance& instance)
+    std::shared_ptr<SimulatedHidUnit> linkedUnit (PluginInstance& instance)
     {
         auto* bridge = instance.getBridge();
         auto& model = instance.getParamsManager();
-        if (bridge == nullptr || !(bool) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected) || bridge->getExchangeState() != qvtolm::UnitBridge::ExchangeState::running)
+        if (bridge == nullptr || !(bool) model.getNonAutomatableValue (NonAutomatableParam::isConnected) || bridge->getExchangeState() != UnitBridge::ExchangeState::running)
             return nullptr;
-        auto unit = unitFor ((uint32) (int64) model.getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn));
+        auto unit = unitFor ((uint32) (int64) model.getNonAutomatableValue (NonAutomatableParam::connectedDevSn));
         return unit != nullptr && unit->isOpen() ? unit : nullptr;
     }
 
-    static bool settled (qvtolm::PluginInstance& instance)
+    static bool settled (PluginInstance& instance)
     {
         auto* bridge = instance.getBridge();
         for (int i = 0; bridge != nullptr && i < bridge->getNumLinks(); ++i)
@@ -212,14 +212,14 @@ public:
             auto& model = instance->getParamsManager();
             for (int index = 0; index < 10; ++index)
             {
-                auto* host = dynamic_cast<qvtolm::HostParameter*> (instance->getParameters()[index]);
+                auto* host = dynamic_cast<HostParameter*> (instance->getParameters()[index]);
                 const auto& range = host->getRange();
-                const auto codec = qvtolm::HidValueCodes::getCodec (index);
+                const auto codec = HidValueCodes::getCodec (index);
                 const auto modelCode = codec.toHid (range.snapToLegalValue (model.getAutomatableValue (index)));
                 const auto hostCode = codec.toHid (range.snapToLegalValue (range.convertFrom0to1 (host->getValue())));
                 auto unitCode = (int) unit->getSetting (settingOf (index));
-                if (index == qvtolm::Param::engage)
-                    unitCode &= qvtolm::HidValueCodes::engageMask;
+                if (index == Param::engage)
+                    unitCode &= HidValueCodes::engageMask;
                 if (unitCode != modelCode || hostCode != modelCode)
                     ++divergent;
             }
@@ -235,7 +235,7 @@ public:
         for (size_t i = 0; i < instances.size(); ++i)
         {
             open += std::abs (probes[i]->open.load());
-            for (int index = 0; index < qvtolm::Param::count; ++index)
+            for (int index = 0; index < Param::count; ++index)
                 open += instances[i]->getParamsManager().getGestureDepth (index);
         }
         return open;
@@ -273,10 +273,10 @@ public:
             {
                 const auto i = random.nextInt (numInstances);
                 const auto index = contested[random.nextInt ((int) std::size (contested))];
-                auto* parameter = dynamic_cast<qvtolm::HostParameter*> (instances[(size_t) i]->getParameters()[index]);
+                auto* parameter = dynamic_cast<HostParameter*> (instances[(size_t) i]->getParameters()[index]);
                 const auto& range = parameter->getRange();
                 auto codeOf = [&] (float normalised)
-                { return qvtolm::HidValueCodes::getCodec (index).toHid (range.snapToLegalValue (range.convertFrom0to1 (normalised))); };
+                { return HidValueCodes::getCodec (index).toHid (range.snapToLegalValue (range.convertFrom0to1 (normalised))); };
                 auto normalised = random.nextFloat();
                 while (codeOf (normalised) == codeOf (parameter->getValue()))
                     normalised = random.nextFloat();
@@ -355,13 +355,13 @@ public:
         int unseen = 0;
         for (auto& c : changes)
         {
-            if (!c.fromUnit && (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn) == 0)
+            if (!c.fromUnit && (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (NonAutomatableParam::connectedDevSn) == 0)
                 continue; // an instance that never had a unit: nothing to see
 
             bool seen = false;
             if (c.fromUnit)
             {
-                const auto value = qvtolm::HidValueCodes::getCodec (c.index).fromHid (c.code);
+                const auto value = HidValueCodes::getCodec (c.index).fromHid (c.code);
                 for (size_t i = 0; i < instances.size() && !seen; ++i)
                     for (auto& e : traces[i]->entries)
                         if (e.ticks >= c.ticks && e.index == c.index && e.value == value)
@@ -372,8 +372,8 @@ public:
             }
             else
             {
-                const auto serial = (uint32) (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn);
-                const auto byte = qvtolm::HidValueCodes::payloadByteOf (c.index) + 1;
+                const auto serial = (uint32) (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (NonAutomatableParam::connectedDevSn);
+                const auto byte = HidValueCodes::payloadByteOf (c.index) + 1;
                 for (auto& w : writes[serial])
                     if (w.receivedTicks >= c.ticks && w.data.size() > (size_t) byte && (int) w.data[(size_t) byte] == c.code)
                     {
@@ -408,7 +408,7 @@ public:
     {
         if (c.fromUnit)
             return c.serial;
-        return (uint32) (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::connectedDevSn);
+        return (uint32) (int64) instances[(size_t) c.instance]->getParamsManager().getNonAutomatableValue (NonAutomatableParam::connectedDevSn);
     }
 
     PhaseFigures runPhase (const char* name, const std::function<void (Random&)>& disturb, const std::function<void()>& afterTraffic = {})
@@ -464,7 +464,7 @@ public:
     std::mutex unitsLock;
     std::map<uint32, std::shared_ptr<SimulatedHidUnit>> units;
     std::vector<std::pair<uint32, std::shared_ptr<SimulatedHidUnit>>> allUnits;
-    std::vector<std::unique_ptr<qvtolm::PluginInstance>> instances;
+    std::vector<std::unique_ptr<PluginInstance>> instances;
     std::vector<std::unique_ptr<GestureProbe>> probes;
     std::vector<std::unique_ptr<ValueTrace>> traces;
     int generation = 0;

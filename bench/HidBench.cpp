@@ -38,7 +38,7 @@ double percentile (std::vector<double> v, double p)
 
 /** Measures on the hardware thread how long each report took to arrive, and answers it when
     asked with the payload and the moment of the hand-over. */
-class TimingListener : public qvtolm::HidDevice::Listener
+class TimingListener : public HidDevice::Listener
 {
 public:
     explicit TimingListener (bool shouldAnswer)
@@ -91,7 +91,7 @@ struct Rig
         for (auto* d : manager.getDevices())
         {
             d->addListener (&listener);
-            d->setState (qvtolm::HidDevice::openRequested);
+            d->setState (HidDevice::openRequested);
         }
     }
 
@@ -105,7 +105,7 @@ struct Rig
     std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
     std::vector<std::shared_ptr<SimulatedHidUnit>> units;
     TimingListener listener;
-    qvtolm::HidManager manager{"RuvaloHidThread", sim};
+    HidManager manager{"RuvaloHidThread", sim};
 };
 
 void reportFigures (benchmark::State& state, const std::vector<double>& ms)
@@ -115,7 +115,7 @@ void reportFigures (benchmark::State& state, const std::vector<double>& ms)
     state.counters["p99_ms"] = percentile (ms, 0.99);
     state.counters["max_ms"] = ms.empty() ? 0.0 : *std::max_element (ms.begin(), ms.end());
     // Against the hardware thread's 10 ms pass: below 1 means within one pass.
-    state.counters["median_vs_pass"] = median / qvtolm::HidManager::passIntervalMs;
+    state.counters["median_vs_pass"] = median / HidManager::passIntervalMs;
 }
 } // namespace
 

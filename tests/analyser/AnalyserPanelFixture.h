@@ -31,7 +31,7 @@ struct Sine
 
 struct PanelTest : testing::Test
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     AnalysisEngine& engine = instance.getAnalysisEngine();
     std::unique_ptr<AnalyserPanel> view;

@@ -88,7 +88,7 @@ TEST_F (PanelTest, EqualiserBoostShowsAsADipInTheInCurveOnly)
 
     // The Out curve is the same whether the equaliser is engaged or not.
     std::vector<float> engaged (analyser().getColumns (out), analyser().getColumns (out) + analyser().getNumColumns());
-    qvtolm::PluginInstance other;
+    PluginInstance other;
     other.setPlayConfigDetails (2, 2, rate, blockSize);
     other.prepareToPlay (rate, blockSize);
     AnalyserPanel otherView (other.getAnalysisEngine(), other.getParamsManager());
@@ -278,7 +278,7 @@ TEST_F (PanelTest, SettingsApplyAtOnceAndTheAnalyserRunsOnlyWhileOn)
 
 TEST (AnalyserMapping, LevelsFrequenciesBinsAndFallDivisors)
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     auto& engine = instance.getAnalysisEngine();
     AnalyserView view (engine);
     view.setBounds (0, 0, 1182, 200);
@@ -346,7 +346,7 @@ TEST (AnalyserMapping, LevelsFrequenciesBinsAndFallDivisors)
 
 TEST (AnalyserMapping, BadSizesRangesAndIndicesLeaveTheAnalyserAsItWas)
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     AnalyserView view (instance.getAnalysisEngine());
     view.setBounds (0, 0, 1182, 197);
     auto& analyser = view.getAnalyser();
@@ -400,7 +400,7 @@ TEST (AnalyserMapping, BadSizesRangesAndIndicesLeaveTheAnalyserAsItWas)
 
 TEST (AnalyserGridTests, LinesLabelsAndSizes)
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     AnalyserView view (instance.getAnalysisEngine());
 
     struct Width
@@ -459,7 +459,7 @@ TEST (AnalyserGridTests, LinesLabelsAndSizes)
 
 TEST (AnalyserGridTests, LabelsLieOverTheFadeOnlyInMode2AndLayersAreCached)
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     AnalyserView view (instance.getAnalysisEngine());
     view.setBounds (0, 0, 1182, 197);
     view.setColour (0, Colour (0xff0f0a0f));

@@ -18,7 +18,7 @@ MemoryBlock toBytes (const ValueTree& tree)
 
 struct StateFixture : testing::Test
 {
-    void restore (qvtolm::PluginInstance& into, const MemoryBlock& bytes)
+    void restore (PluginInstance& into, const MemoryBlock& bytes)
     {
         into.setStateInformation (bytes.getData(), (int) bytes.getSize());
         qvtest::pumpMessages (10);
@@ -29,7 +29,7 @@ struct StateFixture : testing::Test
     // A small valid tree written by the product's writer, to be altered by each test.
     ValueTree writtenTree() { return source.getParamsManager().writeStateTree(); }
 
-    qvtolm::PluginInstance source, fresh;
+    PluginInstance source, fresh;
     EqualiserParamsManager& model = fresh.getParamsManager();
 };
 
@@ -116,7 +116,7 @@ TEST_F (StateFixture, ARoundTripIntoAFreshInstanceRestoresEverything)
     // What is restored is saved again unchanged.
     MemoryBlock again;
     fresh.getStateInformation (again);
-    qvtolm::PluginInstance third;
+    PluginInstance third;
     restore (third, again);
     expectRestoredFrom (third.getParamsManager());
 }
@@ -336,7 +336,7 @@ TEST (StateStreamValidator, RefusesMalformedStreams)
 
 TEST (SavedStateFuzz, RandomTruncatedAndMutatedBlobsNeverHurt)
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     MemoryBlock valid;
     instance.getStateInformation (valid);
     const auto* validBytes = static_cast<const uint8*> (valid.getData());

@@ -36,8 +36,8 @@ struct DeviceSelectorTest : testing::Test
             units.push_back (sim->plug (o));
         }
 
-        first = std::make_unique<qvtolm::PluginInstance>();
-        second = std::make_unique<qvtolm::PluginInstance>();
+        first = std::make_unique<PluginInstance>();
+        second = std::make_unique<PluginInstance>();
         ASSERT_TRUE (serialsRead());
 
         ASSERT_TRUE (linkTo (*first, serialA));
@@ -71,13 +71,13 @@ struct DeviceSelectorTest : testing::Test
                                   waitMs);
     }
 
-    static bool isConnected (qvtolm::PluginInstance& instance)
+    static bool isConnected (PluginInstance& instance)
     {
         return (bool) instance.getParamsManager().getNonAutomatableValue (NonAutomatableParam::isConnected);
     }
 
     /** Remembers the serial and runs the connection attempt whenever its timer would. */
-    static bool linkTo (qvtolm::PluginInstance& instance, int64 serial)
+    static bool linkTo (PluginInstance& instance, int64 serial)
     {
         instance.getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::connectedDevSn, serial);
         return qvtest::pumpUntil ([&]
@@ -125,7 +125,7 @@ struct DeviceSelectorTest : testing::Test
 
     std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
     std::vector<std::shared_ptr<SimulatedHidUnit>> units;
-    std::unique_ptr<qvtolm::PluginInstance> first, second;
+    std::unique_ptr<PluginInstance> first, second;
     std::unique_ptr<PluginEditor> editor;
 };
 } // namespace

@@ -15,7 +15,7 @@ namespace
 {
 struct EditorTest : testing::Test
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     std::unique_ptr<PluginEditor> editor;
 
@@ -425,7 +425,7 @@ TEST (EditorModifiers, AaxHostsGetAltAndCtrlOthersCtrlAndShift)
 
     // The editor reads the wrapper type from its instance.
     AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_AAX);
-    qvtolm::PluginInstance aaxInstance;
+    PluginInstance aaxInstance;
     AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_Undefined);
     std::unique_ptr<AudioProcessorEditor> editor (aaxInstance.createEditor());
     const auto m = dynamic_cast<PluginEditor&> (*editor).getDragModifiers();

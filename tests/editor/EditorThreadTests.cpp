@@ -12,7 +12,7 @@ using namespace qvtolm;
 // The host's audio thread keeps processing while the user opens and closes the editor.
 TEST (EditorThread, OpenAndCloseFiftyTimesWhileAudioRuns)
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     auto& model = instance.getParamsManager();
     instance.setRateAndBufferSizeDetails (48000.0, 256);
     instance.prepareToPlay (48000.0, 256);

@@ -119,7 +119,7 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
     sim->plug (unit);
 
     {
-        qvtolm::PluginInstance instance;
+        PluginInstance instance;
         auto& model = instance.getParamsManager();
         model.setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
         ASSERT_TRUE (qvtest::pumpUntil ([]
@@ -202,7 +202,7 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
     plug ("unit-b", 0x5678);
 
     {
-        qvtolm::PluginInstance instance;
+        PluginInstance instance;
         // The test prompts by itself, at the moments it chooses.
         instance.getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
         ASSERT_TRUE (qvtest::pumpUntil ([&]
@@ -273,7 +273,7 @@ TEST (EditorWindow, SettingsWindowsAreCentredOnTheEditorUnderAWindowManager)
         return;
     }
 
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     instance.getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
 
     for (auto scale : {1.0, 1.5})
@@ -314,7 +314,7 @@ TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEdit
     if (ranOnVirtualDisplay ("EditorWindow.StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEditor"))
         return;
 
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     auto& model = instance.getParamsManager();
     model.setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
     model.setNonAutomatableValue (nullptr, NonAutomatableParam::scaleFactor, 1.5);

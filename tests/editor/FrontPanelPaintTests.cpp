@@ -16,7 +16,7 @@ namespace
 {
 struct PaintFixture : testing::Test
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     std::unique_ptr<PluginEditor> editor;
 

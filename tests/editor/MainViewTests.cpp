@@ -12,7 +12,7 @@ namespace
 {
 struct MainViewTest : testing::Test
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     PanelLookAndFeel lookAndFeel;
     std::unique_ptr<MainView> view;

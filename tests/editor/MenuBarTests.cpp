@@ -29,7 +29,7 @@ struct CommandRecorder : CommandListener
 
 struct MenuBarTest : testing::Test
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     std::unique_ptr<PluginEditor> editor;
 

@@ -58,7 +58,7 @@ struct ResizeCornerTest : testing::Test
         return image;
     }
 
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
     Component host;
@@ -260,7 +260,7 @@ TEST_F (ResizeCornerTest, TriangleFollowsTheCornerSize)
 
 TEST (ResizeCornerInEditorTest, DraggingTheEditorsCornerScalesTheEditor)
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     std::unique_ptr<PluginEditor> editor (dynamic_cast<PluginEditor*> (instance.createEditor()));
     ASSERT_NE (editor, nullptr);
     auto& corner = editor->getResizeCorner();

@@ -104,7 +104,7 @@ struct SnapshotPanelTest : testing::Test
 
     Rectangle<int> destination() { return animator.getComponentDestination (&view.getProxy()); }
 
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     ComponentAnimator animator;
     Host host;
@@ -550,7 +550,7 @@ TEST_F (SnapshotPanelTest, ProxyLetsTheMouseThroughAndLiveNumbersTakeIt)
 
 TEST (SnapshotPanelLifetimeTest, APanelDestroyedMidSlideLeavesTheAnimatorSafe)
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     ComponentAnimator animator;
     {
         Component host;
@@ -570,7 +570,7 @@ TEST (SnapshotPanelLifetimeTest, APanelDestroyedMidSlideLeavesTheAnimatorSafe)
 
 TEST (SnapshotPanelLifetimeTest, TheDesktopAnimatorIsUsedByDefault)
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     auto& shared = Desktop::getInstance().getAnimator();
     Component host;
     host.setSize (2364, 600);

@@ -33,7 +33,7 @@ struct SnapshotSettingsTest : testing::Test
     void setFlag (int i, bool on) { model.setNonAutomatableValue (nullptr, NonAutomatableParam::recallFlagOf (i), on); }
     int flagWrites() const { return recorder.count (Event::nonAutomatable); }
 
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener recorder;
 };

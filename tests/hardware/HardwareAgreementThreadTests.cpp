@@ -51,7 +51,7 @@ struct LinkedUnit : SimulatedProcess
     }
 
     std::shared_ptr<SimulatedHidUnit> unit;
-    qvtolm::PluginInstance* instance = nullptr;
+    PluginInstance* instance = nullptr;
 };
 } // namespace
 

@@ -251,7 +251,7 @@ TEST_F (SimulatedProcess, InstancesBuiltAndDeletedOnAHostThreadWhileUnitsReport)
     std::thread host ([&]
                       {
         for (int i = 0; i < 5; ++i)
-            std::make_unique<qvtolm::PluginInstance>().reset();
+            std::make_unique<PluginInstance>().reset();
         done = true; });
     EXPECT_TRUE (qvtest::pumpUntil ([&]
                                     { return done.load(); },

@@ -50,7 +50,7 @@ struct LinkFixture : testing::Test
         link->handleUpdateNowIfNeeded();
     }
 
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     RecordingListener listener;
     std::unique_ptr<HidAutomatableParameter> link;
@@ -203,7 +203,7 @@ TEST_F (LinkFixture, DestroyingTheLinkEndsItsOpenGesture)
 
 TEST (HidAutomatableParameter, UnmappedIndicesNeverWrite)
 {
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     auto& model = instance.getParamsManager();
     auto codec = HidValueCodes::getCodec (Param::hpfFrequency);
     HidAutomatableParameter link (model, Param::hpfFrequency, codec.fromHid, codec.toHid, codec.write);

@@ -71,7 +71,7 @@ struct BridgeFixture : testing::Test
         return a;
     }
 
-    qvtolm::PluginInstance instance;
+    PluginInstance instance;
     EqualiserParamsManager& model = instance.getParamsManager();
     qvtest::RecordingListener listener;
     std::unique_ptr<UnitBridge> bridge;

@@ -35,7 +35,7 @@ struct SimulatedProcess : testing::Test
 {
     void SetUp() override
     {
-        ASSERT_EQ (qvtolm::HardwareManager::getInstanceWithoutCreating(), nullptr) << "no manager left by an earlier test";
+        ASSERT_EQ (HardwareManager::getInstanceWithoutCreating(), nullptr) << "no manager left by an earlier test";
         HidBackend::setDefaultFactory ([backend = sim]
                                        { return backend; });
     }
@@ -56,15 +56,15 @@ struct SimulatedProcess : testing::Test
         return sim->plug (o);
     }
 
-    qvtolm::PluginInstance& newInstance() { return *instances.emplace_back (std::make_unique<qvtolm::PluginInstance>()); }
+    PluginInstance& newInstance() { return *instances.emplace_back (std::make_unique<PluginInstance>()); }
 
-    static bool isConnected (qvtolm::PluginInstance& instance)
+    static bool isConnected (PluginInstance& instance)
     {
-        return (bool) instance.getParamsManager().getNonAutomatableValue (qvtolm::NonAutomatableParam::isConnected);
+        return (bool) instance.getParamsManager().getNonAutomatableValue (NonAutomatableParam::isConnected);
     }
 
     /** Runs the connection attempt whenever its timer would, without waiting a second for it. */
-    static bool link (qvtolm::PluginInstance& instance)
+    static bool link (PluginInstance& instance)
     {
         return qvtest::pumpUntil ([&]
                                   {
@@ -79,23 +79,23 @@ struct SimulatedProcess : testing::Test
     {
         return qvtest::pumpUntil ([&]
                                   {
-            auto* manager = qvtolm::HardwareManager::getInstanceWithoutCreating();
+            auto* manager = HardwareManager::getInstanceWithoutCreating();
             if (manager == nullptr)
                 return false;
             auto list = manager->getConnectionList();
             int read = 0;
             for (auto* row : list->rows)
-                if (row->serialNumber >= 0 && row->status == qvtolm::HardwareManager::statusFree)
+                if (row->serialNumber >= 0 && row->status == HardwareManager::statusFree)
                     ++read;
             return read == numUnits; },
                                   waitMs);
     }
 
     /** The bridge is running and every code it sent has been echoed. */
-    static bool bridgeSettled (qvtolm::PluginInstance& instance)
+    static bool bridgeSettled (PluginInstance& instance)
     {
         auto* bridge = instance.getBridge();
-        if (bridge == nullptr || bridge->getExchangeState() != qvtolm::UnitBridge::ExchangeState::running)
+        if (bridge == nullptr || bridge->getExchangeState() != UnitBridge::ExchangeState::running)
             return false;
         for (int i = 0; i < bridge->getNumLinks(); ++i)
             if (bridge->getLink (i).getAwaitedCode() != -1 || bridge->getLink (i).isSendPending())
@@ -104,19 +104,19 @@ struct SimulatedProcess : testing::Test
     }
 
     /** Waits until the bridge is running and every code it sent has been echoed. */
-    static bool settles (qvtolm::PluginInstance& instance)
+    static bool settles (PluginInstance& instance)
     {
         return qvtest::pumpUntil ([&]
                                   { return bridgeSettled (instance); },
                                   waitMs);
     }
 
-    static qvtolm::HostParameter& hostParameter (qvtolm::PluginInstance& instance, int index)
+    static HostParameter& hostParameter (PluginInstance& instance, int index)
     {
-        return *dynamic_cast<qvtolm::HostParameter*> (instance.getParameters()[index]);
+        return *dynamic_cast<HostParameter*> (instance.getParameters()[index]);
     }
 
-    static void setFromHost (qvtolm::PluginInstance& instance, int index, float realValue)
+    static void setFromHost (PluginInstance& instance, int index, float realValue)
     {
         auto& parameter = hostParameter (instance, index);
         parameter.setValueNotifyingHost (parameter.getRange().convertTo0to1 (realValue));
@@ -124,7 +124,7 @@ struct SimulatedProcess : testing::Test
 
     /** Waits for the bridge to settle and then for some more reports, so that anything still
         on its way has arrived. */
-    static bool settledAfterReports (qvtolm::PluginInstance& instance, SimulatedHidUnit& unit, int reports = 20)
+    static bool settledAfterReports (PluginInstance& instance, SimulatedHidUnit& unit, int reports = 20)
     {
         if (!pumpUntil ([&]
                         { return bridgeSettled (instance); },
@@ -138,6 +138,6 @@ struct SimulatedProcess : testing::Test
     }
 
     std::shared_ptr<SimulatedHidBackend> sim = std::make_shared<SimulatedHidBackend>();
-    std::vector<std::unique_ptr<qvtolm::PluginInstance>> instances;
+    std::vector<std::unique_ptr<PluginInstance>> instances;
 };
 } // namespace qvtest
