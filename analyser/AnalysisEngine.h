@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analyser/AnalysisWorker.h"
+#include "core/CallbackTimer.h"
 #include <atomic>
 #include <juce_events/juce_events.h>
 #include <memory>
@@ -98,16 +99,6 @@ public:
     SpectrumAnalyser* getAnalyser() const { return analyser; }
 
 private:
-    struct Supervisor : juce::Timer
-    {
-        explicit Supervisor (AnalysisEngine& e)
-            : engine (e)
-        {
-        }
-        void timerCallback() override { engine.supervise(); }
-        AnalysisEngine& engine;
-    };
-
     void syncWorkers();
     void prepareAnalyser();
     bool isSwitchPending() const;
@@ -133,7 +124,8 @@ private:
     std::atomic<unsigned int> blocksSeen{0};
     unsigned int blocksAtLastTick = 0;
     int idleTicks = 0;
-    Supervisor supervisor{*this};
+    CallbackTimer supervisor{[this]
+                             { supervise(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnalysisEngine)
 };

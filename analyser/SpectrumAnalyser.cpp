@@ -81,6 +81,8 @@ void SpectrumAnalyser::prepareBuffers (const int& order, const int& numTaps, con
     xTable.assign ((size_t) m, 0.0f);
     plusGain.assign ((size_t) m, 1.0f);
     minusGain.assign ((size_t) m, 1.0f);
+    curveBins.reserve ((size_t) m);
+    rebuildCurveBins();
 
     if (auto* processor = engine.getCurrentProcessor())
         adoptSpectrumSize (processor->getFftSize(), sampleRate);
@@ -118,12 +120,38 @@ void SpectrumAnalyser::rebuildBinTables()
     binWidth = (float) (heldSampleRate / heldFftSize);
     normalisation = 2.0f / (float) heldFftSize;
 
-    if (xTable.empty())
+    if (!xTable.empty())
+    {
+        xTable[0] = getX0();
+        for (size_t b = 1; b < xTable.size(); ++b)
+            xTable[b] = std::log ((float) b * binWidth / minimumFrequency) * unitsPerLn;
+    }
+
+    rebuildCurveBins();
+}
+
+void SpectrumAnalyser::rebuildCurveBins()
+{
+    // Bins closer than the merge distance to the last point are merged into the next one, so
+    // which bins carry a point depends on their x alone. Within the reserved capacity.
+    curveNumBins = juce::jmin (heldFftSize / 2, (int) xTable.size());
+    curveBins.clear();
+    curveEndsMerged = false;
+
+    if (curveNumBins < 3)
         return;
 
-    xTable[0] = getX0();
-    for (size_t b = 1; b < xTable.size(); ++b)
-        xTable[b] = std::log ((float) b * binWidth / minimumFrequency) * unitsPerLn;
+    auto lastX = xTable[2];
+    for (int bin = 3; bin < curveNumBins; ++bin)
+    {
+        const auto x = xTable[(size_t) bin];
+        curveEndsMerged = x - lastX < mergeDistance;
+        if (curveEndsMerged)
+            continue;
+
+        curveBins.push_back (bin);
+        lastX = x;
+    }
 }
 
 void SpectrumAnalyser::updatePlotSize()
@@ -489,10 +517,9 @@ void SpectrumAnalyser::refresh()
             rebuildGainTables();
     }
 
-    const auto numBins = juce::jmin (heldFftSize / 2, (int) xTable.size());
-    if (numBins >= 3)
+    if (curveNumBins >= 3)
         for (size_t t = 0; t < taps.size(); ++t)
-            buildCurve (taps[t], (int) t, numBins);
+            buildCurve (taps[t], (int) t);
 
     repaintShownChange();
 }
@@ -589,7 +616,7 @@ void SpectrumAnalyser::repaintShownChange()
     }
 }
 
-bool SpectrumAnalyser::smoothTap (Tap& tap, int tapIndex, int numBins)
+bool SpectrumAnalyser::smoothTap (Tap& tap, int tapIndex)
 {
     const auto* magnitudes = spectra[(size_t) tapIndex].getReadPointer (0);
     const float* gain = tap.mode == 1 ? plusGain.data() : tap.mode == 2 ? minusGain.data()
@@ -609,36 +636,29 @@ bool SpectrumAnalyser::smoothTap (Tap& tap, int tapIndex, int numBins)
     smooth (2, magnitudeAt (2));
 
     // Levels rise with the loudest bin merged into a point: the largest magnitude gives it.
-    // Which bins are merged depends on their x alone, so the curve visits the same ones.
-    auto lastX = xTable[2];
-    float loudest = 0.0f;
-    bool lastMerged = false;
-
-    for (int bin = 3; bin < numBins; ++bin)
+    int from = 3;
+    const auto smoothMerged = [&] (int to)
     {
-        loudest = juce::jmax (loudest, magnitudeAt (bin));
-        const auto x = xTable[(size_t) bin];
+        float loudest = 0.0f;
+        for (; from <= to; ++from)
+            loudest = juce::jmax (loudest, magnitudeAt (from));
+        smooth (to, loudest);
+    };
 
-        lastMerged = x - lastX < mergeDistance;
-        if (lastMerged)
-            continue;
+    for (const auto bin : curveBins)
+        smoothMerged (bin);
 
-        smooth (bin, loudest);
-        lastX = x;
-        loudest = 0.0f;
-    }
-
-    if (lastMerged)
-        smooth (numBins - 1, loudest);
+    if (curveEndsMerged)
+        smoothMerged (curveNumBins - 1);
 
     return moved;
 }
 
-void SpectrumAnalyser::buildCurve (Tap& tap, int tapIndex, int numBins)
+void SpectrumAnalyser::buildCurve (Tap& tap, int tapIndex)
 {
     // A curve whose levels all stand (silent and settled, or frozen) is the one already built.
     // The bin count changes only with the bin tables, or with new taps.
-    if (!smoothTap (tap, tapIndex, numBins) && tap.builtGeometry == geometryVersion)
+    if (!smoothTap (tap, tapIndex) && tap.builtGeometry == geometryVersion)
         return;
 
     tap.builtGeometry = geometryVersion;
@@ -665,17 +685,11 @@ void SpectrumAnalyser::buildCurve (Tap& tap, int tapIndex, int numBins)
     addCubic (p0, p0 + (p1 - p0) * k, p1 - (p2 - p0) * k, p1);
 
     juce::Point<float> a, b = p0, c = p1, d = p2;
-    bool lastMerged = false;
 
-    for (int bin = 3; bin < numBins; ++bin)
+    for (const auto bin : curveBins)
     {
         const auto x = xTable[(size_t) bin];
         const auto dx = x - d.x;
-
-        lastMerged = dx < mergeDistance;
-        if (lastMerged)
-            continue;
-
         const juce::Point<float> e (x, level[bin]);
         if (dx < 2.1f)
             k = dx * 0.12727273f - 0.11727273f;
@@ -690,9 +704,9 @@ void SpectrumAnalyser::buildCurve (Tap& tap, int tapIndex, int numBins)
     path.lineTo (d);
     rasteriseLine (columns, c.transformedBy (transform), d.transformedBy (transform));
 
-    if (lastMerged)
+    if (curveEndsMerged)
     {
-        const juce::Point<float> last (xTable[(size_t) numBins - 1], level[numBins - 1]);
+        const juce::Point<float> last (xTable[(size_t) curveNumBins - 1], level[curveNumBins - 1]);
         path.lineTo (last);
         rasteriseLine (columns, d.transformedBy (transform), last.transformedBy (transform));
     }
@@ -768,6 +782,10 @@ juce::Range<float> SpectrumAnalyser::lineSpan (const Tap& tap, int column) const
 
 void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
 {
+    // A column changes no pixel outside its own: only those inside the area painted are drawn.
+    const auto clip = g.getClipBounds();
+    const auto firstColumn = juce::jlimit (0, numColumns, clip.getX());
+    const auto endColumn = juce::jlimit (firstColumn, numColumns, clip.getRight());
     const auto bottom = juce::jmin (floorY, height);
 
     // A column's part of a fill from y top down to y end, leaving out the range hole.
@@ -795,7 +813,7 @@ void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
     const auto drawLine = [&] (const Tap& tap)
     {
         g.setColour (tap.lineColour);
-        for (int column = 0; column < numColumns; ++column)
+        for (int column = firstColumn; column < endColumn; ++column)
         {
             const auto span = tap.lineSpans[(size_t) column];
             if (span.getStart() < height && span.getEnd() > 0.0f)
@@ -806,7 +824,7 @@ void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
     // Each column's line span is asked for several times below: worked out once per paint.
     for (size_t t = 0; t < taps.size(); ++t)
         if (isShown (t) && hasLine (taps[t]))
-            for (int column = 0; column < numColumns; ++column)
+            for (int column = firstColumn; column < endColumn; ++column)
                 taps[t].lineSpans[(size_t) column] = lineSpan (taps[t], column);
 
     int numShown = 0;
@@ -834,21 +852,21 @@ void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
         { return firstHasLine ? first.lineSpans[(size_t) column] : juce::Range<float>(); };
 
         g.setColour (first.fillColour);
-        for (int column = 0; column < numColumns; ++column)
+        for (int column = firstColumn; column < endColumn; ++column)
             fillSpan (column, a[column], b[column], firstLine (column));
 
         g.setColour (second.fillColour);
-        for (int column = 0; column < numColumns; ++column)
+        for (int column = firstColumn; column < endColumn; ++column)
             fillSpan (column, b[column], a[column], firstLine (column));
 
         g.setColour (first.fillColour.overlaidWith (second.fillColour));
-        for (int column = 0; column < numColumns; ++column)
+        for (int column = firstColumn; column < endColumn; ++column)
             fillSpan (column, juce::jmax (a[column], b[column]), bottom, firstLine (column));
 
         if (firstHasLine)
         {
             g.setColour (first.fillColour);
-            for (int column = 0; column < numColumns; ++column)
+            for (int column = firstColumn; column < endColumn; ++column)
             {
                 const auto span = firstLine (column);
                 fillSpan (column, juce::jmax (a[column], span.getStart()), span.getEnd(), {});
@@ -857,7 +875,7 @@ void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
             drawLine (first);
 
             g.setColour (second.fillColour);
-            for (int column = 0; column < numColumns; ++column)
+            for (int column = firstColumn; column < endColumn; ++column)
             {
                 const auto span = firstLine (column);
                 fillSpan (column, juce::jmax (b[column], span.getStart()), span.getEnd(), {});
@@ -878,7 +896,7 @@ void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
         if (tap.fillColour.getAlpha() > 0)
         {
             g.setColour (tap.fillColour);
-            for (int column = 0; column < numColumns; ++column)
+            for (int column = firstColumn; column < endColumn; ++column)
                 fillSpan (column, tap.columns[(size_t) column], bottom, {});
         }
 

@@ -148,10 +148,12 @@ private:
     void rebuildBinTables();
     void rebuildGainTables();
     void updatePlotSize();
+    /** Which bins from the fourth on carry a point of the curve, after the bin tables changed. */
+    void rebuildCurveBins();
     /** Smooths the levels of the bins the curve passes through; true if any of them moved. */
-    bool smoothTap (Tap& tap, int tapIndex, int numBins);
+    bool smoothTap (Tap& tap, int tapIndex);
     /** Rebuilds the path and columns unless no level moved and nothing else changed. */
-    void buildCurve (Tap& tap, int tapIndex, int numBins);
+    void buildCurve (Tap& tap, int tapIndex);
     float levelOfMagnitude (float magnitude) const;
     void rasteriseSegment (float* columns, juce::Point<float> p0, juce::Point<float> c1, juce::Point<float> c2, juce::Point<float> p3) const;
     void rasteriseLine (float* columns, juce::Point<float> a, juce::Point<float> b) const;
@@ -175,6 +177,11 @@ private:
 
     // Per-bin tables of the spectrum held: base-frame x, and the equaliser's response as a gain.
     std::vector<float> xTable, plusGain, minusGain;
+    // The bins the curve passes through: 0 to 2, then these; and the last bin when the bins
+    // after the last of these were merged.
+    std::vector<int> curveBins;
+    int curveNumBins = 0;
+    bool curveEndsMerged = false;
     int heldFftSize = 0;
     double heldSampleRate = 0.0;
     int plotRecomputations = -1;

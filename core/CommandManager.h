@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CallbackAsyncUpdater.h"
 #include "core/ListenerArray.h"
 #include <juce_events/juce_events.h>
 
@@ -63,20 +64,8 @@ public:
     int getNumWaitingCommands() const { return (int) queue.size(); }
 
 private:
-    class CommandAsyncCallback : public juce::AsyncUpdater
-    {
-    public:
-        explicit CommandAsyncCallback (CommandManager& ownerToUse)
-            : owner (ownerToUse)
-        {
-        }
-        void handleAsyncUpdate() override { owner.dispatchNextCommand(); }
-
-    private:
-        CommandManager& owner;
-    };
-
-    CommandAsyncCallback callback{*this};
+    CallbackAsyncUpdater callback{[this]
+                                  { dispatchNextCommand(); }};
     ListenerArray<CommandListener> listeners;
     std::deque<std::unique_ptr<Command>> queue;
 

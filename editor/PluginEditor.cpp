@@ -62,8 +62,6 @@ PluginEditor::PluginEditor (EditorContext& instanceToUse, ParamsManager& modelTo
     setResizable (true, false);
     setConstrainer (&constrainer);
 
-    settleTimer.onSettled = [this]
-    { settle(); };
     setOutsideSizesWaitForSettling (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone);
 
     model.addNonAutomatableListener (this, NonAutomatableParam::scaleFactor, false);

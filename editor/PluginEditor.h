@@ -2,6 +2,7 @@
 
 #include "analyser/AnalyserPanel.h"
 #include "controls/PanelLookAndFeel.h"
+#include "core/CallbackTimer.h"
 #include "core/ParamsManager.h"
 #include "editor/EditorBoundsConstrainer.h"
 #include "editor/EditorContext.h"
@@ -117,12 +118,8 @@ private:
     int hideCount = 0;
     bool adoptingHostSize = false;
 
-    struct SettleTimer : juce::Timer
-    {
-        std::function<void()> onSettled;
-        void timerCallback() override { onSettled(); }
-    };
-    SettleTimer settleTimer;
+    CallbackTimer settleTimer{[this]
+                              { settle(); }};
     bool outsideSizesWait = false;
     bool sizePutRight = false;
     // The top-level window's bounds when the editor was first seen on screen.

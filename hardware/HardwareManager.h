@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CallbackTimer.h"
 #include "core/ListenerArray.h"
 #include "hardware/HidManager.h"
 
@@ -134,18 +135,9 @@ private:
     DeviceEntry* findEntryAttachedTo (const HidDevice::Listener* listener) const;
     bool attach (DeviceEntry& entry, HidDevice::Listener* listener);
 
-    struct SerialReadTimer : juce::Timer
-    {
-        explicit SerialReadTimer (HardwareManager& ownerToUse)
-            : owner (ownerToUse)
-        {
-        }
-        void timerCallback() override { owner.checkSerialNumberRead(); }
-        HardwareManager& owner;
-    };
-
     juce::OwnedArray<DeviceEntry> entries;
-    SerialReadTimer serialReadTimer{*this};
+    CallbackTimer serialReadTimer{[this]
+                                  { checkSerialNumberRead(); }};
     Clock clock;
     // The read in progress (under the lock): counted at each start, stamped by the check.
     juce::uint32 readNumber = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CallbackAsyncUpdater.h"
 #include "hardware/HidDevice.h"
 #include "hardware/HidDeviceWatcher.h"
 #include <juce_events/juce_events.h>
@@ -87,16 +88,6 @@ private:
     void relistLostDevices();
     void shutDownDevices();
 
-    struct LostDeviceUpdater : juce::AsyncUpdater
-    {
-        explicit LostDeviceUpdater (HidManager& ownerToUse)
-            : owner (ownerToUse)
-        {
-        }
-        void handleAsyncUpdate() override { owner.relistLostDevices(); }
-        HidManager& owner;
-    };
-
     std::shared_ptr<HidBackend> backend;
     juce::CriticalSection lock;
     std::unique_ptr<HidWatcherContext> context;
@@ -104,7 +95,8 @@ private:
     juce::OwnedArray<HidDevice> retired;
     std::atomic<bool> passRequested{false};
     juce::Array<HidDevice*> serviced; // hardware thread: the devices of one read round
-    LostDeviceUpdater lostDeviceUpdater{*this};
+    CallbackAsyncUpdater lostDeviceUpdater{[this]
+                                           { relistLostDevices(); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HidManager)
 };

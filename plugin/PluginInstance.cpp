@@ -18,9 +18,6 @@ PluginInstance::PluginInstance()
     , bridge (std::make_unique<UnitBridge> (this, *paramsManager))
     , hardwareManager (HardwareManager::acquireInstance())
 {
-    timerRestart.restart = [this]
-    { startTimer (connectionIntervalMs); };
-
     addCommandListener (paramsManager);
     startTimer (connectionIntervalMs);
 

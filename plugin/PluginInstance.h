@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analyser/AnalysisEngine.h"
+#include "core/CallbackAsyncUpdater.h"
 #include "core/CommandManager.h"
 #include "core/CopyingValueCarrier.h"
 #include "core/EqualiserParamsManager.h"
@@ -86,11 +87,8 @@ private:
     HardwareManager* hardwareManager = nullptr;
 
     /** Starts the connection timer on the message thread for a lost link reported elsewhere. */
-    struct TimerRestart : juce::AsyncUpdater
-    {
-        std::function<void()> restart;
-        void handleAsyncUpdate() override { restart(); }
-    } timerRestart;
+    CallbackAsyncUpdater timerRestart{[this]
+                                      { startTimer (connectionIntervalMs); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginInstance)
 };
