@@ -28,13 +28,7 @@ struct DeviceSelectorTest : testing::Test
                                        { return backend; });
 
         for (auto [path, serial] : {std::pair{"unit-a", serialA}, {"unit-b", serialB}, {"unit-c", serialC}})
-        {
-            SimulatedHidUnit::Options o;
-            o.path = path;
-            o.serialNumber = serial;
-            o.reportIntervalMs = 2;
-            units.push_back (sim->plug (o));
-        }
+            units.push_back (sim->plug (unitOptions (path, serial)));
 
         first = std::make_unique<PluginInstance>();
         second = std::make_unique<PluginInstance>();

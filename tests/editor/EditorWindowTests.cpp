@@ -1,6 +1,7 @@
 #include "core/ParameterIndices.h"
 #include "editor/PluginEditor.h"
 #include "hardware/HardwareManager.h"
+#include "host/ScopedWindowManager.h"
 #include "host/ScopedXvfb.h"
 #include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
@@ -31,6 +32,20 @@ void runInChildProcess (const char* testName)
     EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
 }
 
+/** Unsets DISPLAY, and the other variable when one is named, as it goes: the virtual server a
+    test starts names itself there for the child only, and this process keeps none afterwards. */
+struct ForgetDisplay
+{
+    ~ForgetDisplay()
+    {
+        unsetenv ("DISPLAY");
+        if (alsoForget != nullptr)
+            unsetenv (alsoForget);
+    }
+
+    const char* alsoForget = nullptr;
+};
+
 /** Runs this one test again in a child process on a virtual X server of its own: this process
     asked for its display when it started and keeps the answer. */
 void runOnVirtualDisplay (const char* testName)
@@ -38,11 +53,7 @@ void runOnVirtualDisplay (const char* testName)
     if (qvhost::hasDisplay())
         GTEST_SKIP() << "the display named for this process cannot be opened";
 
-    // The server names itself in DISPLAY for the child; this process keeps none afterwards.
-    struct ForgetDisplay
-    {
-        ~ForgetDisplay() { unsetenv ("DISPLAY"); }
-    } forgetDisplay;
+    const ForgetDisplay forgetDisplay;
 
     const qvhost::ScopedXvfb xvfb;
     if (!xvfb.isRunning())
@@ -73,32 +84,22 @@ bool underTestWindowManager()
     manager that frames its windows, as a user's desktop does. */
 void runUnderWindowManager (const char* testName)
 {
-    const auto openbox = File ("/usr/bin/openbox");
-    if (!openbox.existsAsFile())
+    if (!qvhost::ScopedWindowManager::isInstalled())
         GTEST_SKIP() << "no window manager installed (openbox)";
 
-    struct ForgetDisplay
-    {
-        ~ForgetDisplay()
-        {
-            unsetenv ("DISPLAY");
-            unsetenv (windowManagerVariable);
-        }
-    } forgetDisplay;
+    const ForgetDisplay forgetDisplay{windowManagerVariable};
 
     const qvhost::ScopedXvfb xvfb;
     if (!xvfb.isRunning())
         GTEST_SKIP() << "no virtual X server could be started";
 
-    ChildProcess windowManager;
-    ASSERT_TRUE (windowManager.start (StringArray{openbox.getFullPathName(), "--sm-disable"}, 0));
-    // openbox has no readiness signal; it is up well before this is over.
-    Thread::sleep (1000);
+    const qvhost::ScopedWindowManager windowManager ([] (int milliseconds)
+                                                     { Thread::sleep (milliseconds); });
+    ASSERT_TRUE (windowManager.hasStarted());
     ASSERT_TRUE (windowManager.isRunning());
 
     setenv (windowManagerVariable, "1", 1);
     runInChildProcess (testName);
-    windowManager.kill();
 }
 } // namespace
 
@@ -112,11 +113,7 @@ TEST (EditorWindow, OpenMenusAndSettingsWindowsGoWithTheEditor)
     auto sim = std::make_shared<SimulatedHidBackend>();
     HidBackend::setDefaultFactory ([sim]
                                    { return sim; });
-    SimulatedHidUnit::Options unit;
-    unit.path = "unit-a";
-    unit.serialNumber = 0x1234;
-    unit.reportIntervalMs = 2;
-    sim->plug (unit);
+    sim->plug (unitOptions ("unit-a", 0x1234));
 
     {
         PluginInstance instance;
@@ -180,14 +177,8 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
     auto sim = std::make_shared<SimulatedHidBackend>();
     HidBackend::setDefaultFactory ([sim]
                                    { return sim; });
-    const auto plug = [&sim] (const char* path, int64 serial)
-    {
-        SimulatedHidUnit::Options unit;
-        unit.path = path;
-        unit.serialNumber = serial;
-        unit.reportIntervalMs = 2;
-        sim->plug (unit);
-    };
+    const auto plug = [&sim] (const char* path, uint32 serial)
+    { sim->plug (unitOptions (path, serial)); };
     const auto freeRows = []
     {
         auto list = HardwareManager::getInstanceWithoutCreating()->getConnectionList();

@@ -45,12 +45,7 @@ struct ManagerFixture : testing::Test
 {
     std::shared_ptr<SimulatedHidUnit> plug (const String& path, uint32 serial, bool startSilent = false)
     {
-        SimulatedHidUnit::Options o;
-        o.path = path;
-        o.serialNumber = serial;
-        o.reportIntervalMs = 2;
-        o.startSilent = startSilent;
-        return sim->plug (o);
+        return sim->plug (unitOptions (path, serial, 2, startSilent));
     }
 
     HardwareManager::ConnectionInfo row (int i) { return *manager->getConnectionList()->rows[i]; }

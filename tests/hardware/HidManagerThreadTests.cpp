@@ -12,14 +12,8 @@ namespace
 {
 constexpr int waitMs = 5000;
 
-SimulatedHidUnit::Options unitOptions (const String& path, uint32 serial = 0x01020304, int intervalMs = 2)
-{
-    SimulatedHidUnit::Options o;
-    o.path = path;
-    o.serialNumber = serial;
-    o.reportIntervalMs = intervalMs;
-    return o;
-}
+// The serial number of a unit whose number the test does not look at.
+constexpr uint32 anySerial = 0x01020304;
 
 /** Counts what a device tells it, from whichever thread. answer, when set, writes the answer. */
 class ProbeListener : public HidDevice::Listener
@@ -92,7 +86,7 @@ protected:
     }
 
     /** Plugs a unit, waits for the list to show it and opens it with the listener. */
-    HidDevice* plugAndOpen (const String& path, ProbeListener& listener, uint32 serial = 0x01020304)
+    HidDevice* plugAndOpen (const String& path, ProbeListener& listener, uint32 serial = anySerial)
     {
         sim->plug (unitOptions (path, serial));
         if (!qvtest::pumpUntil ([&]
@@ -148,7 +142,7 @@ TEST_F (HidManagerThreadTest, UnitsPluggedTogetherGiveOneListChangeAndOtherProdu
 
 TEST_F (HidManagerThreadTest, UnitsPresentAtStartAreListedDuringStart)
 {
-    sim->plug (unitOptions ("unit-a"));
+    sim->plug (unitOptions ("unit-a", anySerial));
     manager->start();
 
     EXPECT_EQ (numDevices(), 1);
@@ -161,7 +155,7 @@ TEST_F (HidManagerThreadTest, UnitsPresentAtStartAreListedDuringStart)
 TEST_F (HidManagerThreadTest, PathThatVanishesAndReturnsIsRemovalThenAddition)
 {
     manager->start();
-    sim->plug (unitOptions ("unit-a"));
+    sim->plug (unitOptions ("unit-a", anySerial));
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return findDevice ("unit-a") != nullptr && listChanges == 1; },
                                     waitMs));
@@ -172,7 +166,7 @@ TEST_F (HidManagerThreadTest, PathThatVanishesAndReturnsIsRemovalThenAddition)
                                     { return numDevices() == 0 && listChanges == 2; },
                                     waitMs));
 
-    sim->plug (unitOptions ("unit-a"));
+    sim->plug (unitOptions ("unit-a", anySerial));
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return findDevice ("unit-a") != nullptr && listChanges == 3; },
                                     waitMs));
@@ -348,7 +342,7 @@ TEST_F (HidManagerThreadTest, ReportsOfAnotherLengthReachNoListenerAndReadingGoe
 TEST_F (HidManagerThreadTest, FailedOpensAnnounceNothingAndAreRetriedUntilOneSucceeds)
 {
     manager->start();
-    auto unit = sim->plug (unitOptions ("unit-a"));
+    auto unit = sim->plug (unitOptions ("unit-a", anySerial));
     unit->setFailOpens (5);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return findDevice ("unit-a") != nullptr; },
@@ -370,7 +364,7 @@ TEST_F (HidManagerThreadTest, FailedOpensAnnounceNothingAndAreRetriedUntilOneSuc
 TEST_F (HidManagerThreadTest, WithdrawnOpenRequestLeavesTheUnitClosedAndSilent)
 {
     manager->start();
-    auto unit = sim->plug (unitOptions ("unit-a"));
+    auto unit = sim->plug (unitOptions ("unit-a", anySerial));
     unit->setFailOpens (-1);
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return findDevice ("unit-a") != nullptr; },
@@ -474,7 +468,7 @@ TEST_F (HidManagerThreadTest, StoppingTheManagerTellsListenersOfOpenUnitsOnTheHa
     auto &first = newListener(), &second = newListener(), &ofClosedUnit = newListener();
     ASSERT_NE (plugAndOpen ("unit-a", first), nullptr);
     ASSERT_NE (plugAndOpen ("unit-b", second), nullptr);
-    sim->plug (unitOptions ("unit-c"));
+    sim->plug (unitOptions ("unit-c", anySerial));
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return findDevice ("unit-c") != nullptr; },
                                     waitMs));
@@ -505,7 +499,7 @@ TEST_F (HidManagerThreadTest, ShutdownWaitsForABlockedListenerInsteadOfKillingTh
         finished = true;
     };
 
-    auto unit = sim->plug (unitOptions ("unit-a"));
+    auto unit = sim->plug (unitOptions ("unit-a", anySerial));
     ASSERT_TRUE (qvtest::pumpUntil ([&]
                                     { return findDevice ("unit-a") != nullptr; },
                                     waitMs));

@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "ScopedWindowManager.h"
 #include "ScopedXvfb.h"
 
 #include <csignal>
@@ -164,21 +165,44 @@ private:
     pid_t pid = -1;
 };
 
+// The private home is set after static initialisation.
+juce::File settingsFile()
+{
+    return juce::File ("~/.config/QV TOLM.settings");
+}
+
+/** The settings file's element that holds the app's saved state, or nullptr. */
+juce::XmlElement* stateElement (juce::XmlElement* settings)
+{
+    juce::XmlElement* found = nullptr;
+    if (settings != nullptr)
+        for (auto* value : settings->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == "filterState")
+                found = value;
+    return found;
+}
+
+/** The state an element holds, or an invalid tree when there is none. */
+juce::ValueTree decodeState (const juce::XmlElement* element)
+{
+    juce::MemoryBlock state;
+    if (element != nullptr)
+        state.fromBase64Encoding (element->getStringAttribute ("val"));
+    return juce::ValueTree::readFromData (state.getData(), state.getSize());
+}
+
+/** The app's saved state from its settings file, or an invalid tree. */
+juce::ValueTree savedState()
+{
+    const auto xml = juce::XmlDocument::parse (settingsFile());
+    return decodeState (stateElement (xml.get()));
+}
+
 /** Parameters 0..12 of the current snapshot, as the app saved them in its settings file. */
 std::vector<double> savedParameters()
 {
-    const auto settings = juce::File ("~/.config/QV TOLM.settings");
     std::vector<double> values;
-    const auto xml = juce::XmlDocument::parse (settings);
-    if (xml == nullptr)
-        return values;
-
-    juce::MemoryBlock state;
-    for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-        if (value->getStringAttribute ("name") == "filterState")
-            state.fromBase64Encoding (value->getStringAttribute ("val"));
-
-    const auto tree = juce::ValueTree::readFromData (state.getData(), state.getSize());
+    const auto tree = savedState();
     const auto current = (int) tree.getChild (0).getChild (12).getProperty ("VALUE");
     const auto snapshot = tree.getChildWithProperty ("SNAP_NO", current);
     for (int i = 0; i < snapshot.getNumChildren(); ++i)
@@ -235,24 +259,6 @@ TEST (Standalone, QuitsOnSigtermAsByItsCloseButtonAndKeepsWhatWasChanged)
 
 namespace
 {
-// The private home is set after static initialisation.
-juce::File settingsFile()
-{
-    return juce::File ("~/.config/QV TOLM.settings");
-}
-
-/** The app's saved state from its settings file, or an invalid tree. */
-juce::ValueTree savedState()
-{
-    const auto xml = juce::XmlDocument::parse (settingsFile());
-    juce::MemoryBlock state;
-    if (xml != nullptr)
-        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-            if (value->getStringAttribute ("name") == "filterState")
-                state.fromBase64Encoding (value->getStringAttribute ("val"));
-    return juce::ValueTree::readFromData (state.getData(), state.getSize());
-}
-
 /** The saved state's entry of a non-automatable value, found by its name. */
 juce::ValueTree savedEntry (const juce::ValueTree& tree, const juce::String& name)
 {
@@ -267,7 +273,9 @@ juce::ValueTree savedEntry (const juce::ValueTree& tree, const juce::String& nam
 /** Writes these values into the saved state, as the app would have saved them. */
 bool editSavedState (const std::vector<std::pair<juce::String, double>>& values)
 {
-    auto tree = savedState();
+    auto xml = juce::XmlDocument::parse (settingsFile());
+    auto* stored = stateElement (xml.get());
+    auto tree = decodeState (stored);
     for (auto& [name, value] : values)
     {
         auto entry = savedEntry (tree, name);
@@ -276,14 +284,12 @@ bool editSavedState (const std::vector<std::pair<juce::String, double>>& values)
         entry.setProperty ("VALUE", value, nullptr);
     }
 
-    juce::MemoryOutputStream data;
-    tree.writeToStream (data);
-    auto xml = juce::XmlDocument::parse (settingsFile());
     if (xml == nullptr)
         return false;
-    for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
-        if (value->getStringAttribute ("name") == "filterState")
-            value->setAttribute ("val", data.getMemoryBlock().toBase64Encoding());
+    juce::MemoryOutputStream data;
+    tree.writeToStream (data);
+    if (stored != nullptr)
+        stored->setAttribute ("val", data.getMemoryBlock().toBase64Encoding());
     return xml->writeTo (settingsFile());
 }
 
@@ -318,25 +324,6 @@ struct FileAudioDevice
     const juce::File asoundrc{"~/.asoundrc"};
     const juce::File written{"~/alsa-out.raw"};
 };
-
-/** A window manager on this test's display while the object lives, when one is installed. */
-struct WindowManager
-{
-    WindowManager()
-    {
-        if (juce::File (path).existsAsFile() && process.start (juce::StringArray{path, "--sm-disable"}, 0))
-            qvhost::pumpHostMessages (1000); // it has no readiness signal
-    }
-
-    ~WindowManager()
-    {
-        if (process.isRunning())
-            process.kill();
-    }
-
-    const char* path = "/usr/bin/openbox";
-    juce::ChildProcess process;
-};
 } // namespace
 
 TEST (Standalone, KeepsItsScaleAcrossRestartsWithPanelsOpenAndTheAudioDeviceRunning)
@@ -345,7 +332,8 @@ TEST (Standalone, KeepsItsScaleAcrossRestartsWithPanelsOpenAndTheAudioDeviceRunn
     FakeUser user;
     ASSERT_TRUE (user.isReady()) << "libX11 or libXtst is missing";
     const FileAudioDevice audio;
-    const WindowManager windowManager;
+    const qvhost::ScopedWindowManager windowManager ([] (int milliseconds)
+                                                     { qvhost::pumpHostMessages (milliseconds); });
 
     // A first start leaves a saved state to edit.
     settingsFile().deleteFile();

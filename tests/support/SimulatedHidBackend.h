@@ -143,6 +143,18 @@ private:
     JUCE_DECLARE_NON_COPYABLE (SimulatedHidUnit)
 };
 
+/** The options most tests plug a unit with: reports every intervalMs, so that a test waits
+    little for them. */
+inline SimulatedHidUnit::Options unitOptions (const juce::String& path, juce::uint32 serial, int intervalMs = 2, bool startSilent = false)
+{
+    SimulatedHidUnit::Options o;
+    o.path = path;
+    o.serialNumber = serial;
+    o.reportIntervalMs = intervalMs;
+    o.startSilent = startSilent;
+    return o;
+}
+
 /** A backend of simulated units: plug and pull them, and the manager finds, opens and reads
     them as it would real ones. */
 class SimulatedHidBackend : public HidBackend

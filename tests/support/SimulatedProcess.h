@@ -48,12 +48,7 @@ struct SimulatedProcess : testing::Test
 
     std::shared_ptr<SimulatedHidUnit> plug (const String& path, uint32 serial, bool startSilent = false)
     {
-        SimulatedHidUnit::Options o;
-        o.path = path;
-        o.serialNumber = serial;
-        o.reportIntervalMs = 2;
-        o.startSilent = startSilent;
-        return sim->plug (o);
+        return sim->plug (unitOptions (path, serial, 2, startSilent));
     }
 
     PluginInstance& newInstance() { return *instances.emplace_back (std::make_unique<PluginInstance>()); }
@@ -126,9 +121,7 @@ struct SimulatedProcess : testing::Test
         on its way has arrived. */
     static bool settledAfterReports (PluginInstance& instance, SimulatedHidUnit& unit, int reports = 20)
     {
-        if (!pumpUntil ([&]
-                        { return bridgeSettled (instance); },
-                        waitMs))
+        if (!settles (instance))
             return false;
         const auto read = unit.getNumReportsRead();
         return pumpUntil ([&]
