@@ -1,14 +1,11 @@
 #include "BenchRatios.h"
+#include "ThreadCpu.h"
 #include "core/ParameterIndices.h"
 #include "editor/PluginEditor.h"
 #include "plugin/PluginInstance.h"
 #include "support/PinkFilter.h"
 
 #include <benchmark/benchmark.h>
-#include <fstream>
-#include <sstream>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace juce
 {
@@ -37,24 +34,6 @@ enum class Feed
     analyserOff,
     floorWindows
 };
-
-double threadCpuSeconds (long tid)
-{
-    std::ifstream stat ("/proc/self/task/" + std::to_string (tid) + "/stat");
-    std::string text ((std::istreambuf_iterator<char> (stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind (')');
-    if (close == std::string::npos)
-        return 0.0;
-
-    // Fields after the name: state is field 3, utime 14 and stime 15.
-    std::istringstream fields (text.substr (close + 2));
-    std::string field;
-    double ticks = 0.0;
-    for (int index = 3; index <= 15 && fields >> field; ++index)
-        if (index >= 14)
-            ticks += std::stod (field);
-    return ticks / (double) sysconf (_SC_CLK_TCK);
-}
 
 void pumpFor (int milliseconds)
 {
@@ -181,14 +160,14 @@ void BM_AnalyserWindows (benchmark::State& state)
     AudioFeed audio (instances, feed == Feed::pink || feed == Feed::analyserOff);
     audio.startThread (Thread::Priority::highest);
 
-    const auto tid = (long) syscall (SYS_gettid);
+    // This thread runs the message loop, so its own clock is the one measured.
     for (auto _ : state)
     {
         pumpFor (settleMs);
-        const auto cpuBefore = threadCpuSeconds (tid);
+        const auto cpuBefore = qvbench::threadCpuSeconds (CLOCK_THREAD_CPUTIME_ID);
         const auto wallBefore = Time::getMillisecondCounterHiRes();
         pumpFor (measureMs);
-        const auto share = (threadCpuSeconds (tid) - cpuBefore) / ((Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0);
+        const auto share = (qvbench::threadCpuSeconds (CLOCK_THREAD_CPUTIME_ID) - cpuBefore) / ((Time::getMillisecondCounterHiRes() - wallBefore) / 1000.0);
 
         // The "time" reported is the share of one core, so that the ratios compare shares.
         state.SetIterationTime (share);

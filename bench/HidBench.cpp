@@ -1,3 +1,4 @@
+#include "ThreadCpu.h"
 #include "hardware/HidManager.h"
 #include "support/SimulatedHidBackend.h"
 #include <algorithm>
@@ -188,13 +189,6 @@ static void BM_HidAnswerToUnit (benchmark::State& state)
 }
 BENCHMARK (BM_HidAnswerToUnit)->UseManualTime()->Iterations (100)->Unit (benchmark::kMicrosecond);
 
-static double threadCpuSeconds (clockid_t clock)
-{
-    timespec t{};
-    clock_gettime (clock, &t);
-    return (double) t.tv_sec + (double) t.tv_nsec * 1.0e-9;
-}
-
 // The hardware thread's share of one core, with no unit (idle) and with units sending every
 // 5 ms that are read but not answered.
 static void BM_HidThreadCpu (benchmark::State& state)
@@ -217,11 +211,11 @@ static void BM_HidThreadCpu (benchmark::State& state)
     double cpu = 0.0, wall = 0.0;
     for (auto _ : state)
     {
-        const auto cpuStart = threadCpuSeconds (clock);
+        const auto cpuStart = qvbench::threadCpuSeconds (clock);
         const auto wallStart = Time::getMillisecondCounterHiRes();
         Thread::sleep (500);
         const auto elapsed = (Time::getMillisecondCounterHiRes() - wallStart) / 1000.0;
-        cpu += threadCpuSeconds (clock) - cpuStart;
+        cpu += qvbench::threadCpuSeconds (clock) - cpuStart;
         wall += elapsed;
         state.SetIterationTime (elapsed);
     }

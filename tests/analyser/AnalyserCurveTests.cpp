@@ -50,12 +50,29 @@ struct CurveTest : PanelTest
         for (int i = 0; i < numBlocks; ++i)
         {
             source.fill (block);
-            engine.pushSamples (block);
-            engine.pushSamples (block);
-            while (engine.getCurrentProcessor()->processOverlap())
+            pushAndDrain (block, block);
+            analyser().refresh();
+        }
+    }
+
+    /** One block to each tap and the analysis steps a worker would make: through the engine, or
+        straight into a given worker, past the engine's switch to a new resolution. */
+    void pushAndDrain (const AudioBuffer<float>& in, const AudioBuffer<float>& out, AnalysisWorker* worker = nullptr)
+    {
+        if (worker != nullptr)
+        {
+            worker->pushSamples (in);
+            worker->pushSamples (out);
+            while (worker->processOverlap())
             {
             }
-            analyser().refresh();
+            return;
+        }
+
+        engine.pushSamples (in);
+        engine.pushSamples (out);
+        while (engine.getCurrentProcessor()->processOverlap())
+        {
         }
     }
 
@@ -65,8 +82,6 @@ struct CurveTest : PanelTest
         const auto column = jlimit (0, analyser().getNumColumns() - 1, (int) xOfFrequency (frequency));
         return dbAtY (analyser().getColumns (1)[column]);
     }
-
-    SpectrumAnalyser& analyser() const { return view->getAnalyser(); }
 };
 
 TEST_F (CurveTest, ASampleThatIsNotFiniteOrOverflowsCountsAsSilenceAndTheCurvesReturn)
@@ -90,11 +105,7 @@ TEST_F (CurveTest, ASampleThatIsNotFiniteOrOverflowsCountsAsSilenceAndTheCurvesR
         sine.fill (block);
         block.setSample (0, 100, bad);
         block.setSample (1, 100, bad);
-        engine.pushSamples (block);
-        engine.pushSamples (block);
-        while (engine.getCurrentProcessor()->processOverlap())
-        {
-        }
+        pushAndDrain (block, block);
         analyser().refresh();
 
         // Within a second the sine is back where it was, and nothing anywhere is left undefined.
@@ -122,11 +133,7 @@ TEST_F (CurveTest, AReadOfTheOldSizeAfterAResolutionChangeLeavesNoPeakAtARescale
         for (int i = 0; i < 24; ++i)
         {
             sine.fill (block);
-            old->pushSamples (block);
-            old->pushSamples (block);
-            while (old->processOverlap())
-            {
-            }
+            pushAndDrain (block, block, old);
             analyser().refresh();
         }
         const auto stale = dbAt (1000.0f);
@@ -160,11 +167,7 @@ TEST_F (CurveTest, TheOutCurveLiesOverTheInCurveLineIncluded)
         loud.fill (block);
         quiet.makeCopyOf (block, true);
         quiet.applyGain (0.03f);
-        engine.pushSamples (quiet);
-        engine.pushSamples (block);
-        while (engine.getCurrentProcessor()->processOverlap())
-        {
-        }
+        pushAndDrain (quiet, block);
         analyser().refresh();
     }
 
@@ -276,11 +279,7 @@ TEST_F (CurveTest, ATickThatChangesNothingOnScreenRepaintsNothing)
         for (int i = 0; i < numBlocks; ++i)
         {
             source.fill (block);
-            engine.pushSamples (block);
-            engine.pushSamples (block);
-            while (engine.getCurrentProcessor()->processOverlap())
-            {
-            }
+            pushAndDrain (block, block);
             if (firstNewSpectrum < 0 && engine.getCurrentProcessor()->hasNewData())
                 firstNewSpectrum = i;
             analyser().refresh();

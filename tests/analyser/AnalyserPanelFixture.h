@@ -46,7 +46,7 @@ struct PanelTest : testing::Test
         view->setBounds (0, 0, 1182, 197);
     }
 
-    SpectrumAnalyser& analyser() { return view->getAnalyser(); }
+    SpectrumAnalyser& analyser() const { return view->getAnalyser(); }
 
     void set (int index, const var& value) { model.setNonAutomatableValue (nullptr, index, value); }
     void setParam (int index, float value) { model.setAutomatableValue (nullptr, index, value); }

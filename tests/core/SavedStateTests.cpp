@@ -1,29 +1,20 @@
 #include "core/StateStreamValidator.h"
 #include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
+#include "support/SavedState.h"
 #include <gtest/gtest.h>
 
 using namespace juce;
 using namespace qvtolm;
 
+using qvtest::stateOf;
+using qvtest::toBytes;
+
 namespace
 {
-MemoryBlock toBytes (const ValueTree& tree)
-{
-    MemoryBlock block;
-    MemoryOutputStream out (block, false);
-    tree.writeToStream (out);
-    return block;
-}
-
 struct StateFixture : testing::Test
 {
-    void restore (PluginInstance& into, const MemoryBlock& bytes)
-    {
-        into.setStateInformation (bytes.getData(), (int) bytes.getSize());
-        qvtest::pumpMessages (10);
-    }
-
+    void restore (PluginInstance& into, const MemoryBlock& bytes) { qvtest::restore (into, bytes); }
     void restore (const ValueTree& tree) { restore (fresh, toBytes (tree)); }
 
     // A small valid tree written by the product's writer, to be altered by each test.
@@ -108,14 +99,12 @@ TEST_F (StateFixture, TheWriterBuildsTheDocumentedTree)
 TEST_F (StateFixture, ARoundTripIntoAFreshInstanceRestoresEverything)
 {
     fillWithNonDefaults (source.getParamsManager());
-    MemoryBlock saved;
-    source.getStateInformation (saved);
+    const auto saved = stateOf (source);
     restore (fresh, saved);
     expectRestoredFrom (model);
 
     // What is restored is saved again unchanged.
-    MemoryBlock again;
-    fresh.getStateInformation (again);
+    const auto again = stateOf (fresh);
     PluginInstance third;
     restore (third, again);
     expectRestoredFrom (third.getParamsManager());
@@ -128,8 +117,7 @@ TEST_F (StateFixture, AStateFileWrittenByThisVersionStaysReadable)
     if (std::getenv ("QVTOLM_WRITE_TEST_DATA") != nullptr)
     {
         fillWithNonDefaults (source.getParamsManager());
-        MemoryBlock saved;
-        source.getStateInformation (saved);
+        const auto saved = stateOf (source);
         ASSERT_TRUE (file.replaceWithData (saved.getData(), saved.getSize()));
     }
 
@@ -143,8 +131,7 @@ TEST_F (StateFixture, ASerialChosenByThisInstanceWins)
 {
     fillWithNonDefaults (source.getParamsManager());
     model.setNonAutomatableValue (nullptr, NonAutomatableParam::connectedDevSn, (int64) 99);
-    MemoryBlock saved;
-    source.getStateInformation (saved);
+    const auto saved = stateOf (source);
     restore (fresh, saved);
     EXPECT_EQ ((int64) model.getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 99);
 }
@@ -337,8 +324,7 @@ TEST (StateStreamValidator, RefusesMalformedStreams)
 TEST (SavedStateFuzz, RandomTruncatedAndMutatedBlobsNeverHurt)
 {
     PluginInstance instance;
-    MemoryBlock valid;
-    instance.getStateInformation (valid);
+    const auto valid = stateOf (instance);
     const auto* validBytes = static_cast<const uint8*> (valid.getData());
 
     Random random (1234);

@@ -2,20 +2,27 @@
 #include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
+#include "support/SavedState.h"
 #include <gtest/gtest.h>
 
 using qvtest::RecordingListener;
 using Event = RecordingListener::Event;
+using qvtest::restore;
+using qvtest::stateOf;
 
 namespace
 {
-struct UndoFixture : testing::Test
+// An instance whose undo history runs on a clock the test moves by hand.
+struct UndoRig
 {
-    UndoFixture()
+    UndoRig()
     {
-        model.getUndoManager().setClock ([this]
-                                         { return now; });
+        undo.setClock ([this]
+                       { return now; });
     }
+
+    UndoRig (const UndoRig&) = delete; // the clock refers to this object's `now`
+    UndoRig& operator= (const UndoRig&) = delete;
 
     // A user's knob drag: press, one value, release, then time passes.
     void drag (int index, float value, juce::uint32 quietAfter = 1000)
@@ -38,6 +45,10 @@ struct UndoFixture : testing::Test
     qvtolm::PluginInstance instance;
     qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
     qvtolm::UndoHistory& undo = model.getUndoManager();
+};
+
+struct UndoFixture : testing::Test, UndoRig
+{
 };
 } // namespace
 
@@ -169,14 +180,13 @@ TEST (UndoOfASnapshotSwitch, ReturnsSnapshotAndValuesAndLeavesEveryRowAsItWas)
     for (auto how : {Switch::hostAutomation, Switch::hostValueLateRecall, Switch::gestureLateRecall})
     {
         SCOPED_TRACE ((int) how);
-        juce::uint32 now = 100000;
-        qvtolm::PluginInstance instance;
-        auto& model = instance.getParamsManager();
-        auto& undo = model.getUndoManager();
+        UndoRig rig; // each case from a fresh instance
+        auto& now = rig.now;
+        auto& instance = rig.instance;
+        auto& model = rig.model;
+        auto& undo = rig.undo;
         auto& store = model.getSnapshotStore();
         auto& snapshot = *dynamic_cast<qvtolm::HostParameter*> (instance.getParameters()[qvtolm::Param::snapshot]);
-        undo.setClock ([&now]
-                       { return now; });
 
         now += 1000;
         model.setAutomatableValueInGesture (nullptr, qvtolm::Param::gain, 1.0f); // row 0 holds GAIN 1
@@ -199,8 +209,7 @@ TEST (UndoOfASnapshotSwitch, ReturnsSnapshotAndValuesAndLeavesEveryRowAsItWas)
         EXPECT_EQ (undo.getNumStates(), statesBefore + 1) << "the switch and its recall form one step";
         now += 1000;
 
-        EXPECT_TRUE (model.commandReceived (qvtolm::Command (qvtolm::CommandNames::undo)));
-        qvtest::pumpMessages (5);
+        rig.command (qvtolm::CommandNames::undo);
         EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::snapshot), 0.0f);
         EXPECT_EQ (store.getCurrentSnapshot(), 0);
         EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 1.0f);
@@ -208,8 +217,7 @@ TEST (UndoOfASnapshotSwitch, ReturnsSnapshotAndValuesAndLeavesEveryRowAsItWas)
         EXPECT_EQ (store.getValue (qvtolm::Param::gain, 0), 1.0f);
         EXPECT_EQ (snapshot.getValue(), 0.0f) << "the host hears the undo";
 
-        EXPECT_TRUE (model.commandReceived (qvtolm::Command (qvtolm::CommandNames::redo)));
-        qvtest::pumpMessages (5);
+        rig.command (qvtolm::CommandNames::redo);
         EXPECT_EQ (store.getCurrentSnapshot(), 5);
         EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::gain), 3.0f);
         EXPECT_EQ (store.getValue (qvtolm::Param::gain, 0), 1.0f);
@@ -222,22 +230,6 @@ TEST (UndoOfASnapshotSwitch, ReturnsSnapshotAndValuesAndLeavesEveryRowAsItWas)
         EXPECT_EQ (undo.getNumStates(), statesNow);
     }
 }
-
-namespace
-{
-juce::MemoryBlock stateOf (qvtolm::PluginInstance& instance)
-{
-    juce::MemoryBlock block;
-    instance.getStateInformation (block);
-    return block;
-}
-
-void restore (qvtolm::PluginInstance& instance, const juce::MemoryBlock& state)
-{
-    instance.setStateInformation (state.getData(), (int) state.getSize());
-    qvtest::pumpMessages (10);
-}
-} // namespace
 
 TEST_F (UndoFixture, ARestoreSoonAfterConstructionOpensNoStepAndALaterOneOpensOne)
 {

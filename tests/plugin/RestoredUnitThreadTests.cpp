@@ -1,3 +1,4 @@
+#include "support/SavedState.h"
 #include "support/SimulatedProcess.h"
 
 using namespace juce;
@@ -14,14 +15,13 @@ TEST_F (SimulatedProcess, AConnectionAttemptRightAfterARestoreLinksOnlyTheRememb
     auto& model = instance.getParamsManager();
     ASSERT_TRUE (serialsRead (1));
 
-    MemoryBlock state;
-    instance.getStateInformation (state);
+    const auto state = qvtest::stateOf (instance);
     auto tree = ValueTree::readFromData (state.getData(), state.getSize());
     tree.getChildWithName ("SETTINGS").getChild (NonAutomatableParam::connectedDevSn).setProperty ("VALUE", (int64) 0x0B, nullptr);
-    MemoryOutputStream bytes;
-    tree.writeToStream (bytes);
+    const auto bytes = qvtest::toBytes (tree);
 
-    instance.setStateInformation (bytes.getData(), (int) bytes.getDataSize());
+    // Not qvtest::restore: the timer must fire before any message-loop turn.
+    instance.setStateInformation (bytes.getData(), (int) bytes.getSize());
     instance.timerCallback();
     qvtest::pumpMessages (100);
     EXPECT_EQ ((int64) model.getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 0x0B);

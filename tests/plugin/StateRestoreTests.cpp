@@ -1,18 +1,14 @@
 #include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
+#include "support/SavedState.h"
 #include <gtest/gtest.h>
+
+using qvtest::stateOf;
 
 namespace
 {
 constexpr int hpfFrequency = 10;
 constexpr int hpfEngage = 11;
-
-juce::MemoryBlock stateOf (qvtolm::PluginInstance& instance)
-{
-    juce::MemoryBlock block;
-    instance.getStateInformation (block);
-    return block;
-}
 } // namespace
 
 // Hosts set parameters right after a restore (a JUCE LV2 host restores the state in every
