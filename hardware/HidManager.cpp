@@ -353,13 +353,19 @@ void HidManager::sendAnswer (HidDevice& device, const HidWriteSlot& slot, int le
     if (record.connection == nullptr)
         return;
 
-    if (record.connection->writeReport (slot.buffer.get(), length))
+    // The platform may hold a write in its kernel whatever the connection asked for; one held
+    // that long would hold every unit's traffic as long again at the next answer.
+    const auto started = backend->getMillisecondCounter();
+    const bool sent = record.connection->writeReport (slot.buffer.get(), length);
+    const bool held = backend->getMillisecondCounter() - started > (juce::uint32) heldWriteLimitMs;
+
+    if (sent && !held)
     {
         record.failedWrites = 0;
         return;
     }
 
-    if (++record.failedWrites < maxFailedWrites)
+    if (!held && ++record.failedWrites < maxFailedWrites)
         return;
 
     // Closed now, so that its new listing can open it (the open is exclusive).
@@ -389,6 +395,10 @@ void HidManager::relistLostDevices()
 
         deviceRemoved (gone);
         deviceAdded (std::move (record));
+
+        for (auto* added : devices)
+            if (added->getPath() == gone.getPath())
+                added->relisting = true;
     }
 }
 
