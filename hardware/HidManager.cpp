@@ -353,8 +353,9 @@ void HidManager::sendAnswer (HidDevice& device, const HidWriteSlot& slot, int le
     if (record.connection == nullptr)
         return;
 
-    // The platform may hold a write in its kernel whatever the connection asked for; one held
-    // that long would hold every unit's traffic as long again at the next answer.
+    // The platform may hold a write in its kernel whatever the connection asked for (hidraw
+    // does). A unit that kept this thread that long would do so again at its next answer, and
+    // every other unit's traffic waits meanwhile.
     const auto started = backend->getMillisecondCounter();
     const bool sent = record.connection->writeReport (slot.buffer.get(), length);
     const bool held = backend->getMillisecondCounter() - started > (juce::uint32) heldWriteLimitMs;
