@@ -108,6 +108,10 @@ void AnalysisWorker::copyIntoRing (juce::AudioBuffer<float>& ring, const juce::A
 
 void AnalysisWorker::run()
 {
+    // Linux refuses a thread name longer than 15 characters, and JUCE passes the long one on
+    // as it is; the system is given this shorter one.
+    juce::Thread::setCurrentThreadName (systemThreadName);
+
     // Decaying audio ends in denormals, which would make a transform cost several times as much.
     const juce::ScopedNoDenormals noDenormals;
 

@@ -21,6 +21,9 @@ class AnalysisWorker : public juce::Thread
 public:
     static constexpr int ringCapacity = 70000;
 
+    /** The name ps and top show for the worker (the system takes at most 15 characters). */
+    static constexpr const char* systemThreadName = "FFT Processor";
+
     /** order 9..13 gives N = 2^order; overlap is 1, 2, 4 or 8 (others are taken to the nearest
         of these below, at least 1). */
     AnalysisWorker (const int& order, const int& overlap);

@@ -36,6 +36,50 @@ const char* const versionText = "1.0.0";
 #endif
 } // namespace
 
+/** Sees whether the user dismisses the device selector: Escape in it, or a press outside it.
+    A menu JUCE closes by itself (no window of the process has the focus, or code closed every
+    menu) leaves no such trace. */
+class MenuBar::DismissalWatch : private juce::KeyListener,
+                                private juce::MouseListener
+{
+public:
+    explicit DismissalWatch (juce::Component* menuWindowToWatch)
+        : menuWindow (menuWindowToWatch)
+    {
+        if (menuWindow != nullptr)
+            menuWindow->addKeyListener (this);
+        juce::Desktop::getInstance().addGlobalMouseListener (this);
+    }
+
+    ~DismissalWatch() override
+    {
+        juce::Desktop::getInstance().removeGlobalMouseListener (this);
+        if (menuWindow != nullptr)
+            menuWindow->removeKeyListener (this);
+    }
+
+    bool sawUserDismiss() const noexcept { return userDismissed; }
+
+private:
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        if (key.isKeyCode (juce::KeyPress::escapeKey))
+            userDismissed = true;
+        return false; // the menu itself acts on it
+    }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        // Presses inside the menu choose or do nothing; the menu reports a choice itself.
+        auto* target = e.eventComponent;
+        if (target == nullptr || menuWindow == nullptr || target->getTopLevelComponent() != menuWindow.getComponent())
+            userDismissed = true;
+    }
+
+    juce::Component::SafePointer<juce::Component> menuWindow;
+    bool userDismissed = false;
+};
+
 MenuBar::MenuBar (juce::Component& editorToUse, EditorContext& instanceToUse, ParamsManager& modelToUse, PanelLookAndFeel& lookAndFeelToUse)
     : menuLookAndFeel (lookAndFeelToUse)
     , editor (editorToUse)
@@ -420,12 +464,18 @@ void MenuBar::openDeviceSelector()
         return;
 
     deviceSelectorShown = true;
+    const auto opening = ++deviceSelectorOpening;
     devicePopup->showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&deviceButton),
-                                [safeThis = SafePointer<MenuBar> (this)] (int result)
+                                [safeThis = SafePointer<MenuBar> (this), opening] (int result)
                                 {
                                     if (safeThis != nullptr)
-                                        safeThis->deviceSelectorClosed (result);
+                                        safeThis->deviceSelectorClosed (result, opening);
                                 });
+
+    // The menu's window is made and made modal during the call.
+    auto* modals = juce::ModalComponentManager::getInstance();
+    auto* menuWindow = modals->getNumModalComponents() > 0 ? modals->getModalComponent (0) : nullptr;
+    dismissalWatch = std::make_unique<DismissalWatch> (menuWindow != nullptr && menuWindow->isOnDesktop() ? menuWindow : nullptr);
 }
 
 void MenuBar::promptDeviceSelector()
@@ -445,10 +495,17 @@ void MenuBar::promptDeviceSelector()
     openDeviceSelector();
 }
 
-void MenuBar::deviceSelectorClosed (int result)
+void MenuBar::deviceSelectorClosed (int result, int opening)
 {
+    // A selector closed here, or replaced by a newer one, answers late; that is no dismissal.
+    if (opening != deviceSelectorOpening || !deviceSelectorShown)
+        return;
+
     deviceSelectorShown = false;
-    if (result == 0)
+    const auto byUser = dismissalWatch != nullptr && dismissalWatch->sawUserDismiss();
+    dismissalWatch.reset();
+
+    if (result == 0 && byUser)
         dismissedWithFreeUnits = freeUnits();
 }
 
@@ -479,6 +536,10 @@ MenuBar::DeviceRow MenuBar::describeDevice (const HardwareManager::ConnectionInf
 
 void MenuBar::closeDeviceSelector()
 {
+    deviceSelectorShown = false;
+    ++deviceSelectorOpening;
+    dismissalWatch.reset();
+
     juce::PopupMenu::dismissAllActiveMenus();
 
     if (devicePopup != nullptr)

@@ -74,7 +74,9 @@ public:
 
     /** The instance's prompt for a unit: opens the selector unless it is already shown, another
         menu or modal window of this process is open, or the user dismissed it while the same
-        units were free. */
+        units were free. Only the user's Escape in the selector or press outside it dismisses
+        it: a selector JUCE closes by itself (the process lost the focus, or every menu was
+        closed) comes back at the next prompt. */
     void promptDeviceSelector();
     bool isDeviceSelectorShown() const { return deviceSelectorShown; }
 
@@ -116,8 +118,10 @@ private:
     void stepSnapshot (int delta);
     void showSnapshotNumber();
     void applyBlinkRule();
+    class DismissalWatch;
+
     void closeDeviceSelector();
-    void deviceSelectorClosed (int result);
+    void deviceSelectorClosed (int result, int opening);
     std::vector<juce::int64> freeUnits() const;
     float readScale() const;
 
@@ -152,6 +156,10 @@ private:
     std::unique_ptr<juce::PopupMenu> devicePopup;
     std::unique_ptr<juce::PopupMenu> settingsPopup;
     bool deviceSelectorShown = false;
+    // Counts the selector's openings and closings here: a later answer of an earlier one is
+    // ignored.
+    int deviceSelectorOpening = 0;
+    std::unique_ptr<DismissalWatch> dismissalWatch;
     // The free units' serial numbers when the user last dismissed the selector.
     std::optional<std::vector<juce::int64>> dismissedWithFreeUnits;
 

@@ -141,6 +141,7 @@ void HardwareManager::deviceListChanged()
 
             auto* entry = entries.add (new DeviceEntry());
             entry->device = device;
+            entry->heldFor = findOwnerBeforeRelisting (*device);
             added = true;
             triggerAsyncUpdate();
         }
@@ -298,6 +299,25 @@ void HardwareManager::connectionChanged (bool isConnected)
     triggerAsyncUpdate();
 }
 
+HidDevice::Listener* HardwareManager::findOwnerBeforeRelisting (const HidDevice& device) const
+{
+    if (!device.isRelisting())
+        return nullptr;
+
+    // The entry of the device it replaces is still here, marked stale, until the end of this
+    // reconciliation.
+    for (auto* entry : entries)
+    {
+        if (!entry->stale || entry->device->getPath() != device.getPath())
+            continue;
+
+        auto* owner = entry->attachedListener != nullptr ? entry->attachedListener : entry->heldFor;
+        return owner != this ? owner : nullptr;
+    }
+
+    return nullptr;
+}
+
 HardwareManager::DeviceEntry* HardwareManager::findEntryAttachedTo (const HidDevice::Listener* listener) const
 {
     for (auto* entry : entries)
@@ -314,11 +334,12 @@ bool HardwareManager::attach (DeviceEntry& entry, HidDevice::Listener* listener)
 
     entry.device->addListener (listener);
     entry.attachedListener = listener;
+    entry.heldFor = nullptr;
     triggerAsyncUpdate();
     return true;
 }
 
-bool HardwareManager::connectBySerial (juce::int64 serialNumber, HidDevice::Listener* listener)
+bool HardwareManager::connectBySerial (juce::int64 serialNumber, HidDevice::Listener* listener, const HidDevice::Listener* replacing)
 {
     QVTOLM_ASSERT_MESSAGE_MANAGER_IS_LOCKED;
 
@@ -332,7 +353,7 @@ bool HardwareManager::connectBySerial (juce::int64 serialNumber, HidDevice::List
         return false;
 
     for (auto* entry : entries)
-        if (entry->attachedListener == nullptr && entry->device->getSerialNumber() == serialNumber && entry->device->getState() == HidDevice::closed)
+        if (entry->attachedListener == nullptr && entry->device->getSerialNumber() == serialNumber && entry->device->getState() == HidDevice::closed && (!isHeld (*entry) || entry->heldFor == replacing))
             return attach (*entry, listener);
 
     return false;
@@ -355,7 +376,7 @@ bool HardwareManager::connectToOnlyFreeDevice (HidDevice::Listener* listener, ju
 
     for (auto* entry : entries)
     {
-        if (entry->attachedListener == nullptr && !isStuck (*entry))
+        if (entry->attachedListener == nullptr && !isStuck (*entry) && !isHeld (*entry))
         {
             free = entry;
             ++numFree;
@@ -380,9 +401,9 @@ int HardwareManager::countFreeDevices() const
     int n = 0;
 
     // Only a unit with a known serial number can be chosen, so only such a unit is a reason to
-    // offer a choice.
+    // offer a choice; a held unit is waiting for its own instance.
     for (auto* entry : entries)
-        if (entry->device->getState() == HidDevice::closed && entry->device->getSerialNumber() >= 0)
+        if (entry->device->getState() == HidDevice::closed && entry->device->getSerialNumber() >= 0 && !isHeld (*entry))
             ++n;
 
     return n;
@@ -397,6 +418,16 @@ void HardwareManager::disconnect (HidDevice::Listener* listener)
 
     // Held throughout, so the hardware thread cannot call the listener between the steps.
     const juce::ScopedLock sl (getLock());
+
+    for (auto* held : entries)
+    {
+        if (held->heldFor == listener)
+        {
+            held->heldFor = nullptr;
+            triggerAsyncUpdate();
+        }
+    }
+
     auto* entry = findEntryAttachedTo (listener);
 
     if (entry == nullptr)
@@ -428,7 +459,7 @@ HardwareManager::ConnectionListPtr HardwareManager::getConnectionList() const
         switch (entry->device->getState())
         {
             case HidDevice::closed:
-                row->status = statusFree;
+                row->status = isHeld (*entry) ? statusBusy : statusFree;
                 break;
             case HidDevice::open:
                 row->status = statusInUse;
@@ -439,7 +470,7 @@ HardwareManager::ConnectionListPtr HardwareManager::getConnectionList() const
                 break;
         }
 
-        row->attachedListener = entry->attachedListener;
+        row->attachedListener = entry->attachedListener != nullptr ? entry->attachedListener : entry->heldFor;
     }
 
     return list;

@@ -21,7 +21,11 @@ namespace qvtolm
     unit cannot be opened (another process holds it), gives its turn to the next unit; that unit
     rests and is tried again later. Until its serial number is known such a stuck unit is
     neither free nor counted: it cannot be linked, and it must not stand in the way of a choice
-    between the units that can. */
+    between the units that can.
+
+    A unit listed again after its answers failed (not a replug) is held for the listener it was
+    attached to: it is neither free nor counted, and only a connect that replaces that listener
+    takes it, until that listener is disconnected. */
 class HardwareManager : private HidManager,
                         public HidDevice::Listener,
                         public juce::AsyncUpdater
@@ -43,6 +47,10 @@ public:
         HidDevice* device = nullptr;
         HidDevice::Listener* attachedListener = nullptr;
         bool stale = false;
+
+        /** The listener this unit was attached to before it was listed again after failed
+            answers; it is kept for that listener's replacement. */
+        HidDevice::Listener* heldFor = nullptr;
 
         /** Serial reads of this unit that gave up their turn. */
         int turnsLost = 0;
@@ -100,13 +108,15 @@ public:
 
     int getReferenceCount() const;
 
-    bool connectBySerial (juce::int64 serialNumber, HidDevice::Listener* listener);
+    /** A unit held for `replacing` (the listener whose link it lost) is taken only here, and
+        only by its replacement. */
+    bool connectBySerial (juce::int64 serialNumber, HidDevice::Listener* listener, const HidDevice::Listener* replacing = nullptr);
     bool connectToOnlyFreeDevice (HidDevice::Listener* listener, juce::int64& serialNumber);
     /** Closed units whose serial number is known: those a choice could connect. */
     int countFreeDevices() const;
 
     /** The listener hears connectionChanged(false) on this thread, is then in no list of the
-        manager or its devices and may be deleted at once. */
+        manager or its devices and may be deleted at once. A unit held for it is free again. */
     void disconnect (HidDevice::Listener* listener);
 
     ConnectionListPtr getConnectionList() const;
@@ -132,7 +142,9 @@ private:
     void startSerialNumberRead();
     void giveUpTurn (DeviceEntry& entry, juce::uint32 now);
     static bool isStuck (const DeviceEntry& entry);
+    static bool isHeld (const DeviceEntry& entry) { return entry.heldFor != nullptr; }
     DeviceEntry* findEntryAttachedTo (const HidDevice::Listener* listener) const;
+    HidDevice::Listener* findOwnerBeforeRelisting (const HidDevice& device) const;
     bool attach (DeviceEntry& entry, HidDevice::Listener* listener);
 
     juce::OwnedArray<DeviceEntry> entries;

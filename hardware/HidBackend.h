@@ -38,7 +38,8 @@ public:
     virtual int readReport (juce::uint8* buffer, int capacity) = 0;
 
     /** Sends one output report (report-id byte first); false when it could not be sent within
-        a few milliseconds. Never waits longer than that for the device. */
+        a few milliseconds. A platform may still hold the call longer in its kernel (Linux's
+        hidraw waits for the USB transport, up to its 5 s timeout); the caller bounds that. */
     virtual bool writeReport (const juce::uint8* data, int length) = 0;
 
     /** Leaves the connection out of later waits (after a failed read). */
@@ -72,6 +73,9 @@ public:
 
     /** Ends the current or the next wait early. Any thread. */
     virtual void wake() = 0;
+
+    /** A monotonic millisecond count, which times the writes. Any thread. */
+    virtual juce::uint32 getMillisecondCounter() const { return juce::Time::getMillisecondCounter(); }
 
     /** The backend of this system, or what setDefaultFactory installed. */
     static std::shared_ptr<HidBackend> createDefault();

@@ -85,6 +85,10 @@ public:
     const juce::String& getPath() const noexcept { return record->getPath(); }
     const HidDeviceInfo& getInfo() const noexcept { return record->info; }
 
+    /** Listed again because the answers of the device with this path kept failing: the same
+        appearance of the unit, not a replug. */
+    bool isRelisting() const noexcept { return relisting; }
+
     /** Appends the listener unless present. Any thread; takes the manager's lock, so once
         removeListener has returned the listener is not called again. */
     void addListener (Listener* listener);
@@ -113,6 +117,7 @@ private:
     std::atomic<juce::int32> failedOpens{0};
     std::atomic<bool> lost{false}; // its answers kept failing; listed again as a new device
     bool ownerReleased = false;
+    bool relisting = false; // set once, before the owner sees the device
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HidDevice)
 };

@@ -353,13 +353,20 @@ void HidManager::sendAnswer (HidDevice& device, const HidWriteSlot& slot, int le
     if (record.connection == nullptr)
         return;
 
-    if (record.connection->writeReport (slot.buffer.get(), length))
+    // The platform may hold a write in its kernel whatever the connection asked for (hidraw
+    // does). A unit that kept this thread that long would do so again at its next answer, and
+    // every other unit's traffic waits meanwhile.
+    const auto started = backend->getMillisecondCounter();
+    const bool sent = record.connection->writeReport (slot.buffer.get(), length);
+    const bool held = backend->getMillisecondCounter() - started > (juce::uint32) heldWriteLimitMs;
+
+    if (sent && !held)
     {
         record.failedWrites = 0;
         return;
     }
 
-    if (++record.failedWrites < maxFailedWrites)
+    if (!held && ++record.failedWrites < maxFailedWrites)
         return;
 
     // Closed now, so that its new listing can open it (the open is exclusive).
@@ -389,6 +396,10 @@ void HidManager::relistLostDevices()
 
         deviceRemoved (gone);
         deviceAdded (std::move (record));
+
+        for (auto* added : devices)
+            if (added->getPath() == gone.getPath())
+                added->relisting = true;
     }
 }
 

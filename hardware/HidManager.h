@@ -16,8 +16,9 @@ namespace qvtolm
     removals); the hardware thread holds the lock for each pass and each report, never while
     it waits or sends an answer. Listeners are called with the lock held.
 
-    A device whose answers keep failing is taken as lost: it is removed and listed again as a
-    new device, as if it had been pulled out and plugged back. */
+    A device whose answers keep failing, or whose write the platform held for more than a
+    second, is taken as lost: it is removed and listed again as a new device, as if it had been
+    pulled out and plugged back; the new device tells its owner so (HidDevice::isRelisting). */
 class HidManager : public juce::Thread, public juce::Timer
 {
 public:
@@ -31,6 +32,10 @@ public:
 
     /** Answers in a row that may fail before the device counts as lost. */
     static constexpr int maxFailedWrites = 3;
+
+    /** A write the platform holds longer than this counts as failed and the device as lost at
+        once: the thread waits in the write, and every other unit's traffic with it. */
+    static constexpr int heldWriteLimitMs = 1000;
 
     /** The thread is created, not started. Without a backend the system's default is used. */
     explicit HidManager (const juce::String& threadName = "RuvaloHidThread", std::shared_ptr<HidBackend> backend = nullptr);

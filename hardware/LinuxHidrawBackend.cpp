@@ -325,7 +325,8 @@ std::unique_ptr<HidConnection> LinuxHidrawBackend::adoptDescriptor (int fd, cons
     if (fd < 0)
         return nullptr;
 
-    // Neither a read nor a write may wait in the kernel.
+    // No read waits in the kernel. hidraw ignores the flag on writes, which go to the USB
+    // transport and may wait there up to its timeout; the HID layer bounds what that costs.
     if (const auto flags = ::fcntl (fd, F_GETFL); flags >= 0 && (flags & O_NONBLOCK) == 0)
         ::fcntl (fd, F_SETFL, flags | O_NONBLOCK);
 

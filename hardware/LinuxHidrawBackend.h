@@ -24,7 +24,8 @@ public:
     /** The unit's report lengths, used when the descriptor cannot be read. */
     static constexpr int defaultReportLength = 65;
 
-    /** How long an answer may wait for the device to take it. */
+    /** How long an answer may wait for the device to take it where the write itself does not
+        wait (hidraw's writes wait in the kernel whatever is asked). */
     static constexpr int writeTimeoutMs = 20;
 
     LinuxHidrawBackend();

@@ -83,7 +83,8 @@ void PluginInstance::timerCallback()
 
     if (serial != 0)
     {
-        linked = hardwareManager->connectBySerial (serial, candidate.get());
+        // A unit listed again after failed answers is held for the bridge it was linked to.
+        linked = hardwareManager->connectBySerial (serial, candidate.get(), bridge.get());
     }
     else
     {

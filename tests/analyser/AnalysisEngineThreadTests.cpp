@@ -50,6 +50,16 @@ bool feedUntilSpectra (qvtolm::AnalysisEngine& engine, SineSource& sine, juce::A
                               waitMs);
 }
 
+/** How many threads of this process the system lists under this name. */
+int threadsNamed (const juce::String& name)
+{
+    int n = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+        if (entry.getFile().getChildFile ("comm").loadFileAsString().trim() == name)
+            ++n;
+    return n;
+}
+
 float scaled (const std::vector<juce::AudioBuffer<float>>& spectra, int tap, int bin, int fftSize)
 {
     return spectra[(size_t) tap].getSample (0, bin) * 2.0f / (float) fftSize;
@@ -77,6 +87,10 @@ TEST (AnalysisEngineThread, WorkerRunsOnlyWhileWantedAndASineAtABinCentreMeasure
     EXPECT_TRUE (p2048->isThreadRunning());
     EXPECT_FALSE (engine.isSupervising()) << "nothing is pending";
     EXPECT_EQ (p2048->getThreadName(), "FFT Processor thread");
+    EXPECT_TRUE (qvtest::pumpUntil ([]
+                                    { return threadsNamed (qvtolm::AnalysisWorker::systemThreadName) == 1; },
+                                    waitMs))
+        << "ps and top show the worker by a name of its own";
 
     auto spectra = spectrumBuffers();
     ASSERT_TRUE (feedUntilSpectra (engine, sine, out, spectra));

@@ -73,6 +73,27 @@ bool ranOnVirtualDisplay (const char* testName)
     return true;
 }
 
+/** The user's Escape in a menu, as its window receives it. */
+bool pressEscapeIn (Component* menuWindow)
+{
+    auto* peer = menuWindow != nullptr ? menuWindow->getPeer() : nullptr;
+    if (peer == nullptr)
+        return false;
+    peer->handleKeyPress (KeyPress (KeyPress::escapeKey));
+    return true;
+}
+
+/** The user's press and release at a point of the window, outside any open menu. */
+void clickInWindow (Component& window, Point<float> position)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return;
+    const auto source = MouseInputSource::InputSourceType::mouse;
+    peer->handleMouseEvent (source, position, ModifierKeys (ModifierKeys::leftButtonModifier), MouseInputSource::defaultPressure, MouseInputSource::defaultOrientation, Time::currentTimeMillis());
+    peer->handleMouseEvent (source, position, ModifierKeys(), MouseInputSource::defaultPressure, MouseInputSource::defaultOrientation, Time::currentTimeMillis());
+}
+
 const char* const windowManagerVariable = "QVTOLM_TEST_WINDOW_MANAGER";
 
 bool underTestWindowManager()
@@ -233,7 +254,7 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
         EXPECT_EQ (ModalComponentManager::getInstance()->getModalComponent (0), selector.getComponent());
 
         // Dismissed by the user: it stays away while the same units are free...
-        PopupMenu::dismissAllActiveMenus();
+        ASSERT_TRUE (pressEscapeIn (selector));
         ASSERT_TRUE (qvtest::pumpUntil ([&]
                                         { return openModals() == 0 && !bar.isDeviceSelectorShown(); }));
         bar.commandReceived (prompt);
@@ -251,6 +272,88 @@ TEST (EditorWindow, DevicePromptLeavesOpenMenusAloneAndRespectsADismissal)
         editor.reset();
         qvtest::pumpMessages (100);
         EXPECT_EQ (openModals(), 0);
+    }
+
+    HidBackend::setDefaultFactory ({});
+}
+
+TEST (EditorWindow, OnlyTheUsersDismissalOfTheDevicePromptIsRemembered)
+{
+    if (ranOnVirtualDisplay ("EditorWindow.OnlyTheUsersDismissalOfTheDevicePromptIsRemembered"))
+        return;
+
+    // Two free units and no remembered one: the instance would prompt every second.
+    ASSERT_EQ (HardwareManager::getInstanceWithoutCreating(), nullptr);
+    auto sim = std::make_shared<SimulatedHidBackend>();
+    HidBackend::setDefaultFactory ([sim]
+                                   { return sim; });
+    sim->plug (unitOptions ("unit-a", 0x1234));
+    sim->plug (unitOptions ("unit-b", 0x5678));
+    const auto openModals = []
+    { return ModalComponentManager::getInstance()->getNumModalComponents(); };
+
+    struct Case
+    {
+        const char* name;
+        bool byUser;
+    };
+
+    {
+        PluginInstance instance;
+        // The test prompts by itself, at the moments it chooses.
+        instance.getParamsManager().setNonAutomatableValue (nullptr, NonAutomatableParam::shouldBeConnected, false);
+        ASSERT_TRUE (qvtest::pumpUntil ([]
+                                        {
+            auto list = HardwareManager::getInstanceWithoutCreating()->getConnectionList();
+            int n = 0;
+            for (auto* row : list->rows)
+                n += row->status == HardwareManager::statusFree && row->serialNumber > 0 ? 1 : 0;
+            return n == 2; }));
+        const Command prompt (CommandNames::showDeviceSelector);
+
+        // Without a window manager nothing has the focus, and JUCE closes a menu at the next
+        // message it sees, as it does in a host whose window lacks the focus; so each user
+        // step follows the prompt with no message in between.
+        for (auto c : {Case{"closed by JUCE for want of focus", false},
+                       Case{"every menu closed by code", false},
+                       Case{"reopened while shown", false},
+                       Case{"Escape", true},
+                       Case{"press outside the menu", true}})
+        {
+            std::unique_ptr<AudioProcessorEditor> editor (instance.createEditor());
+            auto& bar = dynamic_cast<PluginEditor&> (*editor).getMenuBar();
+            editor->setTopLeftPosition (200, 200);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+
+            bar.commandReceived (prompt);
+            ASSERT_TRUE (bar.isDeviceSelectorShown()) << c.name;
+            ASSERT_EQ (openModals(), 1) << c.name;
+            Component::SafePointer<Component> selector (ModalComponentManager::getInstance()->getModalComponent (0));
+
+            const String name (c.name);
+            if (name == "every menu closed by code")
+                PopupMenu::dismissAllActiveMenus();
+            else if (name == "reopened while shown")
+                bar.openDeviceSelector();
+            else if (name == "Escape")
+                ASSERT_TRUE (pressEscapeIn (selector));
+            else if (name == "press outside the menu")
+                clickInWindow (*editor, {60.0f, 12.0f}); // the menu bar, between its buttons
+
+            ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                            { return openModals() == 0 && !bar.isDeviceSelectorShown(); }))
+                << c.name;
+            qvtest::pumpMessages (50); // any late answer has arrived
+
+            bar.commandReceived (prompt);
+            EXPECT_EQ (bar.isDeviceSelectorShown(), !c.byUser) << c.name;
+            EXPECT_EQ (openModals(), c.byUser ? 0 : 1) << c.name;
+
+            editor.reset();
+            qvtest::pumpMessages (100);
+            EXPECT_EQ (openModals(), 0) << c.name;
+        }
     }
 
     HidBackend::setDefaultFactory ({});

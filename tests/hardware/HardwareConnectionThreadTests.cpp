@@ -369,6 +369,119 @@ TEST_F (SimulatedProcess, AUnitWhoseAnswersKeepFailingIsRelinkedAsOnAReplug)
         << "the plug-in's value wins again";
 }
 
+TEST_F (SimulatedProcess, AUnitListedAgainAfterFailedAnswersGoesBackToItsOwnInstance)
+{
+    struct Case
+    {
+        const char* name;
+        bool held; // one write held too long; otherwise answers refused in a row
+    };
+
+    for (auto c : {Case{"refused", false}, Case{"held", true}})
+    {
+        const auto path = String ("unit-") + c.name;
+        auto unit = plug (path, 97);
+        auto& a = newInstance();
+        a.getParamsManager().setAutomatableValue (nullptr, Param::gain, 2.0f);
+        ASSERT_TRUE (serialsRead (1)) << c.name;
+        ASSERT_TRUE (link (a)) << c.name;
+        ASSERT_TRUE (settles (a)) << c.name;
+        const auto gainCode = HidValueCodes::getCodec (Param::gain).toHid (2.0f);
+        ASSERT_EQ (unit->getSetting (unitGain), gainCode) << c.name;
+
+        // The second instance remembers no unit and waits, as none is free.
+        auto& b = newInstance();
+        b.timerCallback();
+        EXPECT_FALSE (isConnected (b)) << c.name;
+
+        // Each new host value of another setting is one more answer to lose.
+        if (c.held)
+            unit->setWriteStallMs (60000);
+        else
+            unit->setFailWrites (HidManager::maxFailedWrites);
+
+        for (int i = 0; i < 20 && isConnected (a); ++i)
+        {
+            const auto value = i % 2 == 0 ? 5.0f : 6.0f;
+            const auto code = HidValueCodes::getCodec (Param::loCut).toHid (value);
+            setFromHost (a, Param::loCut, value);
+
+            if (c.held)
+            {
+                ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                                { return unit->isWriteStalled(); },
+                                                waitMs));
+                sim->advanceClock (HidManager::heldWriteLimitMs + 1);
+                unit->setWriteStallMs (0);
+                unit->releaseStalledWrites();
+            }
+
+            qvtest::pumpUntil ([&]
+                               {
+                auto* bridge = a.getBridge();
+                return !isConnected (a) || (bridge != nullptr && bridge->getLink (Param::loCut).getAwaitedCode() == code); },
+                               waitMs);
+        }
+        ASSERT_FALSE (isConnected (a)) << c.name << ": the link was never given up";
+
+        // The unit is listed again and its serial number read again; the waiting instance tries
+        // at every chance meanwhile, before the owner's own timer comes round.
+        const auto opens = unit->getNumOpens();
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        {
+            if (b.isConnectionTimerRunning())
+                b.timerCallback();
+            return unit->getNumOpens() > opens && !unit->isOpen(); },
+                                        waitMs))
+            << c.name;
+        for (int i = 0; i < 5; ++i)
+        {
+            if (b.isConnectionTimerRunning())
+                b.timerCallback();
+            qvtest::pumpMessages (20);
+        }
+        EXPECT_EQ ((int64) b.getParamsManager().getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 0) << c.name;
+        EXPECT_EQ (b.getPendingCommand(), nullptr) << c.name << ": the unit is not offered to it";
+
+        ASSERT_TRUE (link (a)) << c.name;
+        EXPECT_EQ ((int64) a.getParamsManager().getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 97) << c.name;
+        ASSERT_TRUE (settledAfterReports (a, *unit)) << c.name;
+        EXPECT_EQ (unit->getSetting (unitGain), gainCode) << c.name << ": the unit keeps its own instance's values";
+        EXPECT_EQ (a.getParamsManager().getAutomatableValue (Param::gain), 2.0f) << c.name;
+        EXPECT_FALSE (isConnected (b)) << c.name;
+
+        instances.clear();
+        sim->pull (path);
+    }
+}
+
+TEST_F (SimulatedProcess, AHeldUnitIsFreeAgainOnceItsInstanceLetsGo)
+{
+    auto unit = plug ("unit-a", 97);
+    auto& a = newInstance();
+    auto& b = newInstance();
+    ASSERT_TRUE (serialsRead (1));
+    ASSERT_TRUE (link (a));
+    ASSERT_TRUE (settles (a));
+
+    unit->setFailWrites (HidManager::maxFailedWrites);
+    for (int i = 0; i < 20 && isConnected (a); ++i)
+    {
+        setFromHost (a, Param::loCut, i % 2 == 0 ? 5.0f : 6.0f);
+        qvtest::pumpMessages (30);
+    }
+    ASSERT_FALSE (isConnected (a));
+    const auto opens = unit->getNumOpens();
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return unit->getNumOpens() > opens && !unit->isOpen(); },
+                                    waitMs));
+
+    // Deleting the owner lets the unit go to whoever waits for a free one.
+    instances.erase (instances.begin());
+    ASSERT_TRUE (link (b));
+    EXPECT_EQ ((int64) b.getParamsManager().getNonAutomatableValue (NonAutomatableParam::connectedDevSn), 97);
+}
+
 TEST_F (SimulatedProcess, RevertWhileAValueAwaitsItsEchoKeepsThatValueAndSendsItAgain)
 {
     auto unit = plug ("unit-a", 7);

@@ -255,6 +255,7 @@ TEST_F (HidManagerThreadTest, AnswersThatKeepFailingMakeTheDeviceLostAndListItAg
     EXPECT_EQ (numDevices(), 1);
     EXPECT_EQ (relisted->getState(), HidDevice::closed);
     EXPECT_EQ (relisted->getNumListeners(), 0);
+    EXPECT_TRUE (relisted->isRelisting()) << "its owner can tell it from a replug";
 
     unit->setFailWrites (0);
     auto& next = newListener();
@@ -266,6 +267,63 @@ TEST_F (HidManagerThreadTest, AnswersThatKeepFailingMakeTheDeviceLostAndListItAg
                                     { return next.connected.load() == 1 && unit->getNumWrites() > writes; },
                                     waitMs));
     relisted->removeListener (&next);
+}
+
+TEST_F (HidManagerThreadTest, AWriteHeldLongerThanTheLimitMakesTheDeviceLostAtOnce)
+{
+    manager->start();
+
+    struct Case
+    {
+        int heldMs;
+        bool lost;
+    };
+
+    int round = 0;
+    for (auto c : {Case{HidManager::heldWriteLimitMs, false}, Case{HidManager::heldWriteLimitMs + 1, true}})
+    {
+        auto& listener = newListener();
+        listener.answer = [] (const uint8*, int, uint8*, int, int& outputLength)
+        { outputLength = 65; };
+
+        const auto path = "unit-" + String (round++);
+        auto* device = plugAndOpen (path, listener);
+        ASSERT_NE (device, nullptr);
+        EXPECT_FALSE (device->isRelisting()) << "plugged, not listed again";
+        auto unit = sim->getUnit (path);
+
+        // The write is held as the kernel holds one for a unit that takes no reports; it goes
+        // through in the end, however long it took.
+        unit->setWriteStallMs (60000);
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return unit->isWriteStalled(); },
+                                        waitMs));
+        const auto writes = unit->getNumWrites();
+        sim->advanceClock (c.heldMs);
+        unit->setWriteStallMs (0);
+        unit->releaseStalledWrites();
+
+        if (c.lost)
+        {
+            ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                            { return listener.disconnected.load() == 1 && findDevice (path) != device; },
+                                            waitMs))
+                << "one held write is enough";
+            EXPECT_EQ (unit->getNumWrites(), writes + 1) << "nothing is sent after it";
+            auto* relisted = findDevice (path);
+            ASSERT_NE (relisted, nullptr);
+            EXPECT_TRUE (relisted->isRelisting());
+            EXPECT_EQ (relisted->getState(), HidDevice::closed);
+        }
+        else
+        {
+            ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                            { return unit->getNumWrites() > writes + 3; },
+                                            waitMs));
+            EXPECT_EQ (findDevice (path), device);
+            EXPECT_EQ (listener.disconnected.load(), 0);
+        }
+    }
 }
 
 TEST_F (HidManagerThreadTest, AnswersThatAreMissingEmptyOrTooLongSendNothing)

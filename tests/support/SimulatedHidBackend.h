@@ -1,6 +1,7 @@
 #pragma once
 
 #include "hardware/HidBackend.h"
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -163,6 +164,11 @@ public:
     SimulatedHidBackend();
     ~SimulatedHidBackend() override;
 
+    /** Its millisecond counter moves only by advanceClock, so that a test decides how long a
+        write took. Any thread. */
+    juce::uint32 getMillisecondCounter() const override { return clockMs.load(); }
+    void advanceClock (int milliseconds) { clockMs.fetch_add ((juce::uint32) juce::jmax (0, milliseconds)); }
+
     /** Plugs a new unit in and tells the watcher. A path that is already plugged is refused
         (null). */
     std::shared_ptr<SimulatedHidUnit> plug (const SimulatedHidUnit::Options& options);
@@ -186,6 +192,7 @@ private:
     std::vector<std::shared_ptr<SimulatedHidUnit>> units;
     std::function<void()> changeCallback;
     std::shared_ptr<juce::WaitableEvent> inputSignal;
+    std::atomic<juce::uint32> clockMs{0};
 
     JUCE_DECLARE_NON_COPYABLE (SimulatedHidBackend)
 };
