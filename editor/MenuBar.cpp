@@ -491,6 +491,14 @@ void MenuBar::promptDeviceSelector()
     if (dismissedWithFreeUnits.has_value() && *dismissedWithFreeUnits == freeUnits())
         return;
 
+    // JUCE closed the last one at once for want of focus; another would only flash up and go.
+    if (promptWaitsForFocus)
+    {
+        if (!juce::Process::isForegroundProcess())
+            return;
+        promptWaitsForFocus = false;
+    }
+
     dismissedWithFreeUnits.reset();
     openDeviceSelector();
 }
@@ -507,6 +515,8 @@ void MenuBar::deviceSelectorClosed (int result, int opening)
 
     if (result == 0 && byUser)
         dismissedWithFreeUnits = freeUnits();
+    else if (result == 0 && !juce::Process::isForegroundProcess())
+        promptWaitsForFocus = true;
 }
 
 std::vector<juce::int64> MenuBar::freeUnits() const

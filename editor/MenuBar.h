@@ -76,7 +76,7 @@ public:
         menu or modal window of this process is open, or the user dismissed it while the same
         units were free. Only the user's Escape in the selector or press outside it dismisses
         it: a selector JUCE closes by itself (the process lost the focus, or every menu was
-        closed) comes back at the next prompt. */
+        closed) comes back at the next prompt, once a window of the process has the focus. */
     void promptDeviceSelector();
     bool isDeviceSelectorShown() const { return deviceSelectorShown; }
 
@@ -162,6 +162,9 @@ private:
     std::unique_ptr<DismissalWatch> dismissalWatch;
     // The free units' serial numbers when the user last dismissed the selector.
     std::optional<std::vector<juce::int64>> dismissedWithFreeUnits;
+    // The selector went without the user while no window of the process had the focus: the
+    // next prompt waits until one has it.
+    bool promptWaitsForFocus = false;
 
     // Weak: each window deletes itself when it is closed by its own buttons or Escape.
     juce::Component::SafePointer<juce::DocumentWindow> snapshotSettingsWindow;

@@ -335,7 +335,12 @@ TEST (EditorWindow, OnlyTheUsersDismissalOfTheDevicePromptIsRemembered)
             if (name == "every menu closed by code")
                 PopupMenu::dismissAllActiveMenus();
             else if (name == "reopened while shown")
+            {
                 bar.openDeviceSelector();
+                // With the focus, JUCE leaves the new one open; code closes it instead.
+                if (Process::isForegroundProcess())
+                    PopupMenu::dismissAllActiveMenus();
+            }
             else if (name == "Escape")
                 ASSERT_TRUE (pressEscapeIn (selector));
             else if (name == "press outside the menu")
@@ -347,6 +352,17 @@ TEST (EditorWindow, OnlyTheUsersDismissalOfTheDevicePromptIsRemembered)
             qvtest::pumpMessages (50); // any late answer has arrived
 
             bar.commandReceived (prompt);
+            if (!c.byUser && !Process::isForegroundProcess())
+            {
+                // Closed while nothing had the focus: it waits for the focus instead of
+                // flashing up at every prompt.
+                EXPECT_FALSE (bar.isDeviceSelectorShown()) << c.name;
+                editor->getPeer()->grabFocus();
+                ASSERT_TRUE (qvtest::pumpUntil ([]
+                                                { return Process::isForegroundProcess(); }))
+                    << c.name;
+                bar.commandReceived (prompt);
+            }
             EXPECT_EQ (bar.isDeviceSelectorShown(), !c.byUser) << c.name;
             EXPECT_EQ (openModals(), c.byUser ? 0 : 1) << c.name;
 
