@@ -265,6 +265,10 @@ bool EqualiserParamsManager::commandReceived (const Command& command)
 {
     if (command.is (CommandNames::undo) || command.is (CommandNames::redo))
     {
+        // A recall still queued belongs to the step of the switch that queued it: left for later
+        // (or cancelled) it would leave that step with the new SNAPSHOT and the old row's values.
+        handleUpdateNowIfNeeded();
+
         // Undo restores SNAPSHOT together with the values; the recall that the change of SNAPSHOT
         // starts would run on top of them and open a step of its own, dropping the redo tail.
         if (command.is (CommandNames::undo) ? undoManager.undo() : undoManager.redo())
