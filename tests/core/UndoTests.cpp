@@ -350,3 +350,77 @@ TEST_F (UndoFixture, AnUndoBeforeAHostSwitchsRecallLeavesARedoThatShowsWhatIsSav
         EXPECT_EQ (reloaded.model.getAutomatableValue (i), model.getAutomatableValue (i)) << i;
     EXPECT_EQ (qvtest::firstDifference (reloaded.rows(), rows()), "");
 }
+
+TEST (UndoOfARestore, ReturnsTheRowsAndTheValuesToWhereTheyWereBothWays)
+{
+    namespace Param = qvtolm::Param;
+
+    // The state to restore: row 0 holds GAIN 1, and snapshot 3 is current with GAIN -6.
+    UndoRig source;
+    source.hostSets (Param::gain, 1.0f);
+    qvtest::pumpMessages (5);
+    source.model.getSnapshotStore().setValue (Param::gain, 3, -6.0f);
+    source.hostSets (Param::snapshot, 3.0f);
+    qvtest::pumpMessages (10);
+    ASSERT_EQ (source.model.getAutomatableValue (Param::gain), -6.0f);
+    const auto saved = stateOf (source.instance);
+    const auto restoredRows = source.rows();
+
+    struct Case
+    {
+        const char* name;
+        bool knobStepFirst;      // LO CUT to 4 in row 0 before the restore
+        juce::uint32 restoreGap; // from the knob's release, or from the construction
+        bool joinsTheKnobStep;
+    };
+    const Case cases[] = {
+        {"later than the quiet time after a knob step: a step of its own", true, 600, false},
+        {"within the quiet time of a knob step: one step with it", true, 300, true},
+        {"within the quiet time of the construction: no step", false, 400, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        UndoRig rig;
+        const auto rowsAtStart = rig.rows();
+        if (c.knobStepFirst)
+        {
+            rig.now += 1000;
+            rig.drag (Param::loCut, 4.0f, c.restoreGap);
+        }
+        else
+        {
+            rig.now += c.restoreGap;
+        }
+        const auto rowsBefore = c.joinsTheKnobStep ? rowsAtStart : rig.rows();
+        const auto loCutBefore = c.joinsTheKnobStep ? 0.0f : rig.model.getAutomatableValue (Param::loCut);
+        const auto statesBefore = rig.undo.getNumStates();
+
+        restore (rig.instance, saved);
+        ASSERT_EQ (qvtest::firstDifference (rig.rows(), restoredRows), "");
+        rig.now += 1000;
+
+        if (!c.knobStepFirst)
+        {
+            EXPECT_EQ (rig.undo.getNumStates(), statesBefore) << "the restored values land in the current state";
+            EXPECT_FALSE (rig.flag (qvtolm::NonAutomatableParam::canUndo));
+            rig.command (qvtolm::CommandNames::undo);
+            EXPECT_EQ (rig.model.getAutomatableValue (Param::gain), -6.0f);
+            EXPECT_EQ (qvtest::firstDifference (rig.rows(), restoredRows), "");
+            continue;
+        }
+
+        EXPECT_EQ (rig.undo.getNumStates(), c.joinsTheKnobStep ? statesBefore : statesBefore + 1);
+        rig.command (qvtolm::CommandNames::undo);
+        EXPECT_EQ (rig.model.getAutomatableValue (Param::snapshot), 0.0f);
+        EXPECT_EQ (rig.model.getAutomatableValue (Param::gain), 0.0f);
+        EXPECT_EQ (rig.model.getAutomatableValue (Param::loCut), loCutBefore);
+        EXPECT_EQ (qvtest::firstDifference (rig.rows(), rowsBefore), "") << "after the undo";
+
+        rig.command (qvtolm::CommandNames::redo);
+        EXPECT_EQ (rig.model.getAutomatableValue (Param::snapshot), 3.0f);
+        EXPECT_EQ (rig.model.getAutomatableValue (Param::gain), -6.0f);
+        EXPECT_EQ (qvtest::firstDifference (rig.rows(), restoredRows), "") << "after the redo";
+    }
+}
