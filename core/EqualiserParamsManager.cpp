@@ -378,11 +378,16 @@ void EqualiserParamsManager::readStateTree (const void* data, int size)
     const auto snapshotValue = rows[toRestore][Param::snapshot];
 
     // Setting SNAPSHOT writes its column of every row. The rows go in inside its gesture, so the
-    // undo step that the gesture opens keeps the rows from before the restore.
+    // undo step that the gesture opens keeps the rows from before the restore; a restore that
+    // changes nothing records no step.
     beginParameterGesture (nullptr, Param::snapshot);
     for (auto& row : rows)
         row[Param::snapshot] = snapshotValue;
-    snapshotStore.setTable (rows);
+    if (rows != snapshotStore.getTable())
+    {
+        undoManager.rowsAboutToChange();
+        snapshotStore.setTable (rows);
+    }
     setAutomatableValue (nullptr, Param::snapshot, snapshotValue);
     endParameterGesture (nullptr, Param::snapshot);
 

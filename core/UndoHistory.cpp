@@ -25,13 +25,18 @@ void UndoHistory::parameterValueChanged (int index, float value)
     if (!juce::isPositiveAndBelow (index, (int) Param::count))
         return;
 
-    // A snapshot switch without a gesture (host automation) is an edge of its own: the state
-    // before it must keep the old SNAPSHOT, or its undo would write this row's values into the
-    // newly selected one. The recall's gestures that follow join the step opened here.
-    if (index == Param::snapshot && !recalling && depth == 0 && value != states[(size_t) current].values[(size_t) index])
+    // Called before the store takes the value, so the rows are still those from before it.
+    const auto changes = value != states[(size_t) current].values[(size_t) index] || store->wouldChangeRows (index, value);
+
+    if (changes && !recalling)
     {
-        edge();
-        publish();
+        // A snapshot switch without a gesture (host automation) is an edge of its own: the
+        // state before it must keep the old SNAPSHOT, or its undo would write this row's values
+        // into the newly selected one. The recall's gestures that follow join the step.
+        if (index == Param::snapshot && depth == 0)
+            edge();
+
+        recordOpenedStep();
     }
 
     states[(size_t) current].values[(size_t) index] = value;
@@ -52,20 +57,35 @@ void UndoHistory::edge()
     const auto now = clock();
 
     if (depth == 0 && now - lastEdge > (juce::uint32) quietInterval)
-    {
-        states.resize ((size_t) current + 1); // the redo tail goes
-        states[(size_t) current].rows = store->getTable();
-        states.push_back (states[(size_t) current]);
-        current = (int) states.size() - 1;
-
-        if ((int) states.size() > maximumStates)
-        {
-            states.erase (states.begin());
-            --current;
-        }
-    }
+        stepOpened = true;
 
     lastEdge = now;
+}
+
+void UndoHistory::rowsAboutToChange()
+{
+    if (!recalling)
+        recordOpenedStep();
+}
+
+void UndoHistory::recordOpenedStep()
+{
+    if (!stepOpened)
+        return;
+
+    stepOpened = false;
+    states.resize ((size_t) current + 1); // the redo tail goes
+    states[(size_t) current].rows = store->getTable();
+    states.push_back (states[(size_t) current]);
+    current = (int) states.size() - 1;
+
+    if ((int) states.size() > maximumStates)
+    {
+        states.erase (states.begin());
+        --current;
+    }
+
+    publish();
 }
 
 bool UndoHistory::undo()
@@ -88,6 +108,7 @@ bool UndoHistory::redo()
 
 void UndoHistory::moveTo (int index)
 {
+    stepOpened = false; // what comes after the move opens a step of its own
     states[(size_t) current].rows = store->getTable();
     current = index;
 

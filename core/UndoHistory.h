@@ -12,7 +12,9 @@ namespace qvtolm
 
 /** The undo history of the 13 automatable values and the snapshot rows, cut into steps by change
     gestures: a gesture that starts after a quiet time opens a new step, and everything until the
-    next such gesture belongs to it. Message thread only. */
+    next such gesture belongs to it. A step is recorded only once something in it changes, so an
+    action that changes nothing leaves the history, its redo tail included, as it was.
+    Message thread only. */
 class UndoHistory : public ParamsManager::AutomatableParamListener
 {
 public:
@@ -38,6 +40,10 @@ public:
     int getCurrentState() const { return current; }
     const State& getState (int i) const { return states[(size_t) i].values; }
 
+    /** The model is about to change snapshot rows other than through a value (a restore): an
+        opened step is recorded first, so that it keeps the rows from before. */
+    void rowsAboutToChange();
+
     /** The next gesture belongs to the current step, however long ago the last edge was: a
         snapshot's recall joins the step of the switch that started it. */
     void joinCurrentStep() { lastEdge = clock(); }
@@ -56,6 +62,8 @@ private:
 
     /** Opens a step when no gesture is open and the quiet time has passed; notes the edge. */
     void edge();
+    /** Called before a change: an opened step becomes an entry, and the redo tail goes. */
+    void recordOpenedStep();
     void moveTo (int index);
     void publish();
 
@@ -64,6 +72,7 @@ private:
     Clock clock;
     int depth = 0;
     bool recalling = false;
+    bool stepOpened = false; // an opened step that has changed nothing yet
     int current = 0;
     juce::uint32 lastEdge = 0;
     std::vector<Entry> states;

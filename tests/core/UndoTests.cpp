@@ -358,11 +358,12 @@ TEST (UndoOfARestore, ReturnsTheRowsAndTheValuesToWhereTheyWereBothWays)
     // The state to restore: row 0 holds GAIN 1, and snapshot 3 is current with GAIN -6.
     UndoRig source;
     source.hostSets (Param::gain, 1.0f);
-    qvtest::pumpMessages (5);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return source.model.getAutomatableValue (Param::gain) > 0.5f; }));
     source.model.getSnapshotStore().setValue (Param::gain, 3, -6.0f);
     source.hostSets (Param::snapshot, 3.0f);
-    qvtest::pumpMessages (10);
-    ASSERT_EQ (source.model.getAutomatableValue (Param::gain), -6.0f);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return source.model.getAutomatableValue (Param::gain) == -6.0f; }));
     const auto saved = stateOf (source.instance);
     const auto restoredRows = source.rows();
 
