@@ -1,5 +1,7 @@
 #include "core/SnapshotStore.h"
 
+#include <algorithm>
+
 namespace qvtolm
 {
 
