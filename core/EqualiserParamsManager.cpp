@@ -265,8 +265,13 @@ bool EqualiserParamsManager::commandReceived (const Command& command)
 {
     if (command.is (CommandNames::undo) || command.is (CommandNames::redo))
     {
-        // Undo restores SNAPSHOT together with the values; the recall that the change of SNAPSHOT
-        // starts would run on top of them and open a step of its own, dropping the redo tail.
+        // A recall still queued belongs to the step of the switch that queued it: left for later
+        // (or cancelled) it would leave that step with the new SNAPSHOT and the old row's values.
+        handleUpdateNowIfNeeded();
+
+        // Undo restores SNAPSHOT together with the values and the rows; the recall that the
+        // change of SNAPSHOT starts would run on top of them and open a step of its own,
+        // dropping the redo tail.
         if (command.is (CommandNames::undo) ? undoManager.undo() : undoManager.redo())
             cancelPendingUpdate();
         return true;
@@ -358,22 +363,36 @@ void EqualiserParamsManager::readStateTree (const void* data, int size)
 
     // Held until the snapshots are applied: the settings arrive after the reader's own gestures.
     std::array<juce::var, NonAutomatableParam::count> settings;
+    auto rows = snapshotStore.getTable(); // what the state leaves out stays as it is
 
     for (const auto& child : root)
     {
         if (child.hasType (StateIds::snapshot))
-            applySnapshotParam (child);
+            readSnapshot (child, rows);
         else if (child.hasType (StateIds::settings))
             for (const auto& setting : child)
                 readSettingsParam (setting, settings);
     }
 
-    const auto toRestore = SnapshotStore::snapshotIndexFor (snapshotStore.getValue (Param::snapshot, 0));
+    const auto toRestore = (size_t) SnapshotStore::snapshotIndexFor (rows[0][Param::snapshot]);
+    const auto snapshotValue = rows[toRestore][Param::snapshot];
 
-    setAutomatableValueInGesture (nullptr, Param::snapshot, snapshotStore.getValue (Param::snapshot, toRestore));
+    // Setting SNAPSHOT writes its column of every row. The rows go in inside its gesture, so the
+    // undo step that the gesture opens keeps the rows from before the restore; a restore that
+    // changes nothing records no step.
+    beginParameterGesture (nullptr, Param::snapshot);
+    for (auto& row : rows)
+        row[Param::snapshot] = snapshotValue;
+    if (rows != snapshotStore.getTable())
+    {
+        undoManager.rowsAboutToChange();
+        snapshotStore.setTable (rows);
+    }
+    setAutomatableValue (nullptr, Param::snapshot, snapshotValue);
+    endParameterGesture (nullptr, Param::snapshot);
 
     for (int i = 0; i < Param::numRecalled; ++i)
-        setAutomatableValueInGesture (nullptr, i, snapshotStore.getValue (i, toRestore));
+        setAutomatableValueInGesture (nullptr, i, rows[toRestore][(size_t) i]);
 
     // The recall queued by setting SNAPSHOT would only repeat these values, and when it ran after
     // a host change that had not reached the model yet it would take that change back.
@@ -386,7 +405,7 @@ void EqualiserParamsManager::readStateTree (const void* data, int size)
             setNonAutomatableValue (nullptr, id, settings[(size_t) id]);
 }
 
-void EqualiserParamsManager::applySnapshotParam (const juce::ValueTree& snapshot)
+void EqualiserParamsManager::readSnapshot (const juce::ValueTree& snapshot, SnapshotStore::Table& rows) const
 {
     const int s = snapshot.getProperty (StateIds::snapNo, 0);
 
@@ -401,7 +420,7 @@ void EqualiserParamsManager::applySnapshotParam (const juce::ValueTree& snapshot
         // A missing value falls back to the default of the child's position, as the writer's order implies.
         const double v = param.hasProperty (StateIds::value) ? (double) param.getProperty (StateIds::value)
                                                              : getParameterDefault (k);
-        snapshotStore.setValue (id, s, sanitiseAutomatable (id, v));
+        rows[(size_t) s][(size_t) id] = sanitiseAutomatable (id, v);
     }
 }
 

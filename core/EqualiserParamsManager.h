@@ -60,12 +60,12 @@ public:
     static juce::var sanitiseNonAutomatable (int index, const juce::var& value, const juce::var& fallback);
 
 private:
-    void applySnapshotParam (const juce::ValueTree& snapshot);
+    void readSnapshot (const juce::ValueTree& snapshot, SnapshotStore::Table& rows) const;
     void readSettingsParam (const juce::ValueTree& setting, std::array<juce::var, NonAutomatableParam::count>& settings) const;
 
     juce::AudioProcessor* owner;
-    UndoHistory undoManager{this};
     SnapshotStore snapshotStore{this};
+    UndoHistory undoManager{this, &snapshotStore};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EqualiserParamsManager)
 };

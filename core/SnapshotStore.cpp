@@ -1,5 +1,7 @@
 #include "core/SnapshotStore.h"
 
+#include <algorithm>
+
 namespace qvtolm
 {
 
@@ -21,13 +23,22 @@ float SnapshotStore::getValue (int index, int snapshot) const
         return 0.0f;
     if (!juce::isPositiveAndBelow (snapshot, numSnapshots))
         snapshot = current;
-    return table[snapshot][index];
+    return table[(size_t) snapshot][(size_t) index];
 }
 
 void SnapshotStore::setValue (int index, int snapshot, float value)
 {
     if (juce::isPositiveAndBelow (index, (int) Param::count) && juce::isPositiveAndBelow (snapshot, numSnapshots))
-        table[snapshot][index] = value;
+        table[(size_t) snapshot][(size_t) index] = value;
+}
+
+bool SnapshotStore::wouldChangeRows (int index, float value) const
+{
+    if (index == Param::snapshot)
+        return std::any_of (table.begin(), table.end(), [value] (const Row& row)
+                            { return row[Param::snapshot] != value; });
+
+    return juce::isPositiveAndBelow (index, (int) Param::numRecalled) && table[(size_t) current][(size_t) index] != value;
 }
 
 bool SnapshotStore::setCurrentValue (int index, float value)
@@ -41,7 +52,7 @@ bool SnapshotStore::setCurrentValue (int index, float value)
     }
 
     if (juce::isPositiveAndBelow (index, (int) Param::numRecalled))
-        table[current][index] = value;
+        table[(size_t) current][(size_t) index] = value;
 
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ParameterIndices.h"
 #include "core/ParamsManager.h"
+#include <array>
 
 namespace qvtolm
 {
@@ -13,6 +14,9 @@ class SnapshotStore
 public:
     static constexpr int numSnapshots = 32;
 
+    using Row = std::array<float, Param::count>;
+    using Table = std::array<Row, numSnapshots>;
+
     explicit SnapshotStore (ParamsManager* owner);
 
     /** A snapshot outside 0..31 means the current one. */
@@ -22,6 +26,14 @@ public:
     /** The model's change of one index: SNAPSHOT selects the current row, 0..11 write into it.
         Returns true when SNAPSHOT changed, so the caller starts the recall. */
     bool setCurrentValue (int index, float value);
+
+    /** True when setCurrentValue (index, value) would change a row. */
+    bool wouldChangeRows (int index, float value) const;
+
+    /** All rows at once, as the undo history keeps and returns them; the current snapshot is
+        SNAPSHOT's to select. */
+    const Table& getTable() const { return table; }
+    void setTable (const Table& rows) { table = rows; }
 
     int getCurrentSnapshot() const { return current; }
 
@@ -35,7 +47,7 @@ public:
 private:
     ParamsManager* owner;
     float copyBuffer[Param::count]{};
-    float table[numSnapshots][Param::count]{};
+    Table table{};
     bool copied = false;
     int current = 0;
 };

@@ -3,12 +3,13 @@
 namespace qvtolm
 {
 
-UndoHistory::UndoHistory (ParamsManager* managerToUse)
+UndoHistory::UndoHistory (ParamsManager* managerToUse, SnapshotStore* storeToUse)
     : manager (managerToUse)
+    , store (storeToUse)
     , clock ([]
              { return juce::Time::getApproximateMillisecondCounter(); })
     , lastEdge (clock())
-    , states (1, State{})
+    , states (1)
 {
     states.reserve (maximumStates + 1);
 }
@@ -24,16 +25,21 @@ void UndoHistory::parameterValueChanged (int index, float value)
     if (!juce::isPositiveAndBelow (index, (int) Param::count))
         return;
 
-    // A snapshot switch without a gesture (host automation) is an edge of its own: the state
-    // before it must keep the old SNAPSHOT, or its undo would write this row's values into the
-    // newly selected one. The recall's gestures that follow join the step opened here.
-    if (index == Param::snapshot && !recalling && depth == 0 && value != states[(size_t) current][(size_t) index])
+    // Called before the store takes the value, so the rows are still those from before it.
+    const auto changes = value != states[(size_t) current].values[(size_t) index] || store->wouldChangeRows (index, value);
+
+    if (changes && !recalling)
     {
-        edge();
-        publish();
+        // A snapshot switch without a gesture (host automation) is an edge of its own: the
+        // state before it must keep the old SNAPSHOT, or its undo would write this row's values
+        // into the newly selected one. The recall's gestures that follow join the step.
+        if (index == Param::snapshot && depth == 0)
+            edge();
+
+        recordOpenedStep();
     }
 
-    states[(size_t) current][(size_t) index] = value;
+    states[(size_t) current].values[(size_t) index] = value;
 }
 
 void UndoHistory::parameterGestureChanged (int, bool starting)
@@ -51,19 +57,35 @@ void UndoHistory::edge()
     const auto now = clock();
 
     if (depth == 0 && now - lastEdge > (juce::uint32) quietInterval)
-    {
-        states.resize ((size_t) current + 1); // the redo tail goes
-        states.push_back (states[(size_t) current]);
-        current = (int) states.size() - 1;
-
-        if ((int) states.size() > maximumStates)
-        {
-            states.erase (states.begin());
-            --current;
-        }
-    }
+        stepOpened = true;
 
     lastEdge = now;
+}
+
+void UndoHistory::rowsAboutToChange()
+{
+    if (!recalling)
+        recordOpenedStep();
+}
+
+void UndoHistory::recordOpenedStep()
+{
+    if (!stepOpened)
+        return;
+
+    stepOpened = false;
+    states.resize ((size_t) current + 1); // the redo tail goes
+    states[(size_t) current].rows = store->getTable();
+    states.push_back (states[(size_t) current]);
+    current = (int) states.size() - 1;
+
+    if ((int) states.size() > maximumStates)
+    {
+        states.erase (states.begin());
+        --current;
+    }
+
+    publish();
 }
 
 bool UndoHistory::undo()
@@ -71,10 +93,8 @@ bool UndoHistory::undo()
     if (current == 0)
         return false;
 
-    --current;
-    const auto snapshotChanged = apply (states[(size_t) current]);
-    publish();
-    return snapshotChanged;
+    moveTo (current - 1);
+    return true;
 }
 
 bool UndoHistory::redo()
@@ -82,34 +102,38 @@ bool UndoHistory::redo()
     if (current + 1 >= (int) states.size())
         return false;
 
-    ++current;
-    const auto snapshotChanged = apply (states[(size_t) current]);
-    publish();
-    return snapshotChanged;
+    moveTo (current + 1);
+    return true;
 }
 
-bool UndoHistory::apply (const State& state)
+void UndoHistory::moveTo (int index)
 {
-    const auto target = state; // the listener calls below write into the current state
+    stepOpened = false; // what comes after the move opens a step of its own
+    states[(size_t) current].rows = store->getTable();
+    current = index;
+
+    const auto target = states[(size_t) current]; // the listener calls below write into it
     recalling = true;
 
     auto setIfDifferent = [this, &target] (int i)
     {
-        if (target[(size_t) i] == manager->getAutomatableValue (i))
-            return false;
-        manager->setAutomatableValueInGesture (nullptr, i, target[(size_t) i]);
-        return true;
+        if (target.values[(size_t) i] != manager->getAutomatableValue (i))
+            manager->setAutomatableValueInGesture (nullptr, i, target.values[(size_t) i]);
     };
 
     // SNAPSHOT first: the values that follow belong to the row of the snapshot being restored,
     // not to the row that happens to be current.
-    const auto snapshotChanged = setIfDifferent (Param::snapshot);
+    setIfDifferent (Param::snapshot);
 
     for (int i = 0; i < Param::numRecalled; ++i)
         setIfDifferent (i);
 
+    // Last, as the values wrote into the current row: every row as it was, including those
+    // that a restore replaced.
+    store->setTable (target.rows);
+
     recalling = false;
-    return snapshotChanged;
+    publish();
 }
 
 void UndoHistory::publish()

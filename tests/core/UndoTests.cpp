@@ -3,6 +3,7 @@
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include "support/SavedState.h"
+#include "support/UndoRig.h"
 #include <gtest/gtest.h>
 
 using qvtest::RecordingListener;
@@ -12,40 +13,7 @@ using qvtest::stateOf;
 
 namespace
 {
-// An instance whose undo history runs on a clock the test moves by hand.
-struct UndoRig
-{
-    UndoRig()
-    {
-        undo.setClock ([this]
-                       { return now; });
-    }
-
-    UndoRig (const UndoRig&) = delete; // the clock refers to this object's `now`
-    UndoRig& operator= (const UndoRig&) = delete;
-
-    // A user's knob drag: press, one value, release, then time passes.
-    void drag (int index, float value, juce::uint32 quietAfter = 1000)
-    {
-        model.beginParameterGesture (nullptr, index);
-        model.setAutomatableValue (nullptr, index, value);
-        model.endParameterGesture (nullptr, index);
-        now += quietAfter;
-    }
-
-    void command (const juce::Identifier& id)
-    {
-        EXPECT_TRUE (model.commandReceived (qvtolm::Command (id))) << id.toString();
-        qvtest::pumpMessages (5);
-    }
-
-    bool flag (int n) const { return (bool) model.getNonAutomatableValue (n); }
-
-    juce::uint32 now = 100000;
-    qvtolm::PluginInstance instance;
-    qvtolm::EqualiserParamsManager& model = instance.getParamsManager();
-    qvtolm::UndoHistory& undo = model.getUndoManager();
-};
+using qvtest::UndoRig;
 
 struct UndoFixture : testing::Test, UndoRig
 {
@@ -320,4 +288,140 @@ TEST_F (UndoFixture, PasteBeforeCopyDoesNothingAndAfterCopyRestoresAllButSnapsho
     EXPECT_EQ (model.getAutomatableValue (qvtolm::Param::snapshot), 3.0f);
 
     EXPECT_FALSE (model.commandReceived (qvtolm::Command (qvtolm::CommandNames::resetPreset)));
+}
+
+namespace
+{
+// Posts a command the moment SNAPSHOT reaches the model: a click that the message loop handles
+// after the switch and before the recall that the switch queues, however the host's value came.
+struct CommandOnSwitch : qvtolm::ParamsManager::AutomatableParamListener
+{
+    CommandOnSwitch (UndoRig& rigToUse, const juce::Identifier& idToPost)
+        : rig (rigToUse)
+        , id (idToPost)
+    {
+        rig.model.addAutomatableListener (this, qvtolm::Param::snapshot, true);
+    }
+
+    ~CommandOnSwitch() override { rig.model.removeAutomatableListener (this, qvtolm::Param::snapshot); }
+
+    void parameterValueChanged (int, float) override
+    {
+        if (!posted)
+            rig.instance.postCommand (std::make_unique<qvtolm::Command> (id));
+        posted = true;
+    }
+
+    UndoRig& rig;
+    juce::Identifier id;
+    bool posted = false;
+};
+} // namespace
+
+TEST_F (UndoFixture, AnUndoBeforeAHostSwitchsRecallLeavesARedoThatShowsWhatIsSaved)
+{
+    namespace Param = qvtolm::Param;
+    auto& store = model.getSnapshotStore();
+    now += 1000;
+    drag (Param::gain, 1.0f);              // row 0 holds GAIN 1
+    store.setValue (Param::gain, 5, 3.0f); // row 5 holds GAIN 3
+
+    {
+        CommandOnSwitch click (*this, qvtolm::CommandNames::undo);
+        hostSets (Param::snapshot, 5.0f);
+        ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                        { return click.posted && instance.getNumWaitingCommands() == 0; }));
+        qvtest::pumpMessages (10);
+    }
+    EXPECT_EQ (model.getAutomatableValue (Param::snapshot), 0.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 1.0f);
+    EXPECT_EQ (store.getValue (Param::gain, 5), 3.0f);
+    EXPECT_TRUE (flag (qvtolm::NonAutomatableParam::canRedo));
+    now += 1000;
+
+    command (qvtolm::CommandNames::redo);
+    EXPECT_EQ (model.getAutomatableValue (Param::snapshot), 5.0f);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 3.0f) << "snapshot 6 is shown with its own values";
+
+    // What is heard is what the host saves: a reload changes nothing.
+    UndoRig reloaded;
+    restore (reloaded.instance, stateOf (instance));
+    for (int i = 0; i < Param::count; ++i)
+        EXPECT_EQ (reloaded.model.getAutomatableValue (i), model.getAutomatableValue (i)) << i;
+    EXPECT_EQ (qvtest::firstDifference (reloaded.rows(), rows()), "");
+}
+
+TEST (UndoOfARestore, ReturnsTheRowsAndTheValuesToWhereTheyWereBothWays)
+{
+    namespace Param = qvtolm::Param;
+
+    // The state to restore: row 0 holds GAIN 1, and snapshot 3 is current with GAIN -6.
+    UndoRig source;
+    source.hostSets (Param::gain, 1.0f);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return source.model.getAutomatableValue (Param::gain) > 0.5f; }));
+    source.model.getSnapshotStore().setValue (Param::gain, 3, -6.0f);
+    source.hostSets (Param::snapshot, 3.0f);
+    ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                    { return source.model.getAutomatableValue (Param::gain) == -6.0f; }));
+    const auto saved = stateOf (source.instance);
+    const auto restoredRows = source.rows();
+
+    struct Case
+    {
+        const char* name;
+        bool knobStepFirst;      // LO CUT to 4 in row 0 before the restore
+        juce::uint32 restoreGap; // from the knob's release, or from the construction
+        bool joinsTheKnobStep;
+    };
+    const Case cases[] = {
+        {"later than the quiet time after a knob step: a step of its own", true, 600, false},
+        {"within the quiet time of a knob step: one step with it", true, 300, true},
+        {"within the quiet time of the construction: no step", false, 400, false},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        UndoRig rig;
+        const auto rowsAtStart = rig.rows();
+        if (c.knobStepFirst)
+        {
+            rig.now += 1000;
+            rig.drag (Param::loCut, 4.0f, c.restoreGap);
+        }
+        else
+        {
+            rig.now += c.restoreGap;
+        }
+        const auto rowsBefore = c.joinsTheKnobStep ? rowsAtStart : rig.rows();
+        const auto loCutBefore = c.joinsTheKnobStep ? 0.0f : rig.model.getAutomatableValue (Param::loCut);
+        const auto statesBefore = rig.undo.getNumStates();
+
+        restore (rig.instance, saved);
+        ASSERT_EQ (qvtest::firstDifference (rig.rows(), restoredRows), "");
+        rig.now += 1000;
+
+        if (!c.knobStepFirst)
+        {
+            EXPECT_EQ (rig.undo.getNumStates(), statesBefore) << "the restored values land in the current state";
+            EXPECT_FALSE (rig.flag (qvtolm::NonAutomatableParam::canUndo));
+            rig.command (qvtolm::CommandNames::undo);
+            EXPECT_EQ (rig.model.getAutomatableValue (Param::gain), -6.0f);
+            EXPECT_EQ (qvtest::firstDifference (rig.rows(), restoredRows), "");
+            continue;
+        }
+
+        EXPECT_EQ (rig.undo.getNumStates(), c.joinsTheKnobStep ? statesBefore : statesBefore + 1);
+        rig.command (qvtolm::CommandNames::undo);
+        EXPECT_EQ (rig.model.getAutomatableValue (Param::snapshot), 0.0f);
+        EXPECT_EQ (rig.model.getAutomatableValue (Param::gain), 0.0f);
+        EXPECT_EQ (rig.model.getAutomatableValue (Param::loCut), loCutBefore);
+        EXPECT_EQ (qvtest::firstDifference (rig.rows(), rowsBefore), "") << "after the undo";
+
+        rig.command (qvtolm::CommandNames::redo);
+        EXPECT_EQ (rig.model.getAutomatableValue (Param::snapshot), 3.0f);
+        EXPECT_EQ (rig.model.getAutomatableValue (Param::gain), -6.0f);
+        EXPECT_EQ (qvtest::firstDifference (rig.rows(), restoredRows), "") << "after the redo";
+    }
 }

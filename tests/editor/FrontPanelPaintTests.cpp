@@ -133,6 +133,11 @@ TEST_F (PaintFixture, DraggingAKnobRepaintsOnlyThatKnobAndItsValueLabel)
         paintEditor();
         auto& recorder = qvtest::RepaintRecorder::installOn (*editor);
 
+        // The first change of a new undo step lights the undo button, which is no repaint of the
+        // knob's: a clock that stands still keeps the drag in the current step.
+        model.getUndoManager().setClock ([]
+                                         { return 0u; });
+
         auto& knob = editor->getMainView().getEncoder (1);
         const auto allowed = inEditor (knob).getUnion (inEditor (knob.getValueLabel()));
         qvtest::SyntheticMouse mouse{knob};
