@@ -5,9 +5,11 @@
 namespace qvtolm
 {
 
-/** The editor's bounds constrainer: the base's size limits and fixed aspect ratio, plus the
-    window size at scale 1 and the range of scales that the resize corner and the size menu
-    may choose from. */
+/** The editor's bounds constrainer: size limits and a fixed aspect ratio, plus the window size at
+    scale 1 and the range of scales that the resize corner and the size menu may choose from.
+    Bounds it checks (a wrapper's setBoundsConstrained, the Standalone window's moves and
+    resizes) are held to the size limits only: applying the aspect ratio there would make a side
+    larger than what was offered. The ratio stays for hosts that ask which size suits. */
 class EditorBoundsConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:
@@ -15,6 +17,7 @@ public:
 
     void resizeStart() override {}
     void resizeEnd() override {}
+    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds, const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight) override;
     void applyBoundsToComponent (juce::Component& component, juce::Rectangle<int> bounds) override;
 
     int baseWidth = 0;
