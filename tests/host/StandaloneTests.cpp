@@ -34,8 +34,10 @@ public:
         load (x11, "XSync", xSync);
         load (xtst, "XTestFakeMotionEvent", fakeMotion);
         load (xtst, "XTestFakeButtonEvent", fakeButton);
+        load (xtst, "XTestFakeKeyEvent", fakeKey);
+        load (x11, "XKeysymToKeycode", keysymToKeycode);
 
-        if (openDisplay != nullptr && closeDisplay != nullptr && defaultRoot != nullptr && queryTree != nullptr && xFree != nullptr && getGeometry != nullptr && xSync != nullptr && fakeMotion != nullptr && fakeButton != nullptr)
+        if (openDisplay != nullptr && closeDisplay != nullptr && defaultRoot != nullptr && queryTree != nullptr && xFree != nullptr && getGeometry != nullptr && xSync != nullptr && fakeMotion != nullptr && fakeButton != nullptr && fakeKey != nullptr && keysymToKeycode != nullptr)
             display = openDisplay (nullptr);
     }
 
@@ -98,15 +100,19 @@ public:
             }
     }
 
-    /** Presses the left button at one point, moves to another in steps and lets go there, as a
-        hand does. */
-    void drag (juce::Point<int> from, juce::Point<int> to)
+    /** Presses a button (1 left, 3 right) at one point, moves to another in steps and lets go
+        there, as a hand does; with Alt held, for the window manager's own moves and resizes. */
+    void drag (juce::Point<int> from, juce::Point<int> to, unsigned int button = 1, bool withAlt = false)
     {
         constexpr int steps = 12;
+        constexpr unsigned long altKeysym = 0xffe9; // Alt_L
+        const auto alt = keysymToKeycode (display, altKeysym);
         fakeMotion (display, -1, from.x, from.y, 0);
+        if (withAlt)
+            fakeKey (display, alt, 1, 0);
         xSync (display, 0);
         juce::Thread::sleep (50);
-        fakeButton (display, 1, 1, 0);
+        fakeButton (display, button, 1, 0);
         xSync (display, 0);
         for (int i = 1; i <= steps; ++i)
         {
@@ -115,7 +121,9 @@ public:
             xSync (display, 0);
         }
         juce::Thread::sleep (50);
-        fakeButton (display, 1, 0, 0);
+        fakeButton (display, button, 0, 0);
+        if (withAlt)
+            fakeKey (display, alt, 0, 0);
         xSync (display, 0);
     }
 
@@ -139,6 +147,8 @@ private:
     int (*xSync) (void*, int) = nullptr;
     int (*fakeMotion) (void*, int, int, int, unsigned long) = nullptr;
     int (*fakeButton) (void*, unsigned int, int, unsigned long) = nullptr;
+    int (*fakeKey) (void*, unsigned int, int, unsigned long) = nullptr;
+    unsigned char (*keysymToKeycode) (void*, unsigned long) = nullptr;
 };
 
 /** The Standalone app in a process of its own, with this process's environment (its private
@@ -491,4 +501,51 @@ TEST (Standalone, MovesKeepTheScaleAndADragOfTheCornerIsTakenHoweverSoonItComes)
     ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
     const auto content = juce::Point<int> (later.getWidth(), later.getHeight()) - border;
     EXPECT_NEAR ((double) savedEntry (savedState(), "SCALE FACTOR").getProperty ("VALUE"), largestScaleInside (content, 222.0), 1.0e-6);
+}
+
+TEST (Standalone, WindowManagerMovesAndResizesAreTakenAsTheyCome)
+{
+    ASSERT_TRUE (qvhost::hasDisplay()) << "no X display: Xvfb did not start";
+    FakeUser user;
+    ASSERT_TRUE (user.isReady()) << "libX11 or libXtst is missing";
+    const qvhost::ScopedWindowManager windowManager ([] (int milliseconds)
+                                                     { qvhost::pumpHostMessages (milliseconds); });
+
+    settingsFile().deleteFile();
+    {
+        RunningApp app;
+        ASSERT_FALSE (waitForWindow (user, app).isEmpty()) << "the app showed no window";
+        qvhost::pumpHostMessages (1000);
+        ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
+    }
+
+    // The analyser on at 100 %: 1182 x 419 inside the window's title bar and frame.
+    ASSERT_TRUE (editSavedState ({{"SCALE FACTOR", 1.0}, {"SNAPSHOT VISIBLE", 0.0}, {"ANALYSER ON/OFF", 1.0}, {"ANALYSER HEIGHT", 0.0}}));
+    RunningApp app;
+    ASSERT_FALSE (waitForWindow (user, app).isEmpty()) << "the app showed no window";
+    qvhost::pumpHostMessages (1500);
+    const auto shown = user.findAppWindow();
+    const auto border = juce::Point<int> (shown.getWidth() - 1182, shown.getHeight() - 419);
+
+    // Moved by the window manager (Alt and the left button): nothing changes but the place.
+    const auto middle = shown.getCentre();
+    user.drag (middle, middle + juce::Point<int> (-90, 70), 1, true);
+    qvhost::pumpHostMessages (500);
+    const auto moved = user.findAppWindow();
+    EXPECT_NE (moved.getPosition(), shown.getPosition()) << "the window manager did not move the window";
+    EXPECT_EQ (moved.getWidth(), shown.getWidth());
+    EXPECT_EQ (moved.getHeight(), shown.getHeight());
+
+    // Resized by it (Alt and the right button near the bottom-right corner), wider and flatter
+    // than the editor: the size stays, with the largest scale that fits inside it.
+    const auto grip = moved.getBottomRight() - juce::Point<int> (30, 30);
+    user.drag (grip, grip + juce::Point<int> (300, -100), 3, true);
+    qvhost::pumpHostMessages (1500);
+    const auto resized = user.findAppWindow();
+    EXPECT_GT (resized.getWidth(), moved.getWidth() + 200) << "the window manager did not resize the window";
+    EXPECT_LT (resized.getHeight(), moved.getHeight() - 50) << "the window manager did not resize the window";
+
+    ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
+    const auto content = juce::Point<int> (resized.getWidth(), resized.getHeight()) - border;
+    EXPECT_NEAR ((double) savedEntry (savedState(), "SCALE FACTOR").getProperty ("VALUE"), largestScaleInside (content, 419.0), 1.0e-6) << content.toString();
 }
