@@ -5,11 +5,11 @@
 namespace qvtolm
 {
 
-/** The editor's bounds constrainer: size limits and a fixed aspect ratio, plus the window size at
-    scale 1 and the range of scales that the resize corner and the size menu may choose from.
-    Bounds it checks (a wrapper's setBoundsConstrained, the Standalone window's moves and
-    resizes) are held to the size limits only: applying the aspect ratio there would make a side
-    larger than what was offered. The ratio stays for hosts that ask which size suits. */
+/** The editor's bounds constrainer: size limits (the windows at the smallest and the largest
+    scale), the window size at scale 1 and the range of scales that the resize corner and the size
+    menu may choose from. It has no fixed aspect ratio: applied by a wrapper's
+    setBoundsConstrained, the Standalone window's moves and resizes or a VST3 host's size check,
+    one would make a side larger than offered or turn the editor's own size into another. */
 class EditorBoundsConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:
@@ -17,7 +17,6 @@ public:
 
     void resizeStart() override {}
     void resizeEnd() override {}
-    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds, const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft, bool isStretchingBottom, bool isStretchingRight) override;
     void applyBoundsToComponent (juce::Component& component, juce::Rectangle<int> bounds) override;
 
     int baseWidth = 0;

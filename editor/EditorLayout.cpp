@@ -57,7 +57,7 @@ void configureConstrainer (EditorBoundsConstrainer& constrainer, float h)
     const auto maxHeight = nearestEven (h * 2.0f);
     const auto truncatedHeight = (int) h;
 
-    constrainer.setFixedAspectRatio (juce::jmax (0.0, (double) referenceWidth / (double) h));
+    constrainer.setFixedAspectRatio (0.0);
     constrainer.baseWidth = referenceWidth;
     constrainer.baseHeight = truncatedHeight;
     constrainer.setSizeLimits (referenceWidth / 2, minHeight, designWidth, maxHeight);

@@ -34,7 +34,7 @@ int sanitiseHeightChoice (const juce::var& value);
 /** Window size at a scale for a base height; both sides rounded to nearest, halves to even. */
 juce::Point<int> windowSize (float scale, float baseHeight);
 
-/** Sets aspect ratio, size limits, base size and scale range for a base height. */
+/** Sets size limits, base size and scale range for a base height; no aspect ratio. */
 void configureConstrainer (EditorBoundsConstrainer& constrainer, float baseHeight);
 
 /** The largest scale in whole percent, within the range of "SCALE FACTOR", whose window fits inside

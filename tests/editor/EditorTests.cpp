@@ -126,7 +126,7 @@ TEST_F (EditorTest, EveryLayoutAndScaleSizesWindowConstrainerAndChildren)
         EXPECT_EQ (size(), Point<int> (row.width, row.height));
 
         auto& k = editor->getBoundsConstrainer();
-        EXPECT_DOUBLE_EQ (k.getFixedAspectRatio(), 1182.0 / c.baseHeight);
+        EXPECT_EQ (k.getFixedAspectRatio(), 0.0); // any size offered is kept; the scale fits inside it
         EXPECT_EQ (k.getMinimumWidth(), 591);
         EXPECT_EQ (k.getMaximumWidth(), 2364);
         EXPECT_EQ (k.getMinimumHeight(), c.minHeight);
