@@ -5,6 +5,7 @@
 #include "support/MessagePump.h"
 #include "support/PinkFilter.h"
 #include "support/RecordingListener.h"
+#include "support/SyntheticMouse.h"
 #include <gtest/gtest.h>
 #include <set>
 
@@ -777,4 +778,21 @@ TEST_F (EditorTest, WhatLiesBeyondTheScalesWindowIsBackground)
                     other += picture.getPixelAt (x, y) != Colour (0xff000000) ? 1 : 0;
         EXPECT_EQ (other, 0);
     }
+}
+
+TEST_F (EditorTest, TheResizeCornerDragsTheCornerOfWhatIsDrawn)
+{
+    open();
+    editor->setSize (1500, 900); // 126 %: 1489 x 280 drawn, the rest background
+    ASSERT_FLOAT_EQ (editor->getScale(), 1.26f);
+    auto& corner = editor->getResizeCorner();
+    EXPECT_EQ (corner.getBounds().getBottomRight(), Point<int> (1489, 280));
+
+    // Dragged 118 pixels right: 1607 wide, 136 %, not 137 % as from the editor's 1500.
+    qvtest::SyntheticMouse mouse (corner);
+    mouse.press (5.0f, 5.0f);
+    corner.mouseDrag (mouse.event ({123.0f, 5.0f}, qvtest::SyntheticMouse::buttons (0), true));
+    mouse.release();
+    EXPECT_NEAR ((double) model.getNonAutomatableValue (NonAutomatableParam::scaleFactor), 1.36, 1.0e-6);
+    EXPECT_EQ (size(), EditorLayout::windowSize (1.36f, 222.0f));
 }

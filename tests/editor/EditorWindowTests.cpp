@@ -342,11 +342,9 @@ private:
 
 TEST (EditorWindow, StandaloneWindowTakesEveryOutsideSizeAtOncePutsLateAnswersRightAndStaysOnScreen)
 {
-    if (!underTestWindowManager())
-    {
-        runUnderWindowManager ("EditorWindow.StandaloneWindowTakesEveryOutsideSizeAtOncePutsLateAnswersRightAndStaysOnScreen");
+    // No window manager: some keep a growing window on the screen themselves, and not all do.
+    if (ranOnVirtualDisplay ("EditorWindow.StandaloneWindowTakesEveryOutsideSizeAtOncePutsLateAnswersRightAndStaysOnScreen"))
         return;
-    }
 
     PluginInstance instance;
     auto& model = instance.getParamsManager();
