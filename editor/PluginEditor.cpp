@@ -164,7 +164,7 @@ void PluginEditor::sizeArrived (juce::Point<int> size)
         return;
     }
 
-    // A window rounded a pixel differently, as a window's constrainer does on a move.
+    // A pixel off its own on a side, as a host's or a window's rounding gives: the scale stays.
     if (std::abs (size.x - own.x) <= 1 && std::abs (size.y - own.y) <= 1)
         return;
 
