@@ -523,3 +523,36 @@ TEST (AnalyserGridTests, LabelsNeverOutgrowTheGridAtAnySize)
             EXPECT_LE (grid.levelLabelX + grid.labelWidth, grid.xOfFrequency (20.0f) - grid.labelWidth / 2.0f);
         }
 }
+
+TEST (AnalyserGridTests, ALevelLabelTheBottomWouldCutIsLeftOut)
+{
+    PluginInstance instance;
+    AnalyserView view (instance.getAnalysisEngine());
+    view.setColour (0, Colour (0xff000000));
+    view.setColour (1, Colour (0xffffffff));
+    view.setDisplayMode (0);
+    view.setBounds (0, 0, 1182, 197);
+
+    // The label column's bottom rows, below the lowest level line.
+    const auto litInLabelColumnBottom = [&view]
+    {
+        Image image (Image::RGB, view.getWidth(), view.getHeight(), true);
+        {
+            Graphics g (image);
+            view.paint (g);
+        }
+        int lit = 0;
+        for (int y = view.getHeight() - 3; y < view.getHeight(); ++y)
+            for (int x = 1; x < 27; ++x)
+                lit += image.getPixelAt (x, y).getBrightness() > 0.2f ? 1 : 0;
+        return lit;
+    };
+
+    // At 41 dB the -40 line lies 5 pixels above the bottom, and its label would hang below it.
+    view.setZoom (41.0f);
+    EXPECT_EQ (litInLabelColumnBottom(), 0);
+
+    // At 90 dB the lowest label, -80, lies well inside; the column's bottom rows stay dark too.
+    view.setZoom (90.0f);
+    EXPECT_EQ (litInLabelColumnBottom(), 0);
+}
