@@ -60,7 +60,9 @@ void AnalyserView::invalidateLayers()
 
 void AnalyserView::resized()
 {
-    const auto s = (float) getWidth() / 1182.0f;
+    // The labels' size follows the width, as the rest of the editor's scale does, and the
+    // height where that is the smaller share: they never outgrow the spacing of the grid.
+    const auto s = juce::jmin ((float) getWidth() / 1182.0f, (float) getHeight() / 197.0f);
     grid.width = (float) getWidth();
     grid.height = (float) getHeight();
     grid.labelWidth = 25.0f * s;
@@ -198,7 +200,11 @@ void AnalyserView::drawGridLines (juce::Graphics& g) const
 
 void AnalyserView::drawLevelLabel (juce::Graphics& g, float level) const
 {
-    g.drawText (AnalyserGrid::levelLabel (level), truncated (grid.levelLabelX, grid.yOfLevel (level) + grid.levelLabelDrop, grid.labelWidth, grid.labelHeight), juce::Justification::centredRight, true);
+    // A label that the bottom would cut is left out (a zoom just past a step puts one there).
+    const auto box = truncated (grid.levelLabelX, grid.yOfLevel (level) + grid.levelLabelDrop, grid.labelWidth, grid.labelHeight);
+    if ((float) box.getBottom() > grid.height)
+        return;
+    g.drawText (AnalyserGrid::levelLabel (level), box, juce::Justification::centredRight, true);
 }
 
 void AnalyserView::drawFrequencyLabel (juce::Graphics& g, float frequency) const

@@ -5,9 +5,11 @@
 namespace qvtolm
 {
 
-/** The editor's bounds constrainer: the base's size limits and fixed aspect ratio, plus the
-    window size at scale 1 and the range of scales that the resize corner and the size menu
-    may choose from. */
+/** The editor's bounds constrainer: size limits (the windows at the smallest and the largest
+    scale), the window size at scale 1 and the range of scales that the resize corner and the size
+    menu may choose from. It has no fixed aspect ratio: applied by a wrapper's
+    setBoundsConstrained, the Standalone window's moves and resizes or a VST3 host's size check,
+    one would make a side larger than offered or turn the editor's own size into another. */
 class EditorBoundsConstrainer : public juce::ComponentBoundsConstrainer
 {
 public:

@@ -3,6 +3,7 @@
 #include "core/ScaleFactor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace qvtolm
 {
@@ -13,7 +14,6 @@ namespace
 {
 // Menu bar 25 + main view 197, plus the open snapshot panel 90 and the analyser 197, 295.5 or 394.
 constexpr float baseHeights[numLayouts] = {222.0f, 312.0f, 419.0f, 517.5f, 616.0f, 509.0f, 607.5f, 706.0f};
-constexpr float analyserHeightFactors[3] = {1.0f, 1.5f, 2.0f};
 
 // Nearest, halves to even (the default floating-point rounding mode).
 int nearestEven (float v)
@@ -57,7 +57,7 @@ void configureConstrainer (EditorBoundsConstrainer& constrainer, float h)
     const auto maxHeight = nearestEven (h * 2.0f);
     const auto truncatedHeight = (int) h;
 
-    constrainer.setFixedAspectRatio (juce::jmax (0.0, (double) referenceWidth / (double) h));
+    constrainer.setFixedAspectRatio (0.0);
     constrainer.baseWidth = referenceWidth;
     constrainer.baseHeight = truncatedHeight;
     constrainer.setSizeLimits (referenceWidth / 2, minHeight, designWidth, maxHeight);
@@ -89,22 +89,86 @@ juce::Rectangle<int> mainViewBoundsFor (bool snapshotPanelOpen)
     return mainViewBounds.withY (menuBarBounds.getBottom() + (snapshotPanelOpen ? snapshotPanelBounds.getHeight() : 0));
 }
 
-AnalyserGeometry analyserGeometry (float scale, int heightChoice, juce::Rectangle<int> mainView, int editorWidth)
+Geometry geometry (float scale, bool snapshotPanelOpen, bool analyserShown, int heightChoice, juce::Point<int> editorSize)
+{
+    // A design y in editor pixels.
+    const auto edge = [scale] (int designY)
+    { return nearestEven ((float) designY * 0.5f * scale); };
+    const auto width = juce::jmin (windowSize (scale, 0.0f).x, juce::jmax (0, editorSize.x));
+    const auto maxBottom = juce::jmax (0, editorSize.y);
+    const auto span = [&] (int top, int bottom, bool cut) -> juce::Rectangle<int>
+    {
+        // An editor smaller than the smallest window cuts what it can; a part left with no
+        // rows keeps its place below.
+        if (cut && top < maxBottom)
+            bottom = juce::jmin (bottom, maxBottom);
+        return {0, top, width, juce::jmax (0, bottom - top)};
+    };
+
+    Geometry g;
+    const auto main = mainViewBoundsFor (snapshotPanelOpen);
+    g.menuBar = span (edge (menuBarBounds.getY()), edge (menuBarBounds.getBottom()), true);
+    g.snapshotPanel = span (edge (snapshotPanelBounds.getY()), edge (snapshotPanelBounds.getBottom()), true);
+    g.mainView = span (edge (main.getY()), edge (main.getBottom()), true);
+
+    // The analyser ends where the window of its layout ends.
+    const auto withAnalyser = baseHeight (layoutIndex (true, snapshotPanelOpen, heightChoice));
+    g.analyser = span (edge (main.getBottom()), windowSize (scale, withAnalyser).y, analyserShown);
+
+    const auto bottom = analyserShown ? g.analyser.getBottom() : g.mainView.getBottom();
+    g.content = {0, 0, width, bottom};
+    g.resizeCorner = resizeCornerBounds (scale, g.content);
+    return g;
+}
+
+juce::AffineTransform designToPixels (juce::Rectangle<int> designBounds, juce::Rectangle<int> pixels)
+{
+    if (designBounds.isEmpty() || pixels.isEmpty())
+        return {};
+
+    auto sx = (float) pixels.getWidth() / (float) designBounds.getWidth();
+    auto sy = (float) pixels.getHeight() / (float) designBounds.getHeight();
+    auto tx = (float) pixels.getX() - sx * (float) designBounds.getX();
+    auto ty = (float) pixels.getY() - sy * (float) designBounds.getY();
+
+    // Float rounding can leave an edge a hair outside its pixel, which the bounds in the parent
+    // would count as a whole one: such an edge is nudged inside by the least amount.
+    // The step is a few of the float steps at the size of the coordinates involved.
+    const auto far = (float) juce::jmax (std::abs (pixels.getRight()), std::abs (pixels.getBottom()), 1);
+    const auto step = 4.0f * (std::nextafter (far, std::numeric_limits<float>::max()) - far);
+    for (int i = 0; i < 64; ++i)
+    {
+        const auto t = juce::AffineTransform (sx, 0.0f, tx, 0.0f, sy, ty);
+        const auto got = designBounds.transformedBy (t);
+        if (got == pixels)
+            return t;
+
+        if (got.getX() < pixels.getX())
+            tx += step;
+        if (got.getY() < pixels.getY())
+            ty += step;
+        if (got.getRight() > pixels.getRight())
+            sx -= step / (float) juce::jmax (1, designBounds.getRight());
+        if (got.getBottom() > pixels.getBottom())
+            sy -= step / (float) juce::jmax (1, designBounds.getBottom());
+    }
+    return juce::AffineTransform (sx, 0.0f, tx, 0.0f, sy, ty);
+}
+
+AnalyserGeometry analyserGeometry (float scale, juce::Rectangle<int> bounds)
 {
     AnalyserGeometry g;
-    const auto height = 197.0f * scale * analyserHeightFactors[juce::jlimit (0, 2, heightChoice)];
-    const auto top = nearestEven ((float) mainView.getBottom() * 0.5f * scale);
-    g.bounds = {0, top, editorWidth, nearestEven (height)};
+    g.bounds = bounds;
     g.edgeFadeDepth = (int) (80.0f * scale);
     g.inStrokeWidth = 0.6f * scale;
     g.outStrokeWidth = 1.5f * scale;
     return g;
 }
 
-juce::Rectangle<int> resizeCornerBounds (float scale, int editorWidth, int editorHeight)
+juce::Rectangle<int> resizeCornerBounds (float scale, juce::Rectangle<int> content)
 {
     const auto c = nearestEven (18.0f * scale);
-    return {editorWidth - c, editorHeight - c, c, c};
+    return {content.getRight() - c, content.getBottom() - c, c, c};
 }
 } // namespace EditorLayout
 

@@ -34,7 +34,7 @@ int sanitiseHeightChoice (const juce::var& value);
 /** Window size at a scale for a base height; both sides rounded to nearest, halves to even. */
 juce::Point<int> windowSize (float scale, float baseHeight);
 
-/** Sets aspect ratio, size limits, base size and scale range for a base height. */
+/** Sets size limits, base size and scale range for a base height; no aspect ratio. */
 void configureConstrainer (EditorBoundsConstrainer& constrainer, float baseHeight);
 
 /** The largest scale in whole percent, within the range of "SCALE FACTOR", whose window fits inside
@@ -43,6 +43,24 @@ float scaleForWindowSize (juce::Point<int> size, float baseHeight);
 
 /** Where the main view sits in the design space: below the menu bar and the open snapshot panel. */
 juce::Rectangle<int> mainViewBoundsFor (bool snapshotPanelOpen);
+
+/** Where each part of the editor lies, in editor pixels. Every edge is a design edge scaled and
+    rounded to nearest (halves to even), so neighbours meet without gap or overlap, every part
+    spans the width of the scale's window, and nothing ends past the editor: what the editor has
+    beyond the scale's window is its background. */
+struct Geometry
+{
+    juce::Rectangle<int> content; // the scale's window, cut to the editor
+    juce::Rectangle<int> menuBar, snapshotPanel, mainView;
+    juce::Rectangle<int> analyser; // also while it is hidden: where it would lie
+    juce::Rectangle<int> resizeCorner;
+};
+
+Geometry geometry (float scale, bool snapshotPanelOpen, bool analyserShown, int heightChoice, juce::Point<int> editorSize);
+
+/** The transform that shows a child of the design space with `designBounds` exactly on
+    `pixels`: its bounds in the editor are then `pixels`. */
+juce::AffineTransform designToPixels (juce::Rectangle<int> designBounds, juce::Rectangle<int> pixels);
 
 /** The analyser view's place and drawing settings for the current editor size. */
 struct AnalyserGeometry
@@ -53,10 +71,10 @@ struct AnalyserGeometry
     float outStrokeWidth = 0.0f;
 };
 
-AnalyserGeometry analyserGeometry (float scale, int heightChoice, juce::Rectangle<int> mainView, int editorWidth);
+AnalyserGeometry analyserGeometry (float scale, juce::Rectangle<int> bounds);
 
-/** The resize corner's square at the bottom-right of the editor. */
-juce::Rectangle<int> resizeCornerBounds (float scale, int editorWidth, int editorHeight);
+/** The resize corner's square at the bottom-right of the scale's window. */
+juce::Rectangle<int> resizeCornerBounds (float scale, juce::Rectangle<int> content);
 } // namespace EditorLayout
 
 } // namespace qvtolm

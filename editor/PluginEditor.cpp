@@ -3,6 +3,8 @@
 #include "core/ParameterIndices.h"
 #include "core/ScaleFactor.h"
 
+#include <cstdlib>
+
 namespace qvtolm
 {
 
@@ -62,7 +64,7 @@ PluginEditor::PluginEditor (EditorContext& instanceToUse, ParamsManager& modelTo
     setResizable (true, false);
     setConstrainer (&constrainer);
 
-    setOutsideSizesWaitForSettling (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone);
+    setOwnsItsWindow (processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone);
 
     model.addNonAutomatableListener (this, NonAutomatableParam::scaleFactor, false);
 
@@ -81,7 +83,7 @@ PluginEditor::~PluginEditor()
         model.removeNonAutomatableListener (this, index);
 
     stopTimer();
-    settleTimer.stopTimer();
+    putBack.cancelPendingUpdate();
 
     for (auto* child : {static_cast<juce::Component*> (&snapshotPanel), static_cast<juce::Component*> (&analyserView), static_cast<juce::Component*> (&menuBar), static_cast<juce::Component*> (&mainView), static_cast<juce::Component*> (&resizeCorner)})
         child->removeMouseListener (this);
@@ -108,86 +110,93 @@ void PluginEditor::updateLayout()
     baseHeight = EditorLayout::baseHeight (getLayoutIndex());
     EditorLayout::configureConstrainer (constrainer, baseHeight);
 
-    // A size that the host imposed stays; only its scale was taken over.
+    // A size that came from outside stays; only its scale was taken over.
     if (adoptingHostSize)
     {
         layoutChildren();
         return;
     }
 
-    const auto size = EditorLayout::windowSize (scale, baseHeight);
+    const auto size = getOwnSize();
     if (size != juce::Point<int> (getWidth(), getHeight()))
-    {
-        startSettling();
-        setSize (size.x, size.y);
-    }
+        askForSize (size);
     else
-    {
         layoutChildren();
-    }
 }
 
-void PluginEditor::setOutsideSizesWaitForSettling (bool shouldWait)
+void PluginEditor::askForSize (juce::Point<int> size)
 {
-    outsideSizesWait = shouldWait;
-    if (shouldWait)
-        startSettling();
-    else
-        settleTimer.stopTimer();
-}
+    askedSizes.removeFirstMatchingValue (size);
+    askedSizes.add (size);
+    if (askedSizes.size() > numAskedSizes)
+        askedSizes.remove (0);
+    putBacksLeft = maxPutBacks;
 
-void PluginEditor::startSettling()
-{
-    if (!outsideSizesWait)
-        return;
-
-    sizePutRight = false;
-    settleTimer.startTimer (settleMs);
-}
-
-void PluginEditor::settle()
-{
-    // Start-up: nothing the window does before it is on screen is the user's.
-    if (!isShowing())
-        return;
-
-    noteFirstWindowBounds();
-
-    // A size that came back altered while settling is put right once, not taken as a scale;
-    // what comes back from that is waited out too, and then the size is left as it is.
-    const auto size = EditorLayout::windowSize (scale, baseHeight);
-    if (size != juce::Point<int> (getWidth(), getHeight()) && !sizePutRight)
+    const auto before = getTopLevelComponent()->getBounds();
     {
-        sizePutRight = true;
-        settleTimer.startTimer (settleMs);
+        const juce::ScopedValueSetter<std::optional<juce::Point<int>>> asking (sizeBeingAsked, size);
         setSize (size.x, size.y);
+    }
+    keepWindowOnScreen (before);
+}
+
+void PluginEditor::resized()
+{
+    if (laidOut && !adoptingHostSize && getWidth() > 0 && getHeight() > 0)
+        sizeArrived ({getWidth(), getHeight()});
+
+    layoutChildren();
+}
+
+void PluginEditor::sizeArrived (juce::Point<int> size)
+{
+    const auto own = getOwnSize();
+    if (size == own || size == sizeBeingAsked)
+        return;
+
+    // An earlier size of its own, answered late by a window manager or host after a later one
+    // was asked for (an answer within the request itself is the host's own choice).
+    if (!sizeBeingAsked.has_value() && askedSizes.contains (size) && putBacksLeft > 0)
+    {
+        --putBacksLeft;
+        sizeToPutRight = size;
+        putBack.triggerAsyncUpdate();
         return;
     }
 
-    settleTimer.stopTimer();
-    centreStandaloneWindowOnce();
-}
-
-void PluginEditor::noteFirstWindowBounds()
-{
-    // Called before the window follows a change of the editor's size, so these are the bounds
-    // the window was first shown with.
-    auto* window = getTopLevelComponent();
-    if (outsideSizesWait && !firstWindowBounds.has_value() && window != this && isShowing())
-        firstWindowBounds = window->getBounds();
-}
-
-void PluginEditor::centreStandaloneWindowOnce()
-{
-    if (windowCentred || !firstWindowBounds.has_value())
+    // A pixel off its own on a side, as a host's or a window's rounding gives: the scale stays.
+    if (std::abs (size.x - own.x) <= 1 && std::abs (size.y - own.y) <= 1)
         return;
-    windowCentred = true;
 
-    // The wrapper centres a window without a saved place for the size it had before the editor
-    // knew its own; such a window is centred again for the size it has now.
+    // The user's or the host's size, however soon it comes after one of the editor's own.
+    askedSizes.clearQuick();
+    putBack.cancelPendingUpdate();
+    adoptHostSize();
+}
+
+void PluginEditor::putOwnSizeBack()
+{
+    const auto size = juce::Point<int> (getWidth(), getHeight());
+    if (size == sizeToPutRight && size != getOwnSize())
+    {
+        const auto left = putBacksLeft;
+        askForSize (getOwnSize());
+        putBacksLeft = left;
+    }
+}
+
+void PluginEditor::keepWindowOnScreen (juce::Rectangle<int> before)
+{
     auto* window = getTopLevelComponent();
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (*firstWindowBounds);
-    if (window == nullptr || window == this || display == nullptr)
+    if (!ownsItsWindow || window == this || !window->isOnDesktop())
+        return;
+
+    const auto now = window->getBounds();
+    if (now.getWidth() <= before.getWidth() && now.getHeight() <= before.getHeight())
+        return;
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (before);
+    if (display == nullptr)
         return;
 
     auto frame = juce::BorderSize<int>();
@@ -195,40 +204,13 @@ void PluginEditor::centreStandaloneWindowOnce()
         if (const auto known = peer->getFrameSizeIfPresent())
             frame = *known;
 
-    // A window manager may shift the window by a border it does not report.
-    constexpr int borderAllowance = 8;
+    // Its top-left stays on the screen when the whole does not fit.
     const auto area = display->userArea;
-    const auto centredAt = area.getCentre() - juce::Point<int> (firstWindowBounds->getWidth() / 2, firstWindowBounds->getHeight() / 2);
-    const auto offset = firstWindowBounds->getPosition() - juce::Point<int> (frame.getLeft(), frame.getTop()) - centredAt;
-    if (offset.x < -borderAllowance || offset.x > borderAllowance || offset.y < -borderAllowance || offset.y > borderAllowance)
-        return;
-
-    const auto outer = frame.addedTo (window->getBounds());
-    window->setTopLeftPosition (area.getCentreX() - outer.getWidth() / 2 + frame.getLeft(), area.getCentreY() - outer.getHeight() / 2 + frame.getTop());
-}
-
-void PluginEditor::outsideSizeArrived()
-{
-    if (isSettled())
-    {
-        adoptHostSize();
-        return;
-    }
-
-    // An echo of the editor's own change or the window's start-up sizing: wait longer.
-    settleTimer.startTimer (settleMs);
-}
-
-void PluginEditor::resized()
-{
-    noteFirstWindowBounds();
-
-    if (laidOut && !adoptingHostSize && getWidth() > 0 && getHeight() > 0 && EditorLayout::windowSize (scale, baseHeight) != juce::Point<int> (getWidth(), getHeight()))
-    {
-        outsideSizeArrived();
-    }
-
-    layoutChildren();
+    const auto outer = frame.addedTo (now);
+    const auto x = juce::jmax (area.getX(), juce::jmin (outer.getX(), area.getRight() - outer.getWidth()));
+    const auto y = juce::jmax (area.getY(), juce::jmin (outer.getY(), area.getBottom() - outer.getHeight()));
+    if (x != outer.getX() || y != outer.getY())
+        window->setTopLeftPosition (x + frame.getLeft(), y + frame.getTop());
 }
 
 void PluginEditor::adoptHostSize()
@@ -252,11 +234,12 @@ void PluginEditor::layoutChildren()
 
     mainView.setBounds (EditorLayout::mainViewBoundsFor (snapshotPanel.isOpen()));
 
-    const auto transform = juce::AffineTransform::scale (0.5f * scale);
-    for (auto* child : {static_cast<juce::Component*> (&menuBar), static_cast<juce::Component*> (&snapshotPanel), static_cast<juce::Component*> (&mainView)})
-        child->setTransform (transform);
+    geometry = EditorLayout::geometry (scale, snapshotPanel.isOpen(), analyserShown, heightChoice, {getWidth(), getHeight()});
+    menuBar.setTransform (EditorLayout::designToPixels (menuBar.getBounds(), geometry.menuBar));
+    snapshotPanel.setTransform (EditorLayout::designToPixels (snapshotPanel.getBounds(), geometry.snapshotPanel));
+    mainView.setTransform (EditorLayout::designToPixels (mainView.getBounds(), geometry.mainView));
 
-    analyserGeometry = EditorLayout::analyserGeometry (scale, heightChoice, mainView.getBounds(), getWidth());
+    analyserGeometry = EditorLayout::analyserGeometry (scale, geometry.analyser);
     analyserView.setBounds (analyserGeometry.bounds);
     if (analyserGeometry.edgeFadeDepth > 0)
         analyserView.setEdgeFadeDepth (analyserGeometry.edgeFadeDepth);
@@ -264,8 +247,10 @@ void PluginEditor::layoutChildren()
         analyserView.setDisplayMode (0);
     analyserView.setStrokeWidth (instance.getTapIn(), analyserGeometry.inStrokeWidth);
     analyserView.setStrokeWidth (instance.getTapOut(), analyserGeometry.outStrokeWidth);
+    // Hidden, it shows nothing of itself in a window taller than the layout.
+    analyserView.setVisible (analyserShown);
 
-    resizeCorner.setBounds (EditorLayout::resizeCornerBounds (scale, getWidth(), getHeight()));
+    resizeCorner.setBounds (geometry.resizeCorner);
 }
 
 void PluginEditor::nonAutomatableValueChanged (int index, juce::var value)

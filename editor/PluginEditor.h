@@ -2,7 +2,7 @@
 
 #include "analyser/AnalyserPanel.h"
 #include "controls/PanelLookAndFeel.h"
-#include "core/CallbackTimer.h"
+#include "core/CallbackAsyncUpdater.h"
 #include "core/ParamsManager.h"
 #include "editor/EditorBoundsConstrainer.h"
 #include "editor/EditorContext.h"
@@ -21,9 +21,10 @@ namespace qvtolm
 {
 
 /** The plug-in's editor window. Its size follows "SCALE FACTOR", the snapshot panel's open state,
-    "ANALYSER ON/OFF" and "ANALYSER HEIGHT"; a size imposed by the host becomes a new scale.
-    It tells the model whether the mouse is over it and the host which parameter a control
-    stands for. Message thread only. */
+    "ANALYSER ON/OFF" and "ANALYSER HEIGHT". A size from outside, by whatever call it comes,
+    is kept, and the largest whole-percent scale whose window fits inside it becomes the scale;
+    the rest is background. It tells the model whether the mouse is over it and the host which
+    parameter a control stands for. Message thread only. */
 class PluginEditor : public juce::AudioProcessorEditor,
                      public ParamsManager::NonAutomatableParamListener,
                      public ParamsManager::AutomatableParamListener,
@@ -48,15 +49,16 @@ public:
     /** Base height, constrainer and window size from the current layout inputs. */
     void updateLayout();
 
-    /** Whether a size from outside counts as the user's only once the editor is shown and has
-        settled: no size change of its own for a moment. On in the Standalone, where its own
-        size changes come back through the window and the window manager, late or altered;
-        off in plug-in hosts, whose sizes always are the user's. */
-    void setOutsideSizesWaitForSettling (bool shouldWait);
-    bool isSettled() const { return !settleTimer.isTimerRunning(); }
-    /** Runs while the editor settles; its callback ends the wait (tests call it directly). */
-    juce::Timer& getSettleTimer() { return settleTimer; }
-    static constexpr int settleMs = 500;
+    /** In the Standalone the window is the editor's own: when it grows it is moved to stay
+        inside its screen's user area. Off in plug-in hosts, whose windows are theirs. */
+    void setOwnsItsWindow (bool shouldOwn) { ownsItsWindow = shouldOwn; }
+
+    /** The size of the current scale's window for the current layout. */
+    juce::Point<int> getOwnSize() const { return EditorLayout::windowSize (scale, baseHeight); }
+    /** Sizes of its own that the editor asked for lately, newest last; an outside size empties it. */
+    const juce::Array<juce::Point<int>>& getAskedSizes() const { return askedSizes; }
+    /** Puts back its own size after an earlier one came back late (normally asynchronous). */
+    void putOwnSizeBack();
 
     struct DragModifiers
     {
@@ -83,6 +85,7 @@ public:
     bool isSnapshotPanelOpen() const { return snapshotPanel.isOpen(); }
     DragModifiers getDragModifiers() const { return modifiers; }
     const EditorLayout::AnalyserGeometry& getAnalyserGeometry() const { return analyserGeometry; }
+    const EditorLayout::Geometry& getGeometry() const { return geometry; }
 
     MenuBar& getMenuBar() { return menuBar; }
     SnapshotsView& getSnapshotPanel() { return snapshotPanel; }
@@ -92,12 +95,10 @@ public:
 
 private:
     void layoutChildren();
+    void askForSize (juce::Point<int> size);
+    void sizeArrived (juce::Point<int> size);
     void adoptHostSize();
-    void outsideSizeArrived();
-    void startSettling();
-    void settle();
-    void noteFirstWindowBounds();
-    void centreStandaloneWindowOnce();
+    void keepWindowOnScreen (juce::Rectangle<int> before);
     void setMouseOverEditor (bool isOver);
 
     EditorContext& instance;
@@ -118,16 +119,21 @@ private:
     int hideCount = 0;
     bool adoptingHostSize = false;
 
-    CallbackTimer settleTimer{[this]
-                              { settle(); }};
-    bool outsideSizesWait = false;
-    bool sizePutRight = false;
-    // The top-level window's bounds when the editor was first seen on screen.
-    std::optional<juce::Rectangle<int>> firstWindowBounds;
-    bool windowCentred = false;
+    // The sizes the editor asked for itself. One that comes back after a later one was asked
+    // for is a late answer, put right a few times per request, never taken as a scale.
+    static constexpr int numAskedSizes = 4;
+    static constexpr int maxPutBacks = 2;
+    juce::Array<juce::Point<int>> askedSizes;
+    std::optional<juce::Point<int>> sizeBeingAsked;
+    int putBacksLeft = 0;
+    juce::Point<int> sizeToPutRight;
+    CallbackAsyncUpdater putBack{[this]
+                                 { putOwnSizeBack(); }};
+    bool ownsItsWindow = false;
     DragModifiers modifiers;
     std::function<bool()> analyserRunning;
     EditorLayout::AnalyserGeometry analyserGeometry;
+    EditorLayout::Geometry geometry;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginEditor)
 };

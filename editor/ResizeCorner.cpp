@@ -74,7 +74,11 @@ void ResizeCorner::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
+    // The corner sits at the bottom-right of what the editor draws, which may end before the
+    // editor does: the drag moves that corner.
     startBounds = editor->getBounds();
+    if (getParentComponent() == editor.getComponent())
+        startBounds.setSize (getRight(), getBottom());
     constrainer.resizeStart();
 }
 

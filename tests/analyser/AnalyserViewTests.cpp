@@ -497,3 +497,62 @@ TEST (AnalyserGridTests, LabelsLieOverTheFadeOnlyInMode2AndLayersAreCached)
     view.createComponentSnapshot (view.getLocalBounds(), false, 1.0f);
     EXPECT_EQ (view.getNumLayerRenders(), renders + 1);
 }
+
+TEST (AnalyserGridTests, LabelsNeverOutgrowTheGridAtAnySize)
+{
+    PluginInstance instance;
+    AnalyserView view (instance.getAnalysisEngine());
+
+    // The analyser's sizes in the editor, and wide and flat ones such as a host once gave it.
+    const Point<int> sizes[] = {{1182, 197}, {591, 99}, {1773, 443}, {2364, 788}, {1600, 102}, {2000, 138}, {1600, 222}, {300, 400}};
+    for (auto size : sizes)
+        for (auto zoom : {30.0f, 60.0f, 90.0f, 120.0f, 99.0f, 39.0f})
+        {
+            SCOPED_TRACE (size.toString() + " at zoom " + String (zoom));
+            view.setZoom (zoom);
+            view.setBounds (0, 0, size.x, size.y);
+            const auto& grid = view.getGrid();
+
+            // Level labels one step apart do not overlap, nor do the frequency labels side by side.
+            const auto levelSpacing = grid.height * (float) grid.levelStep / grid.range;
+            EXPECT_LE (grid.labelHeight, levelSpacing);
+            const auto frequencySpacing = grid.xOfFrequency (50.0f) - grid.xOfFrequency (20.0f);
+            EXPECT_LE (grid.labelWidth, frequencySpacing);
+            EXPECT_LE (grid.fontHeight, grid.labelHeight);
+            // The level labels' column ends before the first frequency label begins.
+            EXPECT_LE (grid.levelLabelX + grid.labelWidth, grid.xOfFrequency (20.0f) - grid.labelWidth / 2.0f);
+        }
+}
+
+TEST (AnalyserGridTests, ALevelLabelTheBottomWouldCutIsLeftOut)
+{
+    PluginInstance instance;
+    AnalyserView view (instance.getAnalysisEngine());
+    view.setColour (0, Colour (0xff000000));
+    view.setColour (1, Colour (0xffffffff));
+    view.setDisplayMode (0);
+    view.setBounds (0, 0, 1182, 197);
+
+    // The label column's bottom rows, below the lowest level line.
+    const auto litInLabelColumnBottom = [&view]
+    {
+        Image image (Image::RGB, view.getWidth(), view.getHeight(), true);
+        {
+            Graphics g (image);
+            view.paint (g);
+        }
+        int lit = 0;
+        for (int y = view.getHeight() - 3; y < view.getHeight(); ++y)
+            for (int x = 1; x < 27; ++x)
+                lit += image.getPixelAt (x, y).getBrightness() > 0.2f ? 1 : 0;
+        return lit;
+    };
+
+    // At 41 dB the -40 line lies 5 pixels above the bottom, and its label would hang below it.
+    view.setZoom (41.0f);
+    EXPECT_EQ (litInLabelColumnBottom(), 0);
+
+    // At 90 dB the lowest label, -80, lies well inside; the column's bottom rows stay dark too.
+    view.setZoom (90.0f);
+    EXPECT_EQ (litInLabelColumnBottom(), 0);
+}

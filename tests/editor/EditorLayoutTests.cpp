@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 using namespace juce;
 using namespace qvtolm;
@@ -121,4 +122,60 @@ TEST (EditorLayout, ScaleForAnyHostSizeFitsAndNoLargerPercentWould)
             }
         }
     }
+}
+
+TEST (EditorLayout, PartsMeetSpanOneWidthAndEndInsideTheEditor)
+{
+    struct Inputs
+    {
+        bool panel, analyser;
+        int choice;
+    };
+    const Inputs layouts[] = {{false, false, 0}, {true, false, 0}, {false, true, 0}, {false, true, 1}, {false, true, 2}, {true, true, 0}, {true, true, 1}, {true, true, 2}};
+
+    // Every layout at every whole percent, in an editor of its window's size, a pixel smaller
+    // (kept as the scale's) and larger (the rest is background).
+    for (const auto& in : layouts)
+        for (int percent = 50; percent <= 200; ++percent)
+        {
+            const auto scale = (float) percent / 100.0f;
+            const auto own = EditorLayout::windowSize (scale, EditorLayout::baseHeight (EditorLayout::layoutIndex (in.analyser, in.panel, in.choice)));
+            for (auto editor : {own, own - Point<int> (1, 1), own + Point<int> (300, 200)})
+            {
+                SCOPED_TRACE (String (percent) + " %, panel " + String ((int) in.panel) + ", analyser " + String ((int) in.analyser) + ", choice " + String (in.choice) + ", editor " + editor.toString());
+                const auto g = EditorLayout::geometry (scale, in.panel, in.analyser, in.choice, editor);
+                const Rectangle<int> inside (editor.x, editor.y);
+
+                ASSERT_EQ (g.content, Rectangle<int> (jmin (own.x, editor.x), jmin (own.y, editor.y)));
+                EXPECT_EQ (g.menuBar.getY(), 0);
+                EXPECT_EQ (g.menuBar.getBottom(), in.panel ? g.snapshotPanel.getY() : g.mainView.getY());
+                if (in.panel)
+                {
+                    EXPECT_EQ (g.snapshotPanel.getBottom(), g.mainView.getY());
+                }
+                EXPECT_EQ (in.analyser ? g.analyser.getBottom() : g.mainView.getBottom(), g.content.getBottom());
+                if (in.analyser)
+                {
+                    EXPECT_EQ (g.analyser.getY(), g.mainView.getBottom());
+                }
+
+                std::vector<Rectangle<int>> shown{g.menuBar, g.mainView};
+                if (in.panel)
+                    shown.push_back (g.snapshotPanel);
+                if (in.analyser)
+                    shown.push_back (g.analyser);
+                for (auto part : shown)
+                {
+                    EXPECT_EQ (part.getWidth(), g.content.getWidth()) << part.toString();
+                    EXPECT_TRUE (inside.contains (part)) << part.toString();
+                }
+                EXPECT_EQ (g.resizeCorner.getBottomRight(), g.content.getBottomRight());
+
+                // Drawn through its transform, a part of the design space covers its pixels exactly.
+                const auto main = EditorLayout::mainViewBoundsFor (in.panel);
+                EXPECT_EQ (EditorLayout::menuBarBounds.transformedBy (EditorLayout::designToPixels (EditorLayout::menuBarBounds, g.menuBar)), g.menuBar);
+                EXPECT_EQ (EditorLayout::snapshotPanelBounds.transformedBy (EditorLayout::designToPixels (EditorLayout::snapshotPanelBounds, g.snapshotPanel)), g.snapshotPanel);
+                EXPECT_EQ (main.transformedBy (EditorLayout::designToPixels (main, g.mainView)), g.mainView);
+            }
+        }
 }

@@ -5,6 +5,7 @@
 #include "support/MessagePump.h"
 #include "support/PinkFilter.h"
 #include "support/RecordingListener.h"
+#include "support/SyntheticMouse.h"
 #include <gtest/gtest.h>
 #include <set>
 
@@ -63,20 +64,20 @@ struct SizeRow
     int width, height, analyserY, analyserHeight, corner;
 };
 const SizeRow sizeRows[] = {
-    {0, 0.5f, 591, 111, 111, 98, 9},
+    {0, 0.5f, 591, 111, 111, 99, 9}, // hidden; it would end where its layout's window ends, 210
     {0, 0.75f, 886, 166, 166, 148, 14},
     {0, 1.0f, 1182, 222, 222, 197, 18},
-    {0, 1.5f, 1773, 333, 333, 296, 27},
+    {0, 1.5f, 1773, 333, 333, 295, 27},
     {0, 2.0f, 2364, 444, 444, 394, 36},
     {1, 0.5f, 591, 156, 156, 98, 9},
     {1, 0.75f, 886, 234, 234, 148, 14},
     {1, 1.0f, 1182, 312, 312, 197, 18},
     {1, 1.5f, 1773, 468, 468, 296, 27},
     {1, 2.0f, 2364, 624, 624, 394, 36},
-    {2, 0.5f, 591, 210, 111, 98, 9}, // 209.5 goes to the even 210
+    {2, 0.5f, 591, 210, 111, 99, 9}, // 209.5 goes to the even 210, and the analyser ends there
     {2, 0.75f, 886, 314, 166, 148, 14},
     {2, 1.0f, 1182, 419, 222, 197, 18},
-    {2, 1.5f, 1773, 628, 333, 296, 27},
+    {2, 1.5f, 1773, 628, 333, 295, 27}, // not 296, which would end past the window
     {2, 2.0f, 2364, 838, 444, 394, 36},
     {3, 0.5f, 591, 259, 111, 148, 9},
     {3, 0.75f, 886, 388, 166, 222, 14}, // 886.5 goes to the even 886
@@ -126,7 +127,7 @@ TEST_F (EditorTest, EveryLayoutAndScaleSizesWindowConstrainerAndChildren)
         EXPECT_EQ (size(), Point<int> (row.width, row.height));
 
         auto& k = editor->getBoundsConstrainer();
-        EXPECT_DOUBLE_EQ (k.getFixedAspectRatio(), 1182.0 / c.baseHeight);
+        EXPECT_EQ (k.getFixedAspectRatio(), 0.0); // any size offered is kept; the scale fits inside it
         EXPECT_EQ (k.getMinimumWidth(), 591);
         EXPECT_EQ (k.getMaximumWidth(), 2364);
         EXPECT_EQ (k.getMinimumHeight(), c.minHeight);
@@ -136,16 +137,25 @@ TEST_F (EditorTest, EveryLayoutAndScaleSizesWindowConstrainerAndChildren)
         EXPECT_NEAR (k.minimumScale, c.minScale, 1.0e-6);
         EXPECT_NEAR (k.maximumScale, c.maxScale, 1.0e-6);
 
-        const auto transform = AffineTransform::scale (0.5f * row.scale);
         EXPECT_EQ (editor->getMenuBar().getBounds(), Rectangle<int> (0, 0, 2364, 50));
         EXPECT_EQ (editor->getSnapshotPanel().getBounds(), Rectangle<int> (0, 50, 2364, 180));
         EXPECT_EQ (editor->getMainView().getBounds(), Rectangle<int> (0, in.panel ? 230 : 50, 2364, 394));
         EXPECT_EQ (editor->getSnapshotPanel().isVisible(), in.panel);
-        for (auto* child : {static_cast<Component*> (&editor->getMenuBar()), static_cast<Component*> (&editor->getSnapshotPanel()), static_cast<Component*> (&editor->getMainView())})
-            EXPECT_EQ (child->getTransform(), transform);
+        EXPECT_EQ (editor->getAnalyserPlace().isVisible(), in.analyser);
 
-        // The children in the design space span the window's width (886.5 pixels cover 887).
-        EXPECT_NEAR (editor->getMainView().getBoundsInParent().getWidth(), row.width, 1);
+        // The children in the design space lie on rounded edges: each spans the window's width
+        // exactly, the menu bar's top and the main view's bottom rows are whole pixels.
+        const auto& geometry = editor->getGeometry();
+        EXPECT_EQ (editor->getMenuBar().getBoundsInParent(), geometry.menuBar);
+        EXPECT_EQ (editor->getSnapshotPanel().getBoundsInParent(), geometry.snapshotPanel);
+        EXPECT_EQ (editor->getMainView().getBoundsInParent(), geometry.mainView);
+        EXPECT_EQ (geometry.menuBar.getWidth(), row.width);
+        EXPECT_EQ (geometry.mainView.getBottom(), in.analyser ? row.analyserY : row.height);
+        if (row.scale == 1.0f || row.scale == 2.0f) // edges that need no rounding: a plain scale
+        {
+            for (auto* child : {static_cast<Component*> (&editor->getMenuBar()), static_cast<Component*> (&editor->getSnapshotPanel()), static_cast<Component*> (&editor->getMainView())})
+                EXPECT_EQ (child->getTransform(), AffineTransform::scale (0.5f * row.scale));
+        }
 
         const auto& analyser = editor->getAnalyserGeometry();
         EXPECT_EQ (editor->getAnalyserPlace().getBounds(), Rectangle<int> (0, row.analyserY, row.width, row.analyserHeight));
@@ -303,9 +313,10 @@ TEST_F (EditorTest, SizeImposedByTheHostBecomesTheScale)
 
     editor->setSize (1300, 300);
     EXPECT_NEAR ((double) model.getNonAutomatableValue (NonAutomatableParam::scaleFactor), 1.10, 1.0e-6);
-    EXPECT_EQ (size(), Point<int> (1300, 300)); // the host's size stays
-    EXPECT_EQ (editor->getMainView().getTransform(), AffineTransform::scale (0.55f));
-    EXPECT_EQ (editor->getResizeCornerPlace().getBounds(), Rectangle<int> (1280, 280, 20, 20));
+    EXPECT_EQ (size(), Point<int> (1300, 300));                                               // the host's size stays
+    EXPECT_EQ (editor->getMainView().getBoundsInParent(), Rectangle<int> (0, 28, 1300, 216)); // rows 27.5 .. 244.2, rounded
+    // At the corner of what is drawn, not in the background below it.
+    EXPECT_EQ (editor->getResizeCornerPlace().getBounds(), Rectangle<int> (1280, 224, 20, 20));
     EXPECT_EQ (editor->getAnalyserPlace().getWidth(), 1300);
 
     editor->setSize (1305, 300); // still 110 %: nothing written
@@ -545,4 +556,243 @@ TEST_F (EditorTest, WritesPicturesOfTheEditorShowingPinkNoiseThroughABoostedEqua
         EXPECT_GT (lit, panel.getWidth() / 16);
         editor.reset();
     }
+}
+
+namespace
+{
+/** JUCE 7.0.5's Standalone window, as far as sizing goes: its constrainer checks every move and
+    resize of the window with the editor's constrainer on the window's bounds less its border,
+    and its content then hands the editor its area with setBoundsConstrained. */
+struct StandaloneWindowModel
+{
+    PluginEditor& editor;
+    BorderSize<int> border{26, 0, 0, 0}; // its own title bar
+    Rectangle<int> bounds = border.addedTo (editor.getBounds().withPosition (300, 200));
+
+    void request (Rectangle<int> requested, bool top, bool left, bool bottom, bool right)
+    {
+        auto checked = border.subtractedFrom (requested);
+        editor.getBoundsConstrainer().checkBounds (checked, border.subtractedFrom (bounds), {0, 0, 4000, 3000}, top, left, bottom, right);
+        border.addTo (checked);
+        checked = checked.withPosition (requested.getPosition());
+        if (!top && bottom)
+            checked = checked.withY (bounds.getY());
+        if (!left && right)
+            checked = checked.withX (bounds.getX());
+
+        if (checked.getWidth() != bounds.getWidth() || checked.getHeight() != bounds.getHeight())
+            editor.setBoundsConstrained (border.subtractedFrom (checked).withZeroOrigin());
+        bounds = checked;
+    }
+
+    void moveBy (int dx, int dy) { request (bounds + Point<int> (dx, dy), false, false, false, false); }
+    void dragCornerTo (Point<int> size) { request (bounds.withSize (size.x + border.getLeftAndRight(), size.y + border.getTopAndBottom()), false, false, true, true); }
+};
+
+// Layout inputs and offered sizes, odd aspect ratios included.
+const Point<int> offeredSizes[] = {{1500, 575}, {999, 1000}, {591, 304}, {1182, 400}, {1598, 960}, {1600, 222}, {2000, 300}, {1500, 450}, {1200, 700}, {700, 1500}, {1183, 223}, {3000, 3000}, {592, 112}, {1300, 300}, {2364, 420}};
+} // namespace
+
+TEST_F (EditorTest, EveryPathASizeComesByGivesTheLargestScaleThatFitsAndAnEditorNoLargerThanOffered)
+{
+    enum Path
+    {
+        setSizePath,
+        setBoundsPath,
+        lv2UiPath, // JUCE's LV2 UI hands the host's size to setBoundsConstrained
+        standaloneCornerPath,
+        numPaths
+    };
+    const char* const pathNames[] = {"setSize", "setBounds", "setBoundsConstrained", "Standalone corner"};
+
+    for (int layout = 0; layout < EditorLayout::numLayouts; ++layout)
+    {
+        const auto& in = layoutInputs[layout];
+        set (NonAutomatableParam::scaleFactor, 1.0);
+        set (NonAutomatableParam::snapshotVisible, in.panel);
+        set (NonAutomatableParam::analyserOnOff, in.analyser);
+        set (NonAutomatableParam::analyserHeight, in.choice);
+
+        for (int path = 0; path < numPaths; ++path)
+            for (auto offered : offeredSizes)
+            {
+                SCOPED_TRACE (String ("layout ") + String (layout) + ", " + pathNames[path] + " " + offered.toString());
+                set (NonAutomatableParam::scaleFactor, 1.0);
+                open();
+                ASSERT_EQ (editor->getLayoutIndex(), layout);
+                StandaloneWindowModel window{*editor};
+
+                switch (path)
+                {
+                    case setSizePath:
+                        editor->setSize (offered.x, offered.y);
+                        break;
+                    case setBoundsPath:
+                        editor->setBounds (0, 0, offered.x, offered.y);
+                        break;
+                    case lv2UiPath:
+                        editor->setBoundsConstrained ({offered.x, offered.y});
+                        break;
+                    case standaloneCornerPath:
+                        window.dragCornerTo (offered);
+                        break;
+                    default:
+                        break;
+                }
+
+                // Held to the size limits, which are the windows at 50 and 200 %, and otherwise
+                // as offered.
+                auto& limits = editor->getBoundsConstrainer();
+                const auto direct = path == setSizePath || path == setBoundsPath;
+                const auto held = direct ? offered : Point<int> (jlimit (limits.getMinimumWidth(), limits.getMaximumWidth(), offered.x), jlimit (limits.getMinimumHeight(), limits.getMaximumHeight(), offered.y));
+                ASSERT_EQ (size(), held);
+
+                const auto h = editor->getBaseHeight();
+                const auto scale = editor->getScale();
+                EXPECT_FLOAT_EQ (scale, EditorLayout::scaleForWindowSize (held, h));
+                EXPECT_FLOAT_EQ ((float) (double) model.getNonAutomatableValue (NonAutomatableParam::scaleFactor), scale);
+                const auto content = EditorLayout::windowSize (scale, h);
+                const auto fits = content.x <= held.x && content.y <= held.y;
+                EXPECT_TRUE (fits || scale == 0.5f);
+
+                // Nothing of it ends past the editor, the parts span one width, and nothing hidden shows.
+                const auto local = editor->getLocalBounds();
+                for (auto* child : editor->getChildren())
+                {
+                    if (!child->isVisible())
+                        continue;
+                    EXPECT_TRUE (local.contains (child->getBoundsInParent()) || !fits) << child->getBoundsInParent().toString();
+                    if (child != &editor->getResizeCornerPlace())
+                    {
+                        EXPECT_EQ (child->getBoundsInParent().getWidth(), editor->getGeometry().content.getWidth());
+                    }
+                }
+                EXPECT_EQ (editor->getAnalyserPlace().isVisible(), in.analyser);
+                EXPECT_EQ (editor->getResizeCornerPlace().getBounds().getBottomRight(), editor->getGeometry().content.getBottomRight());
+            }
+    }
+}
+
+TEST_F (EditorTest, StandaloneWindowMovesAndItsOwnSizeLessAPixelKeepTheScale)
+{
+    qvtest::RecordingListener scaleEvents;
+    model.addNonAutomatableListener (&scaleEvents, NonAutomatableParam::scaleFactor, true);
+
+    for (auto scale : {0.75, 1.1, 1.26, 1.5})
+        for (int layout = 0; layout < EditorLayout::numLayouts; ++layout)
+        {
+            const auto& in = layoutInputs[layout];
+            SCOPED_TRACE (String ("scale ") + String (scale) + ", layout " + String (layout));
+            set (NonAutomatableParam::scaleFactor, scale);
+            set (NonAutomatableParam::snapshotVisible, in.panel);
+            set (NonAutomatableParam::analyserOnOff, in.analyser);
+            set (NonAutomatableParam::analyserHeight, in.choice);
+            open();
+            const auto own = size();
+            scaleEvents.clear();
+
+            // Dragged by its title bar: the size stays and nothing is written.
+            StandaloneWindowModel window{*editor};
+            for (auto step : {Point<int> (3, 1), Point<int> (-40, 17), Point<int> (250, -90)})
+                window.moveBy (step.x, step.y);
+            EXPECT_EQ (size(), own);
+
+            // Its own size less a pixel, on either side or both, by whatever path.
+            for (auto less : {Point<int> (1, 0), Point<int> (0, 1), Point<int> (1, 1)})
+            {
+                editor->setBoundsConstrained ({own.x - less.x, own.y - less.y});
+                EXPECT_EQ (size(), own - less);
+                editor->setSize (own.x, own.y);
+                window.dragCornerTo (own - less);
+                EXPECT_EQ (size(), own - less);
+                EXPECT_TRUE (editor->getLocalBounds().contains (editor->getAnalyserPlace().getBoundsInParent()) || !in.analyser);
+                editor->setSize (own.x, own.y);
+            }
+            EXPECT_EQ (editor->getScale(), (float) scale);
+            EXPECT_EQ (scaleEvents.count (qvtest::RecordingListener::Event::nonAutomatable), 0);
+        }
+
+    model.removeNonAutomatableListener (&scaleEvents, NonAutomatableParam::scaleFactor);
+}
+
+TEST_F (EditorTest, KnowsTheSizesItAskedForAndTakesAnyOtherAtOnce)
+{
+    set (NonAutomatableParam::scaleFactor, 1.5);
+    open();
+    set (NonAutomatableParam::snapshotVisible, true);
+    set (NonAutomatableParam::analyserOnOff, true);
+    EXPECT_EQ (size(), Point<int> (1773, 764));
+    EXPECT_EQ (editor->getAskedSizes().getLast(), Point<int> (1773, 764));
+
+    // Earlier sizes of its own, answered late: no scale is taken from them, and the editor puts
+    // its size back.
+    for (auto late : {Point<int> (1773, 333), Point<int> (1773, 468)})
+    {
+        editor->setSize (late.x, late.y);
+        EXPECT_EQ (editor->getScale(), 1.5f);
+        EXPECT_TRUE (qvtest::pumpUntil ([this]
+                                        { return size() == Point<int> (1773, 764); }));
+    }
+    EXPECT_EQ ((double) model.getNonAutomatableValue (NonAutomatableParam::scaleFactor), 1.5);
+
+    // The analyser's height changes, and at once the user drags the window to another size: it
+    // is taken, and nothing puts the old one back.
+    set (NonAutomatableParam::analyserHeight, 1);
+    EXPECT_EQ (size(), Point<int> (1773, 911));
+    editor->setSize (1902, 564);
+    const auto taken = EditorLayout::scaleForWindowSize ({1902, 564}, 607.5f);
+    EXPECT_FLOAT_EQ (editor->getScale(), taken);
+    EXPECT_TRUE (editor->getAskedSizes().isEmpty());
+    qvtest::pumpMessages (700);
+    EXPECT_EQ (size(), Point<int> (1902, 564));
+    EXPECT_FLOAT_EQ (editor->getScale(), taken);
+
+    // Then even a size it once had is the user's.
+    editor->setSize (1773, 911);
+    EXPECT_FLOAT_EQ (editor->getScale(), 1.5f);
+    editor->setSize (1773, 764);
+    qvtest::pumpMessages (100);
+    EXPECT_EQ (size(), Point<int> (1773, 764));
+    EXPECT_FLOAT_EQ (editor->getScale(), EditorLayout::scaleForWindowSize ({1773, 764}, 607.5f));
+}
+
+TEST_F (EditorTest, WhatLiesBeyondTheScalesWindowIsBackground)
+{
+    open();
+    for (auto analyser : {false, true})
+    {
+        SCOPED_TRACE (analyser ? "analyser on" : "analyser off");
+        set (NonAutomatableParam::analyserOnOff, analyser);
+        for (int tick = 0; tick < 4; ++tick)
+            editor->timerCallback();
+        editor->setSize (1500, 900);
+        const auto content = editor->getGeometry().content;
+        EXPECT_EQ (content, Rectangle<int> (EditorLayout::windowSize (editor->getScale(), editor->getBaseHeight()).x, EditorLayout::windowSize (editor->getScale(), editor->getBaseHeight()).y));
+        ASSERT_LT (content.getBottom(), 900);
+
+        const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), false, 1.0f);
+        int other = 0;
+        for (int y = 0; y < picture.getHeight(); y += 3)
+            for (int x = 0; x < picture.getWidth(); x += 3)
+                if (!content.contains (x, y))
+                    other += picture.getPixelAt (x, y) != Colour (0xff000000) ? 1 : 0;
+        EXPECT_EQ (other, 0);
+    }
+}
+
+TEST_F (EditorTest, TheResizeCornerDragsTheCornerOfWhatIsDrawn)
+{
+    open();
+    editor->setSize (1500, 900); // 126 %: 1489 x 280 drawn, the rest background
+    ASSERT_FLOAT_EQ (editor->getScale(), 1.26f);
+    auto& corner = editor->getResizeCorner();
+    EXPECT_EQ (corner.getBounds().getBottomRight(), Point<int> (1489, 280));
+
+    // Dragged 118 pixels right: 1607 wide, 136 %, not 137 % as from the editor's 1500.
+    qvtest::SyntheticMouse mouse (corner);
+    mouse.press (5.0f, 5.0f);
+    corner.mouseDrag (mouse.event ({123.0f, 5.0f}, qvtest::SyntheticMouse::buttons (0), true));
+    mouse.release();
+    EXPECT_NEAR ((double) model.getNonAutomatableValue (NonAutomatableParam::scaleFactor), 1.36, 1.0e-6);
+    EXPECT_EQ (size(), EditorLayout::windowSize (1.36f, 222.0f));
 }

@@ -419,9 +419,50 @@ TEST (EditorWindow, SettingsWindowsAreCentredOnTheEditorUnderAWindowManager)
     }
 }
 
-TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEditor)
+namespace
 {
-    if (ranOnVirtualDisplay ("EditorWindow.StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEditor"))
+/** The Standalone wrapper's window content: sized to the editor, it follows the editor's size
+    and hands the editor its own with setBoundsConstrained. */
+class StandaloneContent : public Component,
+                          private ComponentListener
+{
+public:
+    explicit StandaloneContent (AudioProcessorEditor& editorToHold)
+        : editor (editorToHold)
+    {
+        setSize (editor.getWidth(), editor.getHeight());
+        addAndMakeVisible (editor);
+        editor.addComponentListener (this);
+    }
+
+    ~StandaloneContent() override
+    {
+        editor.removeComponentListener (this);
+        removeChildComponent (&editor);
+    }
+
+    void resized() override
+    {
+        if (!followingEditor)
+            editor.setBoundsConstrained (getLocalBounds());
+    }
+
+private:
+    void componentMovedOrResized (Component&, bool, bool) override
+    {
+        const ScopedValueSetter<bool> following (followingEditor, true);
+        setSize (editor.getWidth(), editor.getHeight());
+    }
+
+    AudioProcessorEditor& editor;
+    bool followingEditor = false;
+};
+} // namespace
+
+TEST (EditorWindow, StandaloneWindowTakesEveryOutsideSizeAtOncePutsLateAnswersRightAndStaysOnScreen)
+{
+    // No window manager: some keep a growing window on the screen themselves, and not all do.
+    if (ranOnVirtualDisplay ("EditorWindow.StandaloneWindowTakesEveryOutsideSizeAtOncePutsLateAnswersRightAndStaysOnScreen"))
         return;
 
     PluginInstance instance;
@@ -433,56 +474,55 @@ TEST (EditorWindow, StandaloneTakesAScaleOnlyFromTheSizeOfTheShownAndSettledEdit
 
     std::unique_ptr<AudioProcessorEditor> created (instance.createEditor());
     auto& editor = dynamic_cast<PluginEditor&> (*created);
-    editor.setOutsideSizesWaitForSettling (true);
-    const auto settle = [&]
-    { editor.getSettleTimer().timerCallback(); };
+    editor.setOwnsItsWindow (true);
     const auto size = [&]
     { return Point<int> (editor.getWidth(), editor.getHeight()); };
     ASSERT_EQ (size(), Point<int> (1773, 333));
 
-    // Start-up: the window sizes the editor before it is on screen.
-    editor.setSize (947, 367);
-    settle();
-    EXPECT_FALSE (editor.isSettled());
-    EXPECT_EQ (savedScale(), 1.5);
-
-    // On screen, the wrapper's way: centred for the size it has now, in a window that follows it.
+    // The wrapper's way: a window with its own title bar whose content follows the editor and
+    // hands it the window's size, here placed close to the bottom-right corner of the screen.
+    StandaloneContent content (editor);
     DocumentWindow window ("app", Colours::black, 0);
-    window.setContentNonOwned (&editor, true);
-    window.centreWithSize (window.getWidth(), window.getHeight());
+    window.setContentNonOwned (&content, true);
+    const auto area = Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    window.setTopLeftPosition (area.getRight() - window.getWidth() - 40, area.getBottom() - window.getHeight() - 60);
     window.setVisible (true);
-    ASSERT_TRUE (editor.isShowing());
-    editor.setSize (947, 367); // a late answer from the window manager
-    EXPECT_EQ (savedScale(), 1.5);
-    settle();
-    EXPECT_EQ (size(), Point<int> (1773, 333)); // put right, not taken as a scale
-    EXPECT_FALSE (editor.isSettled());          // what the window does with that is waited out
-    settle();
-    EXPECT_TRUE (editor.isSettled());
+    ASSERT_NE (window.getPeer(), nullptr);
+    qvtest::pumpMessages (300);
+    const auto known = window.getPeer()->getFrameSizeIfPresent();
+    const auto frame = known ? *known : BorderSize<int>();
+    const auto outer = [&]
+    { return frame.addedTo (window.getBounds()); };
 
-    // The window was centred for the size it was shown with; settled, it is centred for this one.
-    const auto area = Desktop::getInstance().getDisplays().getDisplayForRect (window.getBounds())->userArea;
-    EXPECT_LE (std::abs (window.getBounds().getCentreX() - area.getCentreX()), 1) << window.getBounds().toString();
-    EXPECT_LE (std::abs (window.getBounds().getCentreY() - area.getCentreY()), 1) << window.getBounds().toString();
-    const auto placed = window.getPosition();
-
-    // A panel opening: the editor grows, and a stale size comes back before it has settled.
+    // A panel opening grows the window, which is moved to stay on the screen.
     model.setNonAutomatableValue (nullptr, NonAutomatableParam::snapshotVisible, true);
     EXPECT_EQ (size(), Point<int> (1773, 468));
-    EXPECT_FALSE (editor.isSettled());
+    qvtest::pumpMessages (300);
+    EXPECT_TRUE (area.contains (outer())) << outer().toString() << " on " << area.toString();
+    EXPECT_EQ (size(), Point<int> (1773, 468));
+
+    // A late answer with the size it had before: not a scale, and put right.
     editor.setSize (1773, 333);
     EXPECT_EQ (savedScale(), 1.5);
-    settle();
+    qvtest::pumpMessages (300);
     EXPECT_EQ (size(), Point<int> (1773, 468));
-    settle();
-    EXPECT_TRUE (editor.isSettled());
     EXPECT_EQ (savedScale(), 1.5);
-    EXPECT_EQ (window.getPosition(), placed); // centred once only: the window stays where it is
 
-    // The user resizes the shown, settled window: that is a new scale.
-    editor.setSize (1300, 400);
-    EXPECT_NEAR (savedScale(), 1.10, 1.0e-6);
-    EXPECT_EQ (size(), Point<int> (1300, 400));
+    // The analyser opens, and at once the user resizes the window: that size is taken as it is,
+    // with the largest scale that fits, and stays.
+    model.setNonAutomatableValue (nullptr, NonAutomatableParam::analyserOnOff, true);
+    EXPECT_EQ (size(), Point<int> (1773, 764));
+    window.setTopLeftPosition (area.getPosition() + Point<int> (frame.getLeft(), frame.getTop()));
+    const auto user = Point<int> (1400, 700);
+    window.setSize (user.x + window.getWidth() - content.getWidth(), user.y + window.getHeight() - content.getHeight());
+    const auto expected = (double) EditorLayout::scaleForWindowSize (user, editor.getBaseHeight());
+    EXPECT_EQ (size(), user);
+    EXPECT_NEAR (savedScale(), expected, 1.0e-6);
+    qvtest::pumpMessages (700);
+    EXPECT_EQ (size(), user);
+    EXPECT_NEAR (savedScale(), expected, 1.0e-6);
+    EXPECT_LE (editor.getGeometry().content.getRight(), user.x);
+    EXPECT_LE (editor.getGeometry().content.getBottom(), user.y);
 
     window.clearContentComponent();
     created.reset();

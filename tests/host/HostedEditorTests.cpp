@@ -1,5 +1,6 @@
 #include "HostedFixture.h"
 #include "ScopedXvfb.h"
+#include <cmath>
 #include <juce_gui_extra/juce_gui_extra.h>
 
 using namespace juce;
@@ -77,6 +78,67 @@ TEST_P (HostedEditorTest, OpensInAWindowAndTakesTheHostsSizeAsScale)
         EXPECT_TRUE (qvhost::repeatUntil ([&]
                                           { return hasSize (*editor, step.w, step.h); }))
             << "asked for " << step.w << " x " << step.h << ", reopened at " << editor->getWidth() << " x " << editor->getHeight();
+    }
+
+    closeEditor (editor);
+    plugin.reset();
+    qvhost::pumpHostMessages (20);
+}
+
+namespace
+{
+int clampInt (int lowest, int highest, int v)
+{
+    return v < lowest ? lowest : (v > highest ? highest : v);
+}
+
+/** The size the plug-in's editor ends at when its host offers one at 100 % with the analyser
+    off: held to the limits 591 .. 2364 x 111 .. 444, and otherwise as offered. */
+juce::Point<int> sizeTaken (juce::Point<int> offered)
+{
+    return {clampInt (591, 2364, offered.x), clampInt (111, 444, offered.y)};
+}
+
+/** The window of the largest whole percent from 50 to 200 that fits inside a size. */
+juce::Point<int> largestWindowInside (juce::Point<int> size)
+{
+    int percent = 200;
+    while (percent > 50 && (std::rint (1182.0 * percent / 100.0) > size.x || std::rint (222.0 * percent / 100.0) > size.y))
+        --percent;
+    return {(int) std::rint (1182.0 * percent / 100.0), (int) std::rint (222.0 * percent / 100.0)};
+}
+} // namespace
+
+TEST_P (HostedEditorTest, AnOfferedSizeOfAnyShapeGivesTheLargestScaleThatFitsInside)
+{
+    ASSERT_TRUE (qvhost::hasDisplay()) << "no X display: Xvfb did not start";
+
+    auto plugin = makeInstance();
+    ASSERT_NE (plugin, nullptr);
+    auto editor = openEditor (*plugin);
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (qvhost::repeatUntil ([&]
+                                      { return hasSize (*editor, 1182, 222); }));
+
+    // The host offers a size; the scale the plug-in took shows in the size it opens at next.
+    for (auto offered : {juce::Point<int> (1600, 222), juce::Point<int> (1500, 575), juce::Point<int> (999, 1000), juce::Point<int> (2000, 300), juce::Point<int> (1182, 223)})
+    {
+        editor->setSize (offered.x, offered.y);
+        qvhost::pumpHostMessages (200);
+        closeEditor (editor);
+
+        const auto expected = largestWindowInside (sizeTaken (offered));
+        EXPECT_LE (expected.x, offered.x);
+        EXPECT_LE (expected.y, offered.y);
+        editor = openEditor (*plugin);
+        ASSERT_NE (editor, nullptr);
+        EXPECT_TRUE (qvhost::repeatUntil ([&]
+                                          { return hasSize (*editor, expected.x, expected.y); }))
+            << "offered " << offered.toString() << ", reopened at " << editor->getWidth() << " x " << editor->getHeight() << " for " << expected.toString();
+
+        // Back to 100 % for the next offer.
+        editor->setSize (1182, 222);
+        qvhost::pumpHostMessages (200);
     }
 
     closeEditor (editor);

@@ -34,8 +34,10 @@ public:
         load (x11, "XSync", xSync);
         load (xtst, "XTestFakeMotionEvent", fakeMotion);
         load (xtst, "XTestFakeButtonEvent", fakeButton);
+        load (xtst, "XTestFakeKeyEvent", fakeKey);
+        load (x11, "XKeysymToKeycode", keysymToKeycode);
 
-        if (openDisplay != nullptr && closeDisplay != nullptr && defaultRoot != nullptr && queryTree != nullptr && xFree != nullptr && getGeometry != nullptr && xSync != nullptr && fakeMotion != nullptr && fakeButton != nullptr)
+        if (openDisplay != nullptr && closeDisplay != nullptr && defaultRoot != nullptr && queryTree != nullptr && xFree != nullptr && getGeometry != nullptr && xSync != nullptr && fakeMotion != nullptr && fakeButton != nullptr && fakeKey != nullptr && keysymToKeycode != nullptr)
             display = openDisplay (nullptr);
     }
 
@@ -98,6 +100,33 @@ public:
             }
     }
 
+    /** Presses a button (1 left, 3 right) at one point, moves to another in steps and lets go
+        there, as a hand does; with Alt held, for the window manager's own moves and resizes. */
+    void drag (juce::Point<int> from, juce::Point<int> to, unsigned int button = 1, bool withAlt = false)
+    {
+        constexpr int steps = 12;
+        constexpr unsigned long altKeysym = 0xffe9; // Alt_L
+        const auto alt = keysymToKeycode (display, altKeysym);
+        fakeMotion (display, -1, from.x, from.y, 0);
+        if (withAlt)
+            fakeKey (display, alt, 1, 0);
+        xSync (display, 0);
+        juce::Thread::sleep (50);
+        fakeButton (display, button, 1, 0);
+        xSync (display, 0);
+        for (int i = 1; i <= steps; ++i)
+        {
+            juce::Thread::sleep (20);
+            fakeMotion (display, -1, from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps, 0);
+            xSync (display, 0);
+        }
+        juce::Thread::sleep (50);
+        fakeButton (display, button, 0, 0);
+        if (withAlt)
+            fakeKey (display, alt, 0, 0);
+        xSync (display, 0);
+    }
+
 private:
     template <typename Function>
     static void load (void* library, const char* name, Function& function)
@@ -118,6 +147,8 @@ private:
     int (*xSync) (void*, int) = nullptr;
     int (*fakeMotion) (void*, int, int, int, unsigned long) = nullptr;
     int (*fakeButton) (void*, unsigned int, int, unsigned long) = nullptr;
+    int (*fakeKey) (void*, unsigned int, int, unsigned long) = nullptr;
+    unsigned char (*keysymToKeycode) (void*, unsigned long) = nullptr;
 };
 
 /** The Standalone app in a process of its own, with this process's environment (its private
@@ -381,4 +412,140 @@ TEST (Standalone, KeepsItsScaleAcrossRestartsWithPanelsOpenAndTheAudioDeviceRunn
     EXPECT_LE (std::abs (window.getCentreY() - screen.getCentreY()), 4) << window.toString() << " on " << screen.toString();
     EXPECT_EQ (app.signalAndWait (SIGTERM), 0);
     EXPECT_EQ ((double) savedEntry (savedState(), "SCALE FACTOR").getProperty ("VALUE"), 1.5);
+}
+
+namespace
+{
+/** The largest whole percent from 50 to 200 whose window (1182 x the layout's height at 100 %)
+    fits inside a size. */
+double largestScaleInside (juce::Point<int> size, double baseHeight)
+{
+    int percent = 200;
+    while (percent > 50 && (std::rint (1182.0 * percent / 100.0) > size.x || std::rint (baseHeight * percent / 100.0) > size.y))
+        --percent;
+    return percent / 100.0;
+}
+} // namespace
+
+TEST (Standalone, MovesKeepTheScaleAndADragOfTheCornerIsTakenHoweverSoonItComes)
+{
+    ASSERT_TRUE (qvhost::hasDisplay()) << "no X display: Xvfb did not start";
+    FakeUser user;
+    ASSERT_TRUE (user.isReady()) << "libX11 or libXtst is missing";
+    const qvhost::ScopedWindowManager windowManager ([] (int milliseconds)
+                                                     { qvhost::pumpHostMessages (milliseconds); });
+
+    settingsFile().deleteFile();
+    {
+        RunningApp app;
+        ASSERT_FALSE (waitForWindow (user, app).isEmpty()) << "the app showed no window";
+        qvhost::pumpHostMessages (1000);
+        ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
+    }
+
+    // Dragged by its title bar, in layouts whose aspect ratio a window's constrainer would round
+    // to another height: the window keeps its size and the scale stays.
+    struct Start
+    {
+        double scale;
+        bool panel, analyser;
+        int height;
+        int contentHeight;
+    };
+    for (auto start : {Start{0.75, true, true, 2, 530}, Start{0.75, true, true, 1, 456}, Start{1.26, false, true, 1, 652}})
+    {
+        SCOPED_TRACE ("scale " + std::to_string (start.scale) + ", height choice " + std::to_string (start.height));
+        ASSERT_TRUE (editSavedState ({{"SCALE FACTOR", start.scale}, {"SNAPSHOT VISIBLE", start.panel ? 1.0 : 0.0}, {"ANALYSER ON/OFF", start.analyser ? 1.0 : 0.0}, {"ANALYSER HEIGHT", (double) start.height}}));
+        RunningApp app;
+        const auto before = waitForWindow (user, app);
+        ASSERT_FALSE (before.isEmpty()) << "the app showed no window";
+        qvhost::pumpHostMessages (1500);
+        const auto shown = user.findAppWindow();
+
+        auto at = shown.getPosition() + juce::Point<int> (shown.getWidth() / 2, 10);
+        for (auto step : {juce::Point<int> (-120, 60), juce::Point<int> (37, -23), juce::Point<int> (101, 3)})
+        {
+            user.drag (at, at + step);
+            at += step;
+            qvhost::pumpHostMessages (300);
+        }
+        const auto moved = user.findAppWindow();
+        EXPECT_NE (moved.getPosition(), shown.getPosition()) << "the drags did not move the window";
+        EXPECT_EQ (moved.getWidth(), shown.getWidth());
+        EXPECT_EQ (moved.getHeight(), shown.getHeight());
+
+        ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
+        EXPECT_EQ ((double) savedEntry (savedState(), "SCALE FACTOR").getProperty ("VALUE"), start.scale);
+    }
+
+    // At once after the start, while the editor has just sized itself, the window's corner is
+    // dragged: the size is taken, stays after the release, and its scale is saved.
+    ASSERT_TRUE (editSavedState ({{"SCALE FACTOR", 1.0}, {"SNAPSHOT VISIBLE", 0.0}, {"ANALYSER ON/OFF", 0.0}, {"ANALYSER HEIGHT", 0.0}}));
+    RunningApp app;
+    const auto first = waitForWindow (user, app);
+    ASSERT_FALSE (first.isEmpty()) << "the app showed no window";
+    qvhost::pumpHostMessages (100);
+    const auto shown = user.findAppWindow();
+    const auto border = juce::Point<int> (shown.getWidth() - 1182, shown.getHeight() - 222); // the title bar and the frame
+    ASSERT_GE (border.x, 0);
+    ASSERT_GE (border.y, 0);
+    const auto corner = shown.getBottomRight() - juce::Point<int> (2, 2);
+    user.drag (corner, corner + juce::Point<int> (220, 61));
+    const auto dragged = user.findAppWindow();
+    EXPECT_GT (dragged.getWidth(), shown.getWidth() + 100) << "the drag did not resize the window";
+    qvhost::pumpHostMessages (1500);
+    const auto later = user.findAppWindow();
+    EXPECT_EQ (later.getWidth(), dragged.getWidth()) << "the drag was undone";
+    EXPECT_EQ (later.getHeight(), dragged.getHeight()) << "the drag was undone";
+
+    ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
+    const auto content = juce::Point<int> (later.getWidth(), later.getHeight()) - border;
+    EXPECT_NEAR ((double) savedEntry (savedState(), "SCALE FACTOR").getProperty ("VALUE"), largestScaleInside (content, 222.0), 1.0e-6);
+}
+
+TEST (Standalone, WindowManagerMovesAndResizesAreTakenAsTheyCome)
+{
+    ASSERT_TRUE (qvhost::hasDisplay()) << "no X display: Xvfb did not start";
+    FakeUser user;
+    ASSERT_TRUE (user.isReady()) << "libX11 or libXtst is missing";
+    const qvhost::ScopedWindowManager windowManager ([] (int milliseconds)
+                                                     { qvhost::pumpHostMessages (milliseconds); });
+
+    settingsFile().deleteFile();
+    {
+        RunningApp app;
+        ASSERT_FALSE (waitForWindow (user, app).isEmpty()) << "the app showed no window";
+        qvhost::pumpHostMessages (1000);
+        ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
+    }
+
+    // The analyser on at 100 %: 1182 x 419 inside the window's title bar and frame.
+    ASSERT_TRUE (editSavedState ({{"SCALE FACTOR", 1.0}, {"SNAPSHOT VISIBLE", 0.0}, {"ANALYSER ON/OFF", 1.0}, {"ANALYSER HEIGHT", 0.0}}));
+    RunningApp app;
+    ASSERT_FALSE (waitForWindow (user, app).isEmpty()) << "the app showed no window";
+    qvhost::pumpHostMessages (1500);
+    const auto shown = user.findAppWindow();
+    const auto border = juce::Point<int> (shown.getWidth() - 1182, shown.getHeight() - 419);
+
+    // Moved by the window manager (Alt and the left button): nothing changes but the place.
+    const auto middle = shown.getCentre();
+    user.drag (middle, middle + juce::Point<int> (-90, 70), 1, true);
+    qvhost::pumpHostMessages (500);
+    const auto moved = user.findAppWindow();
+    EXPECT_NE (moved.getPosition(), shown.getPosition()) << "the window manager did not move the window";
+    EXPECT_EQ (moved.getWidth(), shown.getWidth());
+    EXPECT_EQ (moved.getHeight(), shown.getHeight());
+
+    // Resized by it (Alt and the right button near the bottom-right corner), wider and flatter
+    // than the editor: the size stays, with the largest scale that fits inside it.
+    const auto grip = moved.getBottomRight() - juce::Point<int> (30, 30);
+    user.drag (grip, grip + juce::Point<int> (300, -100), 3, true);
+    qvhost::pumpHostMessages (1500);
+    const auto resized = user.findAppWindow();
+    EXPECT_GT (resized.getWidth(), moved.getWidth() + 200) << "the window manager did not resize the window";
+    EXPECT_LT (resized.getHeight(), moved.getHeight() - 50) << "the window manager did not resize the window";
+
+    ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
+    const auto content = juce::Point<int> (resized.getWidth(), resized.getHeight()) - border;
+    EXPECT_NEAR ((double) savedEntry (savedState(), "SCALE FACTOR").getProperty ("VALUE"), largestScaleInside (content, 419.0), 1.0e-6) << content.toString();
 }
