@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostParameter.h"
 #include "core/ParameterIndices.h"
 #include "core/ParamsManager.h"
 
@@ -7,40 +8,24 @@ namespace qvtolm
 {
 
 /** The switchable fourth-order high-pass on channels 0 and 1: two identical second-order sections
-    in direct form I, in double precision. Settings cross from the message thread as atomics;
-    coefficients and states belong to the audio thread. */
+    in direct form I, in double precision. Its settings are HPF FREQUENCY and HPF ENGAGE as their
+    host parameters hold them, read at the start of every block: a host's change made before a
+    block is heard in it, whatever the message thread does, and the model's changes (editor,
+    undo, snapshots, a restore, the unit) reach the same values. Coefficients and states belong
+    to the audio thread. */
 template <typename SampleType>
-class OutputHighPassFilter : public ParamsManager::AutomatableParamListener
+class OutputHighPassFilter
 {
 public:
     static constexpr float minFrequency = 20.0f;
     static constexpr float maxFrequency = 250.0f;
 
-    OutputHighPassFilter (juce::AudioProcessor* processorToUse, ParamsManager* managerToUse)
+    OutputHighPassFilter (juce::AudioProcessor* processorToUse, ParamsManager* manager)
         : processor (processorToUse)
-        , manager (managerToUse)
+        , frequencySource (dynamic_cast<const HostParameter*> (manager->getHostParameter (Param::hpfFrequency)))
+        , engageSource (dynamic_cast<const HostParameter*> (manager->getHostParameter (Param::hpfEngage)))
     {
-        manager->addAutomatableListener (this, Param::hpfFrequency, false);
-        manager->addAutomatableListener (this, Param::hpfEngage, false);
-    }
-
-    ~OutputHighPassFilter() override
-    {
-        manager->removeAutomatableListener (this, Param::hpfFrequency);
-        manager->removeAutomatableListener (this, Param::hpfEngage);
-    }
-
-    void parameterValueChanged (int index, float value) override
-    {
-        if (index == Param::hpfFrequency)
-        {
-            frequency.store (std::isnan (value) ? minFrequency : juce::jlimit (minFrequency, maxFrequency, value));
-            dirty.store (true);
-        }
-        else if (index == Param::hpfEngage)
-        {
-            engaged.store (value > 0.5f);
-        }
+        jassert (frequencySource != nullptr && engageSource != nullptr);
     }
 
     /** Audio thread, in place. */
@@ -53,10 +38,12 @@ public:
         if (numChannels == 0 || !(sampleRate > 0.0) || !std::isfinite (sampleRate))
             return;
 
-        if (dirty.exchange (false) || sampleRate != designedSampleRate)
-            design (sampleRate);
+        const auto setFrequency = getFrequency();
 
-        if (!engaged.load())
+        if (setFrequency != designedFrequency || sampleRate != designedSampleRate)
+            design (setFrequency, sampleRate);
+
+        if (!isEngaged())
             return;
 
         buffer.setNotClear();
@@ -67,8 +54,13 @@ public:
             processChannel (channelStates[ch], buffer.getWritePointer (ch), numSamples);
     }
 
-    bool isEngaged() const { return engaged.load(); }
-    float getFrequency() const { return frequency.load(); }
+    /** The settings as the next block applies them; any thread. */
+    bool isEngaged() const noexcept { return engageSource != nullptr && engageSource->getRealValue() > 0.5f; }
+    float getFrequency() const noexcept
+    {
+        const auto value = frequencySource != nullptr ? frequencySource->getRealValue() : minFrequency;
+        return std::isnan (value) ? minFrequency : juce::jlimit (minFrequency, maxFrequency, value);
+    }
 
     struct Coefficients
     {
@@ -105,9 +97,10 @@ private:
         SectionState first, second;
     };
 
-    void design (double sampleRate)
+    void design (float setFrequency, double sampleRate)
     {
-        coefficients = makeCoefficients (frequency.load(), sampleRate);
+        coefficients = makeCoefficients (setFrequency, sampleRate);
+        designedFrequency = setFrequency;
         designedSampleRate = sampleRate;
     }
 
@@ -151,13 +144,12 @@ private:
     }
 
     juce::AudioProcessor* processor;
-    ParamsManager* manager;
+    const HostParameter* frequencySource;
+    const HostParameter* engageSource;
     Coefficients coefficients;
     ChannelState channelStates[2];
+    float designedFrequency = 0.0f; // none yet
     double designedSampleRate = 0.0;
-    std::atomic<bool> dirty{false};
-    std::atomic<bool> engaged{false};
-    std::atomic<float> frequency{minFrequency};
 
     JUCE_DECLARE_NON_COPYABLE (OutputHighPassFilter)
 };
