@@ -13,11 +13,21 @@ HostChangePickUp::~HostChangePickUp()
 
 void HostChangePickUp::add (HostParameter& parameter)
 {
-    parameters.push_back (&parameter);
-    raised.reserve (parameters.size());
+    const auto slot = numParameters.load();
+    jassert (slot < maxParameters);
 
+    if (slot >= maxParameters)
+        return;
+
+    parameters[(size_t) slot].store (&parameter);
+    numParameters.store (slot + 1); // published after its slot is filled
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        messageThread.store (juce::Thread::getCurrentThreadId());
+
+    // Soon, so that an instance built on another thread learns the message thread at once.
     if (!isTimerRunning())
-        startTimer (slowIntervalMs);
+        startTimer (fastIntervalMs);
 }
 
 void HostChangePickUp::flagRaised() noexcept
@@ -25,7 +35,7 @@ void HostChangePickUp::flagRaised() noexcept
     anyRaised.store (true);
 
     // Posting is safe on the message thread only; every other thread waits for the next tick.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::Thread::getCurrentThreadId() == messageThread.load())
         triggerAsyncUpdate();
 }
 
@@ -37,18 +47,23 @@ bool HostChangePickUp::deliverPending()
 
     const juce::ScopedValueSetter<bool> inDelivery (delivering, true);
 
-    // Cleared before the flags are read: a flag raised from here on is seen by the next delivery.
-    raised.clear();
-    for (auto* parameter : parameters)
+    // The summary flag is cleared before the flags are read: one raised from here on is seen by
+    // the next delivery.
+    size_t numRaised = 0;
+    const auto count = numParameters.load();
+    for (int i = 0; i < count; ++i)
+    {
+        auto* parameter = parameters[(size_t) i].load();
         if (const auto stamp = parameter->getRaisedStamp(); stamp != 0)
-            raised.emplace_back (stamp, parameter);
+            raised[numRaised++] = {stamp, parameter};
+    }
 
-    std::sort (raised.begin(), raised.end());
+    std::sort (raised.begin(), raised.begin() + (std::ptrdiff_t) numRaised);
 
-    for (auto& entry : raised)
-        entry.second->deliverRaisedChange();
+    for (size_t i = 0; i < numRaised; ++i)
+        raised[i].second->deliverRaisedChange();
 
-    return !raised.empty();
+    return numRaised > 0;
 }
 
 void HostChangePickUp::shutDown()
@@ -59,6 +74,7 @@ void HostChangePickUp::shutDown()
 
 void HostChangePickUp::timerCallback()
 {
+    messageThread.store (juce::Thread::getCurrentThreadId());
     const auto interval = deliverPending() ? fastIntervalMs : juce::jmin (slowIntervalMs, getTimerInterval() * 2);
 
     if (interval != getTimerInterval())
@@ -67,6 +83,7 @@ void HostChangePickUp::timerCallback()
 
 void HostChangePickUp::handleAsyncUpdate()
 {
+    messageThread.store (juce::Thread::getCurrentThreadId());
     deliverPending();
 }
 

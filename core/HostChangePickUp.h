@@ -1,11 +1,12 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 namespace qvtolm
 {
@@ -20,19 +21,22 @@ class HostParameter;
     timer. The timer ticks every fastIntervalMs while changes come and backs off, doubling, to
     slowIntervalMs when none do; it cannot stop, as no thread that may raise a flag may start it.
 
-    Threads: add, deliverPending, shutDown and the ticks on the message thread (or with it held,
-    as while an instance is built, restored or torn down); nextStamp and flagRaised on any. */
+    Threads: add while the model is built, on the host's thread of choice, while the first ticks
+    may already run; deliverPending, shutDown and the ticks on the message thread (or with it
+    held, as while an instance is restored or torn down); nextStamp and flagRaised on any. */
 class HostChangePickUp : private juce::Timer,
                          private juce::AsyncUpdater
 {
 public:
     static constexpr int fastIntervalMs = 10;
     static constexpr int slowIntervalMs = 100;
+    static constexpr int maxParameters = 64;
 
     HostChangePickUp() = default;
     ~HostChangePickUp() override;
 
-    /** Construction time, in index order; the first one starts the timer. */
+    /** Construction time, in index order; the first one starts the timer. Parameters beyond
+        maxParameters are not picked up. */
     void add (HostParameter& parameter);
 
     /** Any thread, lock-free: the stamp of a flag raised now. Never 0. */
@@ -57,13 +61,18 @@ private:
     void timerCallback() override;
     void handleAsyncUpdate() override;
 
-    std::vector<HostParameter*> parameters;
-    std::vector<std::pair<std::uint64_t, HostParameter*>> raised; // the message thread's, sized once in add
+    // Fixed in size, so that adding never moves what a tick on the message thread reads.
+    std::array<std::atomic<HostParameter*>, maxParameters> parameters{};
+    std::atomic<int> numParameters{0};
+    std::array<std::pair<std::uint64_t, HostParameter*>, maxParameters> raised{}; // the message thread's
     std::atomic<std::uint64_t> stampCounter{0};
     std::atomic<bool> anyRaised{false};
+    // JUCE's own check of the message thread takes a lock; this one is learnt where no audio runs.
+    std::atomic<juce::Thread::ThreadID> messageThread{nullptr};
     bool delivering = false;
 
     static_assert (std::atomic<std::uint64_t>::is_always_lock_free, "stamps are taken on the audio thread");
+    static_assert (std::atomic<juce::Thread::ThreadID>::is_always_lock_free, "read on the audio thread");
 
     JUCE_DECLARE_NON_COPYABLE (HostChangePickUp)
 };
