@@ -25,8 +25,9 @@ void HostChangePickUp::add (HostParameter& parameter)
     if (juce::MessageManager::existsAndIsCurrentThread())
         messageThread.store (juce::Thread::getCurrentThreadId());
 
-    // Soon, so that an instance built on another thread learns the message thread at once.
-    if (!isTimerRunning())
+    // Soon, so that an instance built on another thread learns the message thread at once. Only
+    // the first: from then on the timer is the message thread's.
+    if (slot == 0)
         startTimer (fastIntervalMs);
 }
 
