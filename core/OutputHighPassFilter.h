@@ -49,13 +49,26 @@ public:
         buffer.setNotClear();
         const auto numSamples = buffer.getNumSamples();
 
+#if defined(__GNUC__)
+        // The two channels' recursions are independent: one vector register carries both, each
+        // lane through exactly the operations it would take alone.
+        if (numChannels == 2)
+        {
+            processPair (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+            return;
+        }
+#endif
+
         // Channels are independent, so each runs through the block with its state in registers.
         for (int ch = 0; ch < numChannels; ++ch)
             processChannel (channelStates[ch], buffer.getWritePointer (ch), numSamples);
     }
 
     /** The settings as the next block applies them; any thread. */
-    bool isEngaged() const noexcept { return engageSource != nullptr && engageSource->getRealValue() > 0.5f; }
+    bool isEngaged() const noexcept
+    {
+        return engageSource != nullptr && engageSource->getRealValue() > 0.5f;
+    }
     float getFrequency() const noexcept
     {
         const auto value = frequencySource != nullptr ? frequencySource->getRealValue() : minFrequency;
@@ -84,7 +97,10 @@ public:
         return c;
     }
 
-    const Coefficients& getCoefficients() const { return coefficients; }
+    const Coefficients& getCoefficients() const
+    {
+        return coefficients;
+    }
 
 private:
     struct SectionState
@@ -130,17 +146,60 @@ private:
             samples[i] = (SampleType) z;
         }
 
-        // A NaN or infinity from the input would otherwise stay in the recursion for good;
-        // the block it poisoned is silenced rather than handed on.
-        if (!std::isfinite (second.y1 + second.y2 + first.y1 + first.y2))
+        keepIfFinite (state, {first, second}, samples, numSamples);
+    }
+
+#if defined(__GNUC__)
+    using Pair = double __attribute__ ((vector_size (16)));
+
+    void processPair (SampleType* left, SampleType* right, int numSamples)
+    {
+        const auto& c = coefficients;
+        const Pair b0{c.b0, c.b0}, b1{c.b1, c.b1}, b2{c.b2, c.b2}, a1{c.a1, c.a1}, a2{c.a2, c.a2};
+        const Pair tiny{1e-36, 1e-36};
+        const auto& l = channelStates[0];
+        const auto& r = channelStates[1];
+        Pair fx1{l.first.x1, r.first.x1}, fx2{l.first.x2, r.first.x2}, fy1{l.first.y1, r.first.y1}, fy2{l.first.y2, r.first.y2};
+        Pair sx1{l.second.x1, r.second.x1}, sx2{l.second.x2, r.second.x2}, sy1{l.second.y1, r.second.y1}, sy2{l.second.y2, r.second.y2};
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Pair x{(double) left[i], (double) right[i]};
+            Pair y = b0 * x + b1 * fx1 + b2 * fx2 - a1 * fy1 - a2 * fy2;
+            y = (y + tiny) - tiny;
+            fx2 = fx1;
+            fx1 = x;
+            fy2 = fy1;
+            fy1 = y;
+
+            Pair z = b0 * y + b1 * sx1 + b2 * sx2 - a1 * sy1 - a2 * sy2;
+            z = (z + tiny) - tiny;
+            sx2 = sx1;
+            sx1 = y;
+            sy2 = sy1;
+            sy1 = z;
+
+            left[i] = (SampleType) z[0];
+            right[i] = (SampleType) z[1];
+        }
+
+        keepIfFinite (channelStates[0], {{fx1[0], fx2[0], fy1[0], fy2[0]}, {sx1[0], sx2[0], sy1[0], sy2[0]}}, left, numSamples);
+        keepIfFinite (channelStates[1], {{fx1[1], fx2[1], fy1[1], fy2[1]}, {sx1[1], sx2[1], sy1[1], sy2[1]}}, right, numSamples);
+    }
+#endif
+
+    /** A NaN or infinity from the input would otherwise stay in the recursion for good; the block
+        it poisoned is silenced rather than handed on. */
+    static void keepIfFinite (ChannelState& state, const ChannelState& after, SampleType* samples, int numSamples)
+    {
+        if (!std::isfinite (after.second.y1 + after.second.y2 + after.first.y1 + after.first.y2))
         {
             state = {};
             std::fill (samples, samples + numSamples, SampleType (0));
             return;
         }
 
-        state.first = first;
-        state.second = second;
+        state = after;
     }
 
     juce::AudioProcessor* processor;

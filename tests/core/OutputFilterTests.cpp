@@ -191,6 +191,43 @@ TEST_F (FilterFixture, MonoFiltersChannelZeroAndNaNInputDoesNotPoisonTheState)
         ASSERT_TRUE (std::isfinite (next.getSample (0, i))) << i;
 }
 
+// Stereo blocks run both channels side by side: each channel's samples are bit for bit those it
+// gets alone, across blocks, and a channel poisoned by a NaN leaves the other one alone.
+TEST_F (FilterFixture, StereoChannelsAreFilteredExactlyAsAMonoChannelIs)
+{
+    qvtolm::PluginInstance mono;
+    mono.setPlayConfigDetails (1, 1, 48000.0, 512);
+    mono.prepareToPlay (48000.0, 512);
+    for (auto* each : {&model, &mono.getParamsManager()})
+    {
+        each->setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, 1.0f);
+        each->setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 137.0f);
+    }
+
+    juce::Random random (3);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 4; ++block)
+    {
+        juce::AudioBuffer<float> stereo (2, 300);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 300; ++i)
+                stereo.setSample (ch, i, random.nextFloat() - 0.5f);
+        if (block == 2)
+            stereo.setSample (1, 7, std::numeric_limits<float>::quiet_NaN());
+
+        juce::AudioBuffer<float> left (1, 300);
+        left.copyFrom (0, 0, stereo, 0, 0, 300);
+        process (stereo);
+        mono.processBlock (left, midi);
+
+        EXPECT_EQ (std::memcmp (stereo.getReadPointer (0), left.getReadPointer (0), sizeof (float) * 300), 0) << "block " << block;
+        if (block == 2)
+        {
+            EXPECT_EQ (stereo.getMagnitude (1, 0, 300), 0.0f) << "the poisoned channel is silenced";
+        }
+    }
+}
+
 TEST_F (FilterFixture, RedesignsWhenTheSampleRateChangesAndWaitsForAKnownRate)
 {
     set (qvtolm::Param::hpfEngage, 1.0f);
