@@ -48,14 +48,17 @@ TEST (HostChangeHandOver, AudioThreadChangesMeetModelChangesWithoutRaces)
                                     20000));
     audio.join();
 
-    EXPECT_TRUE (qvtest::pumpUntil ([&]
-                                    { return model.getAutomatableValue (Param::gain) == 8.0f; }));
+    // The last block's changes may be picked up over two ticks; then model and filter agree.
+    const auto& filter = instance.getOutputFilter();
+    const auto agree = [&]
+    {
+        const bool engaged = model.getAutomatableValue (Param::hpfEngage) > 0.5f;
+        const auto setFrequency = model.getAutomatableValue (Param::hpfFrequency);
+        return model.getAutomatableValue (Param::gain) == 8.0f && filter.isEngaged() == engaged && std::abs (filter.getFrequency() - setFrequency) < 0.05f;
+    };
+    EXPECT_TRUE (qvtest::pumpUntil (agree));
     ASSERT_FALSE (listener.events.empty());
     for (size_t i = 1; i < listener.events.size(); ++i)
         EXPECT_GE (listener.events[i].value, listener.events[i - 1].value) << "GAIN heard in the order the host set it";
-
-    const auto& filter = instance.getOutputFilter();
-    EXPECT_EQ (filter.isEngaged(), model.getAutomatableValue (Param::hpfEngage) > 0.5f);
-    EXPECT_NEAR (filter.getFrequency(), model.getAutomatableValue (Param::hpfFrequency), 0.05f);
     model.removeAutomatableListener (&listener, Param::gain);
 }
