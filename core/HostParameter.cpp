@@ -22,15 +22,18 @@ HostParameter::HostParameter (ParamsManager* managerToUse, int indexToUse, const
 {
 }
 
-HostParameter::~HostParameter()
+HostParameter::~HostParameter() = default;
+
+void HostParameter::attachToPickUp (HostChangePickUp& pickUpToUse)
 {
-    cancelPendingUpdate();
+    pickUp.store (&pickUpToUse);
 }
 
 void HostParameter::detachFromManager()
 {
+    pickUp.store (nullptr);
     manager.store (nullptr);
-    cancelPendingUpdate();
+    raisedStamp.store (0);
 }
 
 float HostParameter::getValue() const
@@ -46,8 +49,20 @@ void HostParameter::setValue (float newNormalisedValue)
 
     const auto previous = value.exchange (newNormalisedValue);
 
-    if (previous != newNormalisedValue && manager.load() != nullptr)
-        triggerAsyncUpdate();
+    if (previous == newNormalisedValue)
+        return;
+
+    if (auto* target = pickUp.load())
+    {
+        // Stamped only when first raised: later changes before the delivery share its place.
+        if (raisedStamp.load() == 0)
+        {
+            std::uint64_t none = 0;
+            raisedStamp.compare_exchange_strong (none, target->nextStamp());
+        }
+
+        target->flagRaised();
+    }
 }
 
 float HostParameter::getDefaultValue() const
@@ -60,7 +75,7 @@ juce::String HostParameter::getName (int) const
     return name;
 }
 
-float HostParameter::snappedRealValue (float normalisedValue) const
+float HostParameter::snappedRealValue (float normalisedValue) const noexcept
 {
     return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalisedValue)));
 }
@@ -82,8 +97,12 @@ float HostParameter::getValueForText (const juce::String& text) const
     return juce::jlimit (0.0f, 1.0f, range.convertTo0to1 ((float) t.getDoubleValue()));
 }
 
-void HostParameter::handleAsyncUpdate()
+void HostParameter::deliverRaisedChange()
 {
+    // Lowered before the value is read: a change stored from here on raises the flag again.
+    if (raisedStamp.exchange (0) == 0)
+        return;
+
     // Snapped as the text is: the model, the unit and the host's display agree on one value.
     if (auto* model = manager.load())
         model->setAutomatableValue (this, index, snappedRealValue (value.load()));

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "core/HostChangePickUp.h"
 #include "core/ParamsManager.h"
 
 namespace qvtolm
 {
 
-/** The host-visible face of one automatable index. The host's normalised value lives in an atomic
-    (written from any thread); it reaches the model on the message thread through the async updater,
-    and model changes from other sources are snapped, normalised and reported back to the host.
+/** The host-visible face of one automatable index, and the value the audio reads. The host's
+    normalised value lives in an atomic (written from any thread, the audio thread included); a
+    host change raises a flag that the model's HostChangePickUp delivers on the message thread,
+    and model changes from other sources are snapped, normalised, stored and reported back to the
+    host. So every change, whatever its source, is in the atomic before any listener hears it.
     Its identifier is derived from the index ("param00".."param12"): without one the LV2 wrapper
     names every parameter after its bare index, and 0..9 collapse into one IRI. The padding keeps
     index order in LV2 hosts, which list parameters sorted by IRI. */
 class HostParameter : public juce::RangedAudioParameter,
-                      private juce::AsyncUpdater,
                       public ParamsManager::AutomatableParamListener
 {
 public:
@@ -21,6 +23,7 @@ public:
     ~HostParameter() override;
 
     float getValue() const override;
+    /** Any thread, lock-free: stores the value and, when it changed, raises the flag. */
     void setValue (float newNormalisedValue) override;
     float getDefaultValue() const override;
     /** The whole name: hosts' length limit is not applied. */
@@ -41,16 +44,28 @@ public:
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return range; }
     int getModelIndex() const { return index; }
 
-    /** Called by the model as it goes: later host calls and pending updates no longer reach it. */
+    /** The current value in real units, snapped to the step as the model receives it from the
+        host. Any thread, lock-free: the audio thread reads its settings here. */
+    float getRealValue() const noexcept { return snappedRealValue (value.load()); }
+
+    /** Called by the model as it adds the parameter: host changes are raised to this pick-up. */
+    void attachToPickUp (HostChangePickUp& pickUp);
+
+    /** Called by the model as it goes: later host calls and raised flags no longer reach it. */
     void detachFromManager();
 
+    /** For the pick-up, on the message thread: the stamp of the raised flag (0 when none), and
+        the delivery of the value to the model, which lowers the flag. */
+    std::uint64_t getRaisedStamp() const noexcept { return raisedStamp.load(); }
+    void deliverRaisedChange();
+
 protected:
-    float snappedRealValue (float normalisedValue) const;
+    float snappedRealValue (float normalisedValue) const noexcept;
 
 private:
-    void handleAsyncUpdate() override;
-
     std::atomic<ParamsManager*> manager;
+    std::atomic<HostChangePickUp*> pickUp{nullptr};
+    std::atomic<std::uint64_t> raisedStamp{0};
     const int index;
     const juce::NormalisableRange<float> range;
     std::atomic<float> value;

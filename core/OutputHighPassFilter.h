@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostParameter.h"
 #include "core/ParameterIndices.h"
 #include "core/ParamsManager.h"
 
@@ -7,40 +8,24 @@ namespace qvtolm
 {
 
 /** The switchable fourth-order high-pass on channels 0 and 1: two identical second-order sections
-    in direct form I, in double precision. Settings cross from the message thread as atomics;
-    coefficients and states belong to the audio thread. */
+    in direct form I, in double precision. Its settings are HPF FREQUENCY and HPF ENGAGE as their
+    host parameters hold them, read at the start of every block: a host's change made before a
+    block is heard in it, whatever the message thread does, and the model's changes (editor,
+    undo, snapshots, a restore, the unit) reach the same values. Coefficients and states belong
+    to the audio thread. */
 template <typename SampleType>
-class OutputHighPassFilter : public ParamsManager::AutomatableParamListener
+class OutputHighPassFilter
 {
 public:
     static constexpr float minFrequency = 20.0f;
     static constexpr float maxFrequency = 250.0f;
 
-    OutputHighPassFilter (juce::AudioProcessor* processorToUse, ParamsManager* managerToUse)
+    OutputHighPassFilter (juce::AudioProcessor* processorToUse, ParamsManager* manager)
         : processor (processorToUse)
-        , manager (managerToUse)
+        , frequencySource (dynamic_cast<const HostParameter*> (manager->getHostParameter (Param::hpfFrequency)))
+        , engageSource (dynamic_cast<const HostParameter*> (manager->getHostParameter (Param::hpfEngage)))
     {
-        manager->addAutomatableListener (this, Param::hpfFrequency, false);
-        manager->addAutomatableListener (this, Param::hpfEngage, false);
-    }
-
-    ~OutputHighPassFilter() override
-    {
-        manager->removeAutomatableListener (this, Param::hpfFrequency);
-        manager->removeAutomatableListener (this, Param::hpfEngage);
-    }
-
-    void parameterValueChanged (int index, float value) override
-    {
-        if (index == Param::hpfFrequency)
-        {
-            frequency.store (std::isnan (value) ? minFrequency : juce::jlimit (minFrequency, maxFrequency, value));
-            dirty.store (true);
-        }
-        else if (index == Param::hpfEngage)
-        {
-            engaged.store (value > 0.5f);
-        }
+        jassert (frequencySource != nullptr && engageSource != nullptr);
     }
 
     /** Audio thread, in place. */
@@ -53,22 +38,42 @@ public:
         if (numChannels == 0 || !(sampleRate > 0.0) || !std::isfinite (sampleRate))
             return;
 
-        if (dirty.exchange (false) || sampleRate != designedSampleRate)
-            design (sampleRate);
+        const auto setFrequency = getFrequency();
 
-        if (!engaged.load())
+        if (setFrequency != designedFrequency || sampleRate != designedSampleRate)
+            design (setFrequency, sampleRate);
+
+        if (!isEngaged())
             return;
 
         buffer.setNotClear();
         const auto numSamples = buffer.getNumSamples();
+
+#if defined(__GNUC__)
+        // The two channels' recursions are independent: one vector register carries both, each
+        // lane through exactly the operations it would take alone.
+        if (numChannels == 2)
+        {
+            processPair (buffer.getWritePointer (0), buffer.getWritePointer (1), numSamples);
+            return;
+        }
+#endif
 
         // Channels are independent, so each runs through the block with its state in registers.
         for (int ch = 0; ch < numChannels; ++ch)
             processChannel (channelStates[ch], buffer.getWritePointer (ch), numSamples);
     }
 
-    bool isEngaged() const { return engaged.load(); }
-    float getFrequency() const { return frequency.load(); }
+    /** The settings as the next block applies them; any thread. */
+    bool isEngaged() const noexcept
+    {
+        return engageSource != nullptr && engageSource->getRealValue() > 0.5f;
+    }
+    float getFrequency() const noexcept
+    {
+        const auto value = frequencySource != nullptr ? frequencySource->getRealValue() : minFrequency;
+        return std::isnan (value) ? minFrequency : juce::jlimit (minFrequency, maxFrequency, value);
+    }
 
     struct Coefficients
     {
@@ -92,7 +97,10 @@ public:
         return c;
     }
 
-    const Coefficients& getCoefficients() const { return coefficients; }
+    const Coefficients& getCoefficients() const
+    {
+        return coefficients;
+    }
 
 private:
     struct SectionState
@@ -105,9 +113,10 @@ private:
         SectionState first, second;
     };
 
-    void design (double sampleRate)
+    void design (float setFrequency, double sampleRate)
     {
-        coefficients = makeCoefficients (frequency.load(), sampleRate);
+        coefficients = makeCoefficients (setFrequency, sampleRate);
+        designedFrequency = setFrequency;
         designedSampleRate = sampleRate;
     }
 
@@ -137,27 +146,69 @@ private:
             samples[i] = (SampleType) z;
         }
 
-        // A NaN or infinity from the input would otherwise stay in the recursion for good;
-        // the block it poisoned is silenced rather than handed on.
-        if (!std::isfinite (second.y1 + second.y2 + first.y1 + first.y2))
+        keepIfFinite (state, {first, second}, samples, numSamples);
+    }
+
+#if defined(__GNUC__)
+    using Pair = double __attribute__ ((vector_size (16)));
+
+    void processPair (SampleType* left, SampleType* right, int numSamples)
+    {
+        const auto& c = coefficients;
+        const Pair b0{c.b0, c.b0}, b1{c.b1, c.b1}, b2{c.b2, c.b2}, a1{c.a1, c.a1}, a2{c.a2, c.a2};
+        const Pair tiny{1e-36, 1e-36};
+        const auto& l = channelStates[0];
+        const auto& r = channelStates[1];
+        Pair fx1{l.first.x1, r.first.x1}, fx2{l.first.x2, r.first.x2}, fy1{l.first.y1, r.first.y1}, fy2{l.first.y2, r.first.y2};
+        Pair sx1{l.second.x1, r.second.x1}, sx2{l.second.x2, r.second.x2}, sy1{l.second.y1, r.second.y1}, sy2{l.second.y2, r.second.y2};
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const Pair x{(double) left[i], (double) right[i]};
+            Pair y = b0 * x + b1 * fx1 + b2 * fx2 - a1 * fy1 - a2 * fy2;
+            y = (y + tiny) - tiny;
+            fx2 = fx1;
+            fx1 = x;
+            fy2 = fy1;
+            fy1 = y;
+
+            Pair z = b0 * y + b1 * sx1 + b2 * sx2 - a1 * sy1 - a2 * sy2;
+            z = (z + tiny) - tiny;
+            sx2 = sx1;
+            sx1 = y;
+            sy2 = sy1;
+            sy1 = z;
+
+            left[i] = (SampleType) z[0];
+            right[i] = (SampleType) z[1];
+        }
+
+        keepIfFinite (channelStates[0], {{fx1[0], fx2[0], fy1[0], fy2[0]}, {sx1[0], sx2[0], sy1[0], sy2[0]}}, left, numSamples);
+        keepIfFinite (channelStates[1], {{fx1[1], fx2[1], fy1[1], fy2[1]}, {sx1[1], sx2[1], sy1[1], sy2[1]}}, right, numSamples);
+    }
+#endif
+
+    /** A NaN or infinity from the input would otherwise stay in the recursion for good; the block
+        it poisoned is silenced rather than handed on. */
+    static void keepIfFinite (ChannelState& state, const ChannelState& after, SampleType* samples, int numSamples)
+    {
+        if (!std::isfinite (after.second.y1 + after.second.y2 + after.first.y1 + after.first.y2))
         {
             state = {};
             std::fill (samples, samples + numSamples, SampleType (0));
             return;
         }
 
-        state.first = first;
-        state.second = second;
+        state = after;
     }
 
     juce::AudioProcessor* processor;
-    ParamsManager* manager;
+    const HostParameter* frequencySource;
+    const HostParameter* engageSource;
     Coefficients coefficients;
     ChannelState channelStates[2];
+    float designedFrequency = 0.0f; // none yet
     double designedSampleRate = 0.0;
-    std::atomic<bool> dirty{false};
-    std::atomic<bool> engaged{false};
-    std::atomic<float> frequency{minFrequency};
 
     JUCE_DECLARE_NON_COPYABLE (OutputHighPassFilter)
 };

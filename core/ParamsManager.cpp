@@ -14,7 +14,9 @@ ParamsManager::ParamsManager (juce::AudioProcessor* ownerToUse)
 ParamsManager::~ParamsManager()
 {
     // The host parameters belong to the audio processor and outlive us: cut them loose so a late
-    // host call or a pending asynchronous update can no longer reach this model.
+    // host call or a raised flag can no longer reach this model.
+    hostChanges.shutDown();
+
     for (auto* record : automatableRecords)
         if (auto* dawParameter = dynamic_cast<HostParameter*> (record->hostParameter))
             dawParameter->detachFromManager();
@@ -31,7 +33,11 @@ void ParamsManager::addAutomatableParameter (juce::AudioProcessorParameter* host
     record->index = automatableRecords.size();
 
     if (auto* dawParameter = dynamic_cast<HostParameter*> (hostParameter))
+    {
         record->value = dawParameter->getRange().convertFrom0to1 (dawParameter->getValue());
+        hostChanges.add (*dawParameter);
+        dawParameter->attachToPickUp (hostChanges);
+    }
 
     if (auto* listener = dynamic_cast<AutomatableParamListener*> (hostParameter))
         record->listeners.add (listener);

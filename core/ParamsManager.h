@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/HostChangePickUp.h"
 #include "core/ListenerArray.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -72,6 +73,10 @@ public:
     int getGestureDepth (int index) const;
     juce::AudioProcessor* getOwner() const { return owner; }
 
+    /** Where the host parameters raise the host's changes; deliverPending applies them at once
+        (message thread, or with it held). */
+    HostChangePickUp& getHostChanges() { return hostChanges; }
+
     /** How many listeners follow a non-automatable value (0 for an unknown index); message thread. */
     int getNumNonAutomatableListeners (int index) const
     {
@@ -83,6 +88,7 @@ private:
     bool isNonAutomatableIndex (int index) const { return juce::isPositiveAndBelow (index, nonAutomatableRecords.size()); }
 
     juce::AudioProcessor* owner;
+    HostChangePickUp hostChanges;
     juce::OwnedArray<AutomatableParameter> automatableRecords;
     juce::OwnedArray<NonAutomatableParameter> nonAutomatableRecords;
 

@@ -141,6 +141,8 @@ void PluginInstance::getStateInformation (juce::MemoryBlock& destData)
     juce::ValueTree tree;
     {
         const juce::MessageManagerLock lock;
+        // The host's changes the message thread has not yet picked up belong in what it saves.
+        paramsManager->getHostChanges().deliverPending();
         tree = paramsManager->writeStateTree();
     }
 
@@ -153,6 +155,8 @@ void PluginInstance::getStateInformation (juce::MemoryBlock& destData)
 void PluginInstance::setStateInformation (const void* data, int sizeInBytes)
 {
     const juce::MessageManagerLock lock;
+    // The host's earlier changes go first, so none is delivered on top of what is restored.
+    paramsManager->getHostChanges().deliverPending();
     paramsManager->readStateTree (data, sizeInBytes);
     reportParameterValuesToLv2Host();
 }

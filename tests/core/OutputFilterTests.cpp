@@ -1,6 +1,7 @@
 #include "plugin/PluginInstance.h"
 #include "support/MessagePump.h"
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace
 {
@@ -190,6 +191,43 @@ TEST_F (FilterFixture, MonoFiltersChannelZeroAndNaNInputDoesNotPoisonTheState)
         ASSERT_TRUE (std::isfinite (next.getSample (0, i))) << i;
 }
 
+// Stereo blocks run both channels side by side: each channel's samples are bit for bit those it
+// gets alone, across blocks, and a channel poisoned by a NaN leaves the other one alone.
+TEST_F (FilterFixture, StereoChannelsAreFilteredExactlyAsAMonoChannelIs)
+{
+    qvtolm::PluginInstance mono;
+    mono.setPlayConfigDetails (1, 1, 48000.0, 512);
+    mono.prepareToPlay (48000.0, 512);
+    for (auto* each : {&model, &mono.getParamsManager()})
+    {
+        each->setAutomatableValue (nullptr, qvtolm::Param::hpfEngage, 1.0f);
+        each->setAutomatableValue (nullptr, qvtolm::Param::hpfFrequency, 137.0f);
+    }
+
+    juce::Random random (3);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 4; ++block)
+    {
+        juce::AudioBuffer<float> stereo (2, 300);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 300; ++i)
+                stereo.setSample (ch, i, random.nextFloat() - 0.5f);
+        if (block == 2)
+            stereo.setSample (1, 7, std::numeric_limits<float>::quiet_NaN());
+
+        juce::AudioBuffer<float> left (1, 300);
+        left.copyFrom (0, 0, stereo, 0, 0, 300);
+        process (stereo);
+        mono.processBlock (left, midi);
+
+        EXPECT_EQ (std::memcmp (stereo.getReadPointer (0), left.getReadPointer (0), sizeof (float) * 300), 0) << "block " << block;
+        if (block == 2)
+        {
+            EXPECT_EQ (stereo.getMagnitude (1, 0, 300), 0.0f) << "the poisoned channel is silenced";
+        }
+    }
+}
+
 TEST_F (FilterFixture, RedesignsWhenTheSampleRateChangesAndWaitsForAKnownRate)
 {
     set (qvtolm::Param::hpfEngage, 1.0f);
@@ -222,4 +260,66 @@ TEST_F (FilterFixture, OutputsWithoutAnInputAreCleared)
     process (buffer);
     EXPECT_EQ (buffer.getMagnitude (1, 0, 256), 0.0f);
     EXPECT_GT (buffer.getMagnitude (0, 0, 256), 0.5f);
+}
+
+// An offline render (a bounce, an export): blocks back to back on the host's thread, faster than
+// any message-loop turn, which here never comes while it runs. The host engages the filter at
+// 250 Hz with an automation point inside block 10; the wrappers apply a block's changes before
+// its process call, so the filter is heard from block 10 on, and two renders are alike.
+TEST (OfflineRender, HostAutomationIsHeardFromTheBlockItArrivesIn)
+{
+    constexpr int blockSize = 512, numBlocks = 24, changeBlock = 10;
+    constexpr double sampleRate = 44100.0;
+
+    juce::AudioBuffer<float> input (2, blockSize * numBlocks);
+    juce::Random random (7);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            input.setSample (ch, i, random.nextFloat() - 0.5f);
+
+    const auto render = [&]
+    {
+        qvtolm::PluginInstance instance;
+        instance.setPlayConfigDetails (2, 2, sampleRate, blockSize);
+        instance.prepareToPlay (sampleRate, blockSize);
+        auto output = input;
+
+        std::thread host ([&]
+                          {
+            auto& frequency = *instance.getParameters()[qvtolm::Param::hpfFrequency];
+            auto& engage = *instance.getParameters()[qvtolm::Param::hpfEngage];
+            juce::MidiBuffer midi;
+
+            for (int b = 0; b < numBlocks; ++b)
+            {
+                if (b == changeBlock)
+                {
+                    frequency.setValueNotifyingHost (1.0f); // 250 Hz
+                    engage.setValueNotifyingHost (1.0f);
+                }
+                juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, b * blockSize, blockSize);
+                instance.processBlock (block, midi);
+            } });
+        host.join();
+        return output;
+    };
+
+    const auto first = render();
+    const auto second = render();
+
+    const auto changeAt = changeBlock * blockSize;
+    ReferenceHighPass reference[2]{{250.0, sampleRate}, {250.0, sampleRate}};
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        EXPECT_EQ (std::memcmp (first.getReadPointer (ch), input.getReadPointer (ch), sizeof (float) * (size_t) changeAt), 0)
+            << "untouched before the change";
+
+        double worst = 0.0;
+        for (int i = changeAt; i < input.getNumSamples(); ++i)
+            worst = std::max (worst, std::abs (reference[ch].process (input.getSample (ch, i)) - first.getSample (ch, i)));
+        EXPECT_LT (worst, 1e-6) << "filtered at 250 Hz from the first sample of block " << changeBlock;
+
+        EXPECT_EQ (std::memcmp (first.getReadPointer (ch), second.getReadPointer (ch), sizeof (float) * (size_t) input.getNumSamples()), 0)
+            << "two renders of the same automation are alike";
+    }
 }

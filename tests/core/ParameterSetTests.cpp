@@ -3,6 +3,7 @@
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
 #include <gtest/gtest.h>
+#include <thread>
 
 using qvtest::RecordingListener;
 using Event = RecordingListener::Event;
@@ -127,6 +128,75 @@ TEST_F (InstanceFixture, HostChangesReachTheModelOnTheMessageThreadWithoutEcho)
 
     hostParameter (qvtolm::Param::gain).removeListener (&hostListener);
     model.removeAutomatableListener (&listener, qvtolm::Param::gain);
+}
+
+// Hosts set parameters on their audio thread (VST3 inside process, the LV2 wrapper inside run):
+// there setValue only stores and raises a flag. The pick-up's tick on the message thread delivers
+// the flags in the order they were first raised, each with its latest value, as the async
+// updates of every parameter did.
+TEST_F (InstanceFixture, HostChangesFromOtherThreadsArePickedUpInTheOrderTheyFirstCame)
+{
+    using qvtolm::Param::gain;
+    using qvtolm::Param::loBoost;
+    RecordingListener listener;
+    model.addAutomatableListener (&listener, gain, true);
+    model.addAutomatableListener (&listener, loBoost, true);
+    auto& pickUp = model.getHostChanges();
+
+    const auto onHostThread = [] (const std::function<void()>& changes)
+    {
+        std::thread host (changes);
+        host.join();
+    };
+    const auto delivered = [&]
+    {
+        std::vector<std::pair<int, float>> values;
+        for (auto& e : listener.events)
+            values.emplace_back (e.index, e.value);
+        listener.clear();
+        return values;
+    };
+    using Values = std::vector<std::pair<int, float>>;
+
+    onHostThread ([&]
+                  {
+        hostParameter (gain).setValue (0.75f);
+        hostParameter (loBoost).setValue (0.3f);
+        hostParameter (gain).setValue (0.25f); });
+    EXPECT_TRUE (listener.events.empty()) << "nothing reaches the model on the host's thread";
+    EXPECT_EQ (model.getAutomatableValue (gain), 0.0f);
+
+    pickUp.tick();
+    EXPECT_EQ (delivered(), (Values{{gain, -4.0f}, {loBoost, 3.0f}}));
+    EXPECT_EQ (pickUp.getTickInterval(), qvtolm::HostChangePickUp::fastIntervalMs);
+
+    onHostThread ([&]
+                  {
+        hostParameter (loBoost).setValue (0.5f);
+        hostParameter (gain).setValue (0.5f); });
+    pickUp.tick();
+    EXPECT_EQ (delivered(), (Values{{loBoost, 5.0f}, {gain, 0.0f}}));
+
+    // Without changes the ticks back off, doubling, to the slow interval; the next change is
+    // delivered by the next tick and brings the fast interval back.
+    std::vector<int> intervals;
+    for (int i = 0; i < 6; ++i)
+    {
+        pickUp.tick();
+        intervals.push_back (pickUp.getTickInterval());
+    }
+    EXPECT_EQ (intervals, (std::vector<int>{20, 40, 80, 100, 100, 100}));
+    EXPECT_TRUE (delivered().empty());
+
+    onHostThread ([&]
+                  { hostParameter (gain).setValue (1.0f); });
+    pickUp.tick();
+    EXPECT_EQ (delivered(), (Values{{gain, 8.0f}}));
+    EXPECT_EQ (pickUp.getTickInterval(), qvtolm::HostChangePickUp::fastIntervalMs);
+    EXPECT_TRUE (pickUp.isTicking());
+
+    model.removeAutomatableListener (&listener, gain);
+    model.removeAutomatableListener (&listener, loBoost);
 }
 
 TEST_F (InstanceFixture, ModelChangesAreSnappedAndReportedToTheHostWithGestures)

@@ -1,5 +1,6 @@
 #include "HostedFixture.h"
 #include "support/AllocationCounter.h"
+#include <thread>
 
 using namespace qvhost;
 
@@ -65,6 +66,47 @@ TEST_P (HostedAllocations, ProcessingAllocatesNothingWhileParametersMove)
 
     EXPECT_EQ (processModuleAllocations, 0) << "allocations inside the plug-in's process call";
     EXPECT_EQ (processAllocations, 0) << "allocations in the host's process call, the plug-in's included";
+    plugin->releaseResources();
+}
+
+// The host automates every parameter from its audio thread, a block at a time and paced like a
+// device, while its message loop runs: the plug-in's process call makes no heap call (malloc,
+// realloc and free counted, not only operator new), whichever format delivers the changes.
+TEST_P (HostedAllocations, HostChangesOnTheAudioThreadMakeNoHeapCallInThePlugin)
+{
+    constexpr int block = 512, numBlocks = 300;
+    plugin->enableAllBuses();
+    plugin->prepareToPlay (sampleRate, block);
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), 13); // the wrapper may add a bypass of its own
+
+    std::atomic<bool> done{false};
+    int pluginHeapCalls = -1, hostHeapCalls = -1;
+    std::thread audio ([&]
+                       {
+        juce::AudioBuffer<float> buffer (2, block);
+        juce::MidiBuffer midi;
+        buffer.clear();
+        for (int b = 0; b < 20; ++b) // the first blocks may start what runs later
+            plugin->processBlock (buffer, midi);
+
+        const qvtest::ScopedAllocationCounter counter;
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            for (int i = 0; i < parameters.size(); ++i)
+                parameters[i]->setValue ((float) ((b * 7 + i * 3) % 20) / 19.0f);
+            plugin->processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+        pluginHeapCalls = counter.heapCallsByThePlugin();
+        hostHeapCalls = counter.heapCalls() - pluginHeapCalls;
+        done = true; });
+
+    EXPECT_TRUE (repeatUntil ([&]
+                              { return done.load(); },
+                              20000));
+    audio.join();
+    EXPECT_EQ (pluginHeapCalls, 0) << "heap calls by the plug-in on the audio thread (" << hostHeapCalls << " by the host)";
     plugin->releaseResources();
 }
 

@@ -7,6 +7,7 @@ using qvtest::stateOf;
 
 namespace
 {
+constexpr int gain = 9;
 constexpr int hpfFrequency = 10;
 constexpr int hpfEngage = 11;
 } // namespace
@@ -60,4 +61,18 @@ TEST (StateRestore, ASaveRightAfterARestoreHoldsWhatWasRestored)
         EXPECT_TRUE (restored.getParamsManager().getNonAutomatableValue (id) == value) << id;
         EXPECT_TRUE (tree.getChild (id).getProperty ("VALUE") == value) << id;
     }
+}
+
+// Hosts save right after they set values (the last automation of a render, then a save) with no
+// message-loop turn between: the state holds what the host set.
+TEST (StateRestore, ASaveRightAfterHostChangesHoldsThem)
+{
+    qvtolm::PluginInstance instance;
+    instance.getParameters()[gain]->setValue (0.75f); // +4 dB
+    instance.getParameters()[hpfEngage]->setValue (1.0f);
+    const auto state = stateOf (instance);
+
+    const auto current = juce::ValueTree::readFromData (state.getData(), state.getSize()).getChild (0);
+    EXPECT_EQ ((double) current.getChild (gain).getProperty ("VALUE"), 4.0);
+    EXPECT_EQ ((double) current.getChild (hpfEngage).getProperty ("VALUE"), 1.0);
 }
