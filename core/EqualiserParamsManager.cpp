@@ -265,6 +265,11 @@ bool EqualiserParamsManager::commandReceived (const Command& command)
 {
     if (command.is (CommandNames::undo) || command.is (CommandNames::redo))
     {
+        // The host's changes still waiting to be picked up came first: delivered after the undo
+        // they would land on top of it, and the undo's write to their host parameters would
+        // drop them.
+        getHostChanges().deliverPending();
+
         // A recall still queued belongs to the step of the switch that queued it: left for later
         // (or cancelled) it would leave that step with the new SNAPSHOT and the old row's values.
         handleUpdateNowIfNeeded();

@@ -5,6 +5,7 @@
 #include "support/SavedState.h"
 #include "support/UndoRig.h"
 #include <gtest/gtest.h>
+#include <thread>
 
 using qvtest::RecordingListener;
 using Event = RecordingListener::Event;
@@ -424,4 +425,25 @@ TEST (UndoOfARestore, ReturnsTheRowsAndTheValuesToWhereTheyWereBothWays)
         EXPECT_EQ (rig.model.getAutomatableValue (Param::gain), -6.0f);
         EXPECT_EQ (qvtest::firstDifference (rig.rows(), restoredRows), "") << "after the redo";
     }
+}
+
+TEST_F (UndoFixture, AHostChangeNotYetPickedUpComesBeforeAnUndo)
+{
+    namespace Param = qvtolm::Param;
+    now += 1000;
+    drag (Param::gain, 1.0f);
+
+    // The host's automation, from its own thread, is still waiting to be picked up when the
+    // user's undo runs.
+    std::thread host ([this]
+                      { hostSets (Param::gain, 4.0f); });
+    host.join();
+    EXPECT_TRUE (model.commandReceived (qvtolm::Command (qvtolm::CommandNames::undo)));
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 0.0f);
+    qvtest::pumpMessages (20);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 0.0f) << "nothing lands on top of the undo";
+
+    now += 1000;
+    command (qvtolm::CommandNames::redo);
+    EXPECT_EQ (model.getAutomatableValue (Param::gain), 4.0f) << "the redo returns what the host had set";
 }
