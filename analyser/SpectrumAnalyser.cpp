@@ -1,5 +1,6 @@
 #include "analyser/SpectrumAnalyser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -255,8 +256,9 @@ void SpectrumAnalyser::setEnabled (const bool& shouldBeOn)
 
 void SpectrumAnalyser::timerCallback()
 {
-    // A hidden panel costs nothing; its next paint starts the timer again.
-    if (!view.isShowing())
+    // A hidden panel costs nothing; its next paint starts the timer again. Not isShowing(): it
+    // asks the window system whether the window is minimised, a round trip each tick on Linux.
+    if (!viewIsInAWindow())
     {
         stopTimer();
         return;
@@ -265,10 +267,41 @@ void SpectrumAnalyser::timerCallback()
     refresh();
 }
 
+bool SpectrumAnalyser::viewIsInAWindow() const
+{
+    const juce::Component* component = &view;
+    for (; component->getParentComponent() != nullptr; component = component->getParentComponent())
+        if (!component->isVisible())
+            return false;
+
+    return component->isVisible() && component->isOnDesktop();
+}
+
+bool SpectrumAnalyser::holdForMinimisedWindow()
+{
+    // A minimised window still paints what it is asked to, so curves that move would cost their
+    // paints unseen. A settled analyser repaints nothing and so never asks.
+    if (ticksSinceMinimisedCheck < minimisedCheckTicks)
+        return false;
+
+    ticksSinceMinimisedCheck = 0;
+    auto* peer = view.getPeer();
+    if (peer == nullptr || !peer->isMinimised())
+        return false;
+
+    // What was not shown is shown in full once the window is painted again.
+    appearanceChanged = true;
+    stopTimer();
+    return true;
+}
+
 void SpectrumAnalyser::resumeIfSuspended()
 {
     if (enabled && !isTimerRunning())
+    {
         startTimer (refreshIntervalMs);
+        ticksSinceMinimisedCheck = minimisedCheckTicks;
+    }
 }
 
 void SpectrumAnalyser::setTapEnabled (const int& tap, const bool& shouldBeEnabled)
@@ -496,6 +529,8 @@ const float* SpectrumAnalyser::getColumns (int tap) const
 
 void SpectrumAnalyser::refresh()
 {
+    ticksSinceMinimisedCheck = juce::jmin (ticksSinceMinimisedCheck + 1, minimisedCheckTicks);
+
     if (engine.takePendingPrepare())
         prepare ((float) engine.getSampleRate());
 
@@ -538,6 +573,9 @@ void SpectrumAnalyser::repaintShownChange()
 
     if (all)
     {
+        if (holdForMinimisedWindow())
+            return;
+
         for (auto& tap : taps)
         {
             tap.rebuilt = false;
@@ -596,6 +634,11 @@ void SpectrumAnalyser::repaintShownChange()
             bandEnd[block] = juce::jmax (bandEnd[block], high + widening);
         }
     }
+
+    if (std::none_of (std::begin (dirty), std::end (dirty), [] (bool d)
+                      { return d; }) ||
+        holdForMinimisedWindow())
+        return;
 
     for (int block = 0; block * blockWidth < numColumns; ++block)
     {
