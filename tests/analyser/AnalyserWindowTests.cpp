@@ -1,4 +1,5 @@
 #include "AnalyserPanelFixture.h"
+#include "support/CountingWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -8,59 +9,6 @@ using namespace analysertest;
 
 namespace
 {
-/** A window that counts what is asked of it: whether it is minimised (a round trip to the X
-    server on Linux) and which areas are to be repainted. */
-struct CountingPeer : ComponentPeer
-{
-    using ComponentPeer::ComponentPeer;
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible (bool) override {}
-    void setTitle (const String&) override {}
-    void setBounds (const Rectangle<int>& newBounds, bool) override { bounds = newBounds; }
-    Rectangle<int> getBounds() const override { return bounds; }
-    Point<float> localToGlobal (Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    Point<float> globalToLocal (Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    void setMinimised (bool shouldBeMinimised) override { minimised = shouldBeMinimised; }
-    bool isMinimised() const override
-    {
-        ++minimisedQuestions;
-        return minimised;
-    }
-    void setFullScreen (bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon (const Image&) override {}
-    bool contains (Point<int> p, bool) const override { return bounds.withZeroOrigin().contains (p); }
-    OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop (bool) override { return false; }
-    void toFront (bool) override {}
-    void toBehind (ComponentPeer*) override {}
-    bool isFocused() const override { return false; }
-    void grabFocus() override {}
-    void repaint (const Rectangle<int>&) override { ++repaints; }
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha (float) override {}
-    StringArray getAvailableRenderingEngines() override { return {}; }
-    void textInputRequired (Point<int>, TextInputTarget&) override {}
-
-    Rectangle<int> bounds;
-    bool minimised = false;
-    mutable int minimisedQuestions = 0;
-    int repaints = 0;
-};
-
-struct CountingWindow : Component
-{
-    ComponentPeer* createNewPeer (int styleFlags, void*) override
-    {
-        peer = new CountingPeer (*this, styleFlags);
-        return peer;
-    }
-
-    CountingPeer* peer = nullptr;
-};
-
 struct AnalyserWindowTest : PanelTest
 {
     void SetUp() override
@@ -100,7 +48,7 @@ struct AnalyserWindowTest : PanelTest
         window.peer->repaints = 0;
     }
 
-    CountingWindow window;
+    qvtest::CountingWindow window;
 };
 } // namespace
 
