@@ -388,6 +388,7 @@ void SpectrumAnalyser::setViewSize (float newWidth, float newHeight)
         tap.shownColumns.assign ((size_t) numColumns, floorY);
         tap.lineSpans.assign ((size_t) numColumns, {});
     }
+    columnEdges.assign ((size_t) numColumns + 1, 0.0f);
 
     appearanceChanged = true;
     updateTransform();
@@ -823,6 +824,33 @@ juce::Range<float> SpectrumAnalyser::lineSpan (const Tap& tap, int column) const
     return {low - halfWidth, high + halfWidth};
 }
 
+void SpectrumAnalyser::placeColumnEdges (juce::Graphics& g, int first, int end) const
+{
+    // Where a column's edges fall inside a device pixel (a scale of 125 % or a host's content
+    // scale), two columns would each blend part of that pixel, and the fill would come out
+    // darker there than beside it. So each device pixel column goes to the one column its centre
+    // lies in: the edges move to the device pixel boundaries nearest them. The device grid's
+    // phase is that of the view's origin in its window, whose origin lies on a device pixel.
+    auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (!(scale > 0.0f) || !std::isfinite (scale))
+        scale = 1.0f;
+    auto phase = 0.0f;
+    const auto* window = view.getTopLevelComponent();
+    if (window != &view)
+    {
+        const auto origin = window->getLocalPoint (&view, juce::Point<float>());
+        const auto unit = window->getLocalPoint (&view, juce::Point<float> (1.0f, 0.0f)).x - origin.x;
+        const auto deviceX = unit > 0.0f ? scale / unit * origin.x : 0.0f;
+        phase = deviceX - std::floor (deviceX);
+    }
+
+    for (int column = first; column <= end; ++column)
+    {
+        const auto edge = std::ceil (scale * (float) column + phase - 0.5f);
+        columnEdges[(size_t) column] = (edge - phase) / scale;
+    }
+}
+
 void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
 {
     // A column changes no pixel outside its own: only those inside the area painted are drawn.
@@ -830,6 +858,16 @@ void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
     const auto firstColumn = juce::jlimit (0, numColumns, clip.getX());
     const auto endColumn = juce::jlimit (firstColumn, numColumns, clip.getRight());
     const auto bottom = juce::jmin (floorY, height);
+    placeColumnEdges (g, firstColumn, endColumn);
+
+    // A column's rectangle from y top down to y end; none where it has no device pixel.
+    const auto fillColumn = [&] (int column, float top, float end)
+    {
+        const auto x = columnEdges[(size_t) column];
+        const auto w = columnEdges[(size_t) column + 1] - x;
+        if (w > 0.0f)
+            g.fillRect (juce::Rectangle<float> (x, top, w, end - top));
+    };
 
     // A column's part of a fill from y top down to y end, leaving out the range hole.
     const auto fillSpan = [&] (int column, float top, float end, juce::Range<float> hole)
@@ -838,16 +876,15 @@ void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
         if (!(top < end))
             return;
 
-        const auto x = (float) column;
         if (hole.isEmpty() || hole.getEnd() <= top || hole.getStart() >= end)
         {
-            g.fillRect (juce::Rectangle<float> (x, top, 1.0f, end - top));
+            fillColumn (column, top, end);
             return;
         }
         if (hole.getStart() > top)
-            g.fillRect (juce::Rectangle<float> (x, top, 1.0f, hole.getStart() - top));
+            fillColumn (column, top, hole.getStart());
         if (hole.getEnd() < end)
-            g.fillRect (juce::Rectangle<float> (x, hole.getEnd(), 1.0f, end - hole.getEnd()));
+            fillColumn (column, hole.getEnd(), end);
     };
 
     const auto hasLine = [] (const Tap& tap)
@@ -860,7 +897,7 @@ void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
         {
             const auto span = tap.lineSpans[(size_t) column];
             if (span.getStart() < height && span.getEnd() > 0.0f)
-                g.fillRect (juce::Rectangle<float> ((float) column, span.getStart(), 1.0f, span.getLength()));
+                fillColumn (column, span.getStart(), span.getEnd());
         }
     };
 

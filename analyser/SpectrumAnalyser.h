@@ -87,7 +87,8 @@ public:
     juce::Colour getFillColour (int tap) const;
 
     /** Draws the enabled curves column by column, tap 0 first (its fill, then its line), so tap 1
-        lies on top. */
+        lies on top. At any scale each device pixel column is drawn by one curve column only, so
+        the fills are even where columns and device pixels do not line up. */
     void paintSpectra (juce::Graphics& g) const;
 
     void prepareBuffers (const int& order, const int& taps, const int& overlap);
@@ -178,6 +179,8 @@ private:
     /** The y range a column of a tap's line covers: the line between the neighbouring columns'
         levels, widened by the stroke width. */
     juce::Range<float> lineSpan (const Tap& tap, int column) const;
+    /** Places the edges of the columns from first to end on the device pixels of a paint. */
+    void placeColumnEdges (juce::Graphics& g, int first, int end) const;
 
     AnalysisEngine& engine;
     juce::Component& view;
@@ -228,6 +231,8 @@ private:
     float speed = 1.0f;
     int bufferOrder = 2, bufferTaps = 1, bufferOverlap = 1;
     int numColumns = 0;
+    // Where each column starts in a paint, on the device's pixel grid (one more for the end).
+    mutable std::vector<float> columnEdges = std::vector<float> (1, 0.0f);
     bool enabled = false;
     bool appearanceChanged = true;
     // Ticks since the window was last asked whether it is minimised; the first repaint asks.
