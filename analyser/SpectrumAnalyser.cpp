@@ -1,5 +1,7 @@
 #include "analyser/SpectrumAnalyser.h"
 
+#include "analyser/DevicePixelGrid.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -829,26 +831,10 @@ void SpectrumAnalyser::placeColumnEdges (juce::Graphics& g, int first, int end) 
     // Where a column's edges fall inside a device pixel (a scale of 125 % or a host's content
     // scale), two columns would each blend part of that pixel, and the fill would come out
     // darker there than beside it. So each device pixel column goes to the one column its centre
-    // lies in: the edges move to the device pixel boundaries nearest them. The device grid's
-    // phase is that of the view's origin in its window, whose origin lies on a device pixel.
-    auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (!(scale > 0.0f) || !std::isfinite (scale))
-        scale = 1.0f;
-    auto phase = 0.0f;
-    const auto* window = view.getTopLevelComponent();
-    if (window != &view)
-    {
-        const auto origin = window->getLocalPoint (&view, juce::Point<float>());
-        const auto unit = window->getLocalPoint (&view, juce::Point<float> (1.0f, 0.0f)).x - origin.x;
-        const auto deviceX = unit > 0.0f ? scale / unit * origin.x : 0.0f;
-        phase = deviceX - std::floor (deviceX);
-    }
-
+    // lies in: the edges move to the device pixel boundaries nearest them.
+    const auto grid = DevicePixelGrid::of (g, view);
     for (int column = first; column <= end; ++column)
-    {
-        const auto edge = std::ceil (scale * (float) column + phase - 0.5f);
-        columnEdges[(size_t) column] = (edge - phase) / scale;
-    }
+        columnEdges[(size_t) column] = grid.snapX ((float) column);
 }
 
 void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const

@@ -414,3 +414,50 @@ TEST_F (CurveTest, TheFillsAreEvenAtEveryScale)
 
     window.removeChildComponent (view.get());
 }
+
+TEST_F (CurveTest, TheEdgeFadeDarkensEvenlyTowardsTheEdgeAtEveryScale)
+{
+    // A bright fill under a bottom fade to the black background: down a device column the
+    // fade only ever darkens, a row blended twice would stand out darker than the next.
+    showCurvesOnly (*view);
+    view->setFillColour (0, Colours::transparentBlack);
+    view->setLineColour (0, Colours::transparentBlack);
+    view->setFillColour (1, Colours::white);
+    view->setLineColour (1, Colours::transparentBlack);
+    view->setEdgeFadeFlags (true, false, false, false, false);
+    view->setEdgeFadeDepth (60);
+    Noise noise (0.5f);
+    feed (noise, 60);
+    const auto column = (int) xOfFrequency (1000.0f);
+    ASSERT_LT (analyser().getColumns (1)[column], (float) view->getHeight() - 80.0f);
+
+    Component window;
+    window.setSize (view->getWidth(), view->getHeight() + 10);
+    window.addAndMakeVisible (*view);
+
+    for (const auto scale : {1.0f, 1.25f, 1.5f, 2.0f})
+        for (const auto y : {0, 3})
+        {
+            SCOPED_TRACE (testing::Message() << "scale " << scale << ", view at " << y);
+            view->setTopLeftPosition (0, y);
+            Image image (Image::RGB, (int) std::ceil ((float) window.getWidth() * scale), (int) std::ceil ((float) window.getHeight() * scale), true);
+            {
+                Graphics g (image);
+                g.addTransform (AffineTransform::scale (scale));
+                window.paintEntireComponent (g, false);
+            }
+
+            const auto deviceX = (int) (((float) column + 0.5f) * scale);
+            const auto from = (int) std::ceil ((float) (y + view->getHeight() - 60) * scale);
+            const auto to = (int) std::floor ((float) (y + view->getHeight()) * scale);
+            auto previous = 256;
+            for (int deviceY = from; deviceY < to; ++deviceY)
+            {
+                const auto level = (int) image.getPixelAt (deviceX, deviceY).getGreen();
+                EXPECT_LE (level, previous) << "device row " << deviceY;
+                previous = level;
+            }
+        }
+
+    window.removeChildComponent (view.get());
+}
