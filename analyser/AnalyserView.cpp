@@ -1,5 +1,6 @@
 #include "analyser/AnalyserView.h"
 
+#include "analyser/DevicePixelGrid.h"
 #include "resources/EmbeddedFonts.h"
 
 #include <cmath>
@@ -238,25 +239,40 @@ void AnalyserView::drawLabelRuns (juce::Graphics& g) const
 void AnalyserView::drawEdgeFade (juce::Graphics& g) const
 {
     // A linear gradient from the background colour at the edge to none at the depth, one row or
-    // column at a time, each at the gradient's value at its centre.
+    // column at a time, each at the gradient's value at its centre. The rows and columns end on
+    // device pixels, so that at a fractional scale none is blended twice.
     const auto d = edgeFade.depth;
     if (d <= 0)
         return;
 
-    const auto w = edgeFade.areaWidth, h = edgeFade.areaHeight;
+    const auto w = (float) edgeFade.areaWidth, h = (float) edgeFade.areaHeight;
+    const auto pixels = DevicePixelGrid::of (g, *this);
+    const auto column = [&] (float from, float to)
+    {
+        const auto x0 = pixels.snapX (from), x1 = pixels.snapX (to);
+        if (x1 > x0)
+            g.fillRect (juce::Rectangle<float> (x0, 0.0f, x1 - x0, h));
+    };
+    const auto row = [&] (float from, float to)
+    {
+        const auto y0 = pixels.snapY (from), y1 = pixels.snapY (to);
+        if (y1 > y0)
+            g.fillRect (juce::Rectangle<float> (0.0f, y0, w, y1 - y0));
+    };
 
     for (int i = 0; i < d; ++i)
     {
         g.setColour (backgroundColour.withMultipliedAlpha (1.0f - ((float) i + 0.5f) / (float) d));
+        const auto near = (float) i, far = (float) (i + 1);
 
         if (edgeFade.left)
-            g.fillRect (i, 0, 1, h);
+            column (near, far);
         if (edgeFade.top)
-            g.fillRect (0, i, w, 1);
+            row (near, far);
         if (edgeFade.right)
-            g.fillRect (w - 1 - i, 0, 1, h);
+            column (w - far, w - near);
         if (edgeFade.bottom)
-            g.fillRect (0, h - 1 - i, w, 1);
+            row (h - far, h - near);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "analyser/SpectrumAnalyser.h"
 
+#include "analyser/DevicePixelGrid.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -255,8 +258,9 @@ void SpectrumAnalyser::setEnabled (const bool& shouldBeOn)
 
 void SpectrumAnalyser::timerCallback()
 {
-    // A hidden panel costs nothing; its next paint starts the timer again.
-    if (!view.isShowing())
+    // A hidden panel costs nothing; its next paint starts the timer again. Not isShowing(): it
+    // asks the window system whether the window is minimised, a round trip each tick on Linux.
+    if (!viewIsInAWindow())
     {
         stopTimer();
         return;
@@ -265,10 +269,41 @@ void SpectrumAnalyser::timerCallback()
     refresh();
 }
 
+bool SpectrumAnalyser::viewIsInAWindow() const
+{
+    const juce::Component* component = &view;
+    for (; component->getParentComponent() != nullptr; component = component->getParentComponent())
+        if (!component->isVisible())
+            return false;
+
+    return component->isVisible() && component->isOnDesktop();
+}
+
+bool SpectrumAnalyser::holdForMinimisedWindow()
+{
+    // A minimised window still paints what it is asked to, so curves that move would cost their
+    // paints unseen. A settled analyser repaints nothing and so never asks.
+    if (ticksSinceMinimisedCheck < minimisedCheckTicks)
+        return false;
+
+    ticksSinceMinimisedCheck = 0;
+    auto* peer = view.getPeer();
+    if (peer == nullptr || !peer->isMinimised())
+        return false;
+
+    // What was not shown is shown in full once the window is painted again.
+    appearanceChanged = true;
+    stopTimer();
+    return true;
+}
+
 void SpectrumAnalyser::resumeIfSuspended()
 {
     if (enabled && !isTimerRunning())
+    {
         startTimer (refreshIntervalMs);
+        ticksSinceMinimisedCheck = minimisedCheckTicks;
+    }
 }
 
 void SpectrumAnalyser::setTapEnabled (const int& tap, const bool& shouldBeEnabled)
@@ -355,6 +390,7 @@ void SpectrumAnalyser::setViewSize (float newWidth, float newHeight)
         tap.shownColumns.assign ((size_t) numColumns, floorY);
         tap.lineSpans.assign ((size_t) numColumns, {});
     }
+    columnEdges.assign ((size_t) numColumns + 1, 0.0f);
 
     appearanceChanged = true;
     updateTransform();
@@ -496,6 +532,8 @@ const float* SpectrumAnalyser::getColumns (int tap) const
 
 void SpectrumAnalyser::refresh()
 {
+    ticksSinceMinimisedCheck = juce::jmin (ticksSinceMinimisedCheck + 1, minimisedCheckTicks);
+
     if (engine.takePendingPrepare())
         prepare ((float) engine.getSampleRate());
 
@@ -538,6 +576,9 @@ void SpectrumAnalyser::repaintShownChange()
 
     if (all)
     {
+        if (holdForMinimisedWindow())
+            return;
+
         for (auto& tap : taps)
         {
             tap.rebuilt = false;
@@ -596,6 +637,11 @@ void SpectrumAnalyser::repaintShownChange()
             bandEnd[block] = juce::jmax (bandEnd[block], high + widening);
         }
     }
+
+    if (std::none_of (std::begin (dirty), std::end (dirty), [] (bool d)
+                      { return d; }) ||
+        holdForMinimisedWindow())
+        return;
 
     for (int block = 0; block * blockWidth < numColumns; ++block)
     {
@@ -780,6 +826,17 @@ juce::Range<float> SpectrumAnalyser::lineSpan (const Tap& tap, int column) const
     return {low - halfWidth, high + halfWidth};
 }
 
+void SpectrumAnalyser::placeColumnEdges (juce::Graphics& g, int first, int end) const
+{
+    // Where a column's edges fall inside a device pixel (a scale of 125 % or a host's content
+    // scale), two columns would each blend part of that pixel, and the fill would come out
+    // darker there than beside it. So each device pixel column goes to the one column its centre
+    // lies in: the edges move to the device pixel boundaries nearest them.
+    const auto grid = DevicePixelGrid::of (g, view);
+    for (int column = first; column <= end; ++column)
+        columnEdges[(size_t) column] = grid.snapX ((float) column);
+}
+
 void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
 {
     // A column changes no pixel outside its own: only those inside the area painted are drawn.
@@ -787,6 +844,16 @@ void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
     const auto firstColumn = juce::jlimit (0, numColumns, clip.getX());
     const auto endColumn = juce::jlimit (firstColumn, numColumns, clip.getRight());
     const auto bottom = juce::jmin (floorY, height);
+    placeColumnEdges (g, firstColumn, endColumn);
+
+    // A column's rectangle from y top down to y end; none where it has no device pixel.
+    const auto fillColumn = [&] (int column, float top, float end)
+    {
+        const auto x = columnEdges[(size_t) column];
+        const auto w = columnEdges[(size_t) column + 1] - x;
+        if (w > 0.0f)
+            g.fillRect (juce::Rectangle<float> (x, top, w, end - top));
+    };
 
     // A column's part of a fill from y top down to y end, leaving out the range hole.
     const auto fillSpan = [&] (int column, float top, float end, juce::Range<float> hole)
@@ -795,16 +862,15 @@ void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
         if (!(top < end))
             return;
 
-        const auto x = (float) column;
         if (hole.isEmpty() || hole.getEnd() <= top || hole.getStart() >= end)
         {
-            g.fillRect (juce::Rectangle<float> (x, top, 1.0f, end - top));
+            fillColumn (column, top, end);
             return;
         }
         if (hole.getStart() > top)
-            g.fillRect (juce::Rectangle<float> (x, top, 1.0f, hole.getStart() - top));
+            fillColumn (column, top, hole.getStart());
         if (hole.getEnd() < end)
-            g.fillRect (juce::Rectangle<float> (x, hole.getEnd(), 1.0f, end - hole.getEnd()));
+            fillColumn (column, hole.getEnd(), end);
     };
 
     const auto hasLine = [] (const Tap& tap)
@@ -817,7 +883,7 @@ void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
         {
             const auto span = tap.lineSpans[(size_t) column];
             if (span.getStart() < height && span.getEnd() > 0.0f)
-                g.fillRect (juce::Rectangle<float> ((float) column, span.getStart(), 1.0f, span.getLength()));
+                fillColumn (column, span.getStart(), span.getEnd());
         }
     };
 

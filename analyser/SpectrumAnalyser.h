@@ -28,12 +28,17 @@ class SpectrumAnalyser : public juce::Timer
 {
 public:
     static constexpr int refreshIntervalMs = 10;
+    /** While the curves move, whether the window is minimised is asked at most once in this
+        many ticks: on Linux each question is a round trip to the X server. */
+    static constexpr int minimisedCheckTicks = 25;
 
     SpectrumAnalyser (AnalysisEngine& engine, juce::Component& view);
     ~SpectrumAnalyser() override;
 
-    /** Every 10 ms while on: one refresh while the view is showing; otherwise the timer stops
-        until the view is painted again (resumeIfSuspended). */
+    /** Every 10 ms while on: one refresh while the view and its parents are visible in a window;
+        otherwise the timer stops until the view is painted again (resumeIfSuspended). A tick
+        reads only the components' flags; a tick that would repaint also stops the timer when the
+        window is minimised (asked of the window system now and then, see minimisedCheckTicks). */
     void timerCallback() override;
 
     /** One tick: take the newest spectra and rebuild the curves, then repaint the view unless
@@ -82,7 +87,8 @@ public:
     juce::Colour getFillColour (int tap) const;
 
     /** Draws the enabled curves column by column, tap 0 first (its fill, then its line), so tap 1
-        lies on top. */
+        lies on top. At any scale each device pixel column is drawn by one curve column only, so
+        the fills are even where columns and device pixels do not line up. */
     void paintSpectra (juce::Graphics& g) const;
 
     void prepareBuffers (const int& order, const int& taps, const int& overlap);
@@ -159,6 +165,12 @@ private:
     void rasteriseLine (float* columns, juce::Point<float> a, juce::Point<float> b) const;
     void updateLevelFloor();
     void setEnabledFlags (int count);
+    /** The view and every parent visible, the outermost on the desktop: flags only, no call to
+        the window system. */
+    bool viewIsInAWindow() const;
+    /** Before a repaint: true if the view's window is minimised, which stops the timer. Asked of
+        the window system at most once in minimisedCheckTicks ticks. */
+    bool holdForMinimisedWindow();
     bool isShown (size_t tap) const;
     /** Asks the view to repaint what the curves changed on screen since it was last asked to:
         all of it when the look changed, else the bands of the blocks of columns where a shown
@@ -167,6 +179,8 @@ private:
     /** The y range a column of a tap's line covers: the line between the neighbouring columns'
         levels, widened by the stroke width. */
     juce::Range<float> lineSpan (const Tap& tap, int column) const;
+    /** Places the edges of the columns from first to end on the device pixels of a paint. */
+    void placeColumnEdges (juce::Graphics& g, int first, int end) const;
 
     AnalysisEngine& engine;
     juce::Component& view;
@@ -217,8 +231,12 @@ private:
     float speed = 1.0f;
     int bufferOrder = 2, bufferTaps = 1, bufferOverlap = 1;
     int numColumns = 0;
+    // Where each column starts in a paint, on the device's pixel grid (one more for the end).
+    mutable std::vector<float> columnEdges = std::vector<float> (1, 0.0f);
     bool enabled = false;
     bool appearanceChanged = true;
+    // Ticks since the window was last asked whether it is minimised; the first repaint asks.
+    int ticksSinceMinimisedCheck = minimisedCheckTicks;
     // Counts changes of the bin tables and the transform, which move every curve.
     int geometryVersion = 0;
 

@@ -176,9 +176,11 @@ void BM_AnalyserWindows (benchmark::State& state)
 
         if (feed == Feed::silent)
         {
+            // At most 1 % of a core for one window, and 0.5 % each for several.
+            const auto goal = count == 1 ? 0.01 : 0.005;
             char line[160];
-            std::snprintf (line, sizeof (line), "silent and settled, %d window(s): %.2f %% of one core, %.2f %% each  (at most 1 %% each: %s)",
-                           count, 100.0 * share, 100.0 * share / count, share / count <= 0.01 ? "met" : "NOT met");
+            std::snprintf (line, sizeof (line), "silent and settled, %d window(s): %.2f %% of one core, %.2f %% each  (at most %.1f %% each: %s)",
+                           count, 100.0 * share, 100.0 * share / count, 100.0 * goal, share / count <= goal ? "met" : "NOT met");
             qvbench::addNote (line);
         }
     }
@@ -206,8 +208,8 @@ void windowArguments (benchmark::internal::Benchmark* b)
 
 BENCHMARK (BM_AnalyserWindows)->Apply (windowArguments)->Iterations (1)->UseManualTime()->Unit (benchmark::kMillisecond);
 
-// Silent and settled: at most 1 % of one core per instance, as a share of the floor it is only
-// printed. With pink noise: at most 1.3 times the floor.
+// Silent and settled: at most 1 % of one core for one window and 0.5 % each for eight, as a
+// share of the floor it is only printed. With pink noise: at most 1.3 times the floor.
 static const bool silentRatio1 = qvbench::addRatio ("BM_AnalyserWindows/feed:0/windows:1/iterations:1/manual_time", "BM_AnalyserWindows/feed:3/windows:1/iterations:1/manual_time");
 static const bool silentRatio8 = qvbench::addRatio ("BM_AnalyserWindows/feed:0/windows:8/iterations:1/manual_time", "BM_AnalyserWindows/feed:3/windows:8/iterations:1/manual_time");
 static const bool pinkRatio1 = qvbench::addRatio ("BM_AnalyserWindows/feed:1/windows:1/iterations:1/manual_time", "BM_AnalyserWindows/feed:3/windows:1/iterations:1/manual_time", 1.3);

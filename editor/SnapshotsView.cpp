@@ -163,6 +163,13 @@ void SnapshotsView::finishSlide()
     proxy.setActive (false);
     nextSlideDuration = slideDurationMs;
 
+    // The swap would repaint only the content's area, and JUCE's renderer draws the numbers,
+    // scaled by a fraction, a little differently for each origin of the area it repaints: the
+    // numbers would stay as no full repaint shows them. One repaint of the whole window ends
+    // every slide with the picture a full repaint gives.
+    if (auto* window = getTopLevelComponent(); window != this)
+        window->repaint();
+
     if (!open)
         startTimer (openDelayMs / 2);
 }

@@ -3,6 +3,7 @@
 #include "support/RepaintRecorder.h"
 #include <gtest/gtest.h>
 #include <limits>
+#include <map>
 
 using namespace juce;
 using namespace qvtolm;
@@ -363,4 +364,100 @@ TEST_F (CurveTest, RepaintingOnlyTheAreasAskedForGivesTheFullPictureAndSparesMos
         EXPECT_GT (repainted, 0.0) << "noise moves the curves";
         EXPECT_LT (repainted / (40.0 * viewArea), 0.5) << "stroke " << stroke;
     }
+}
+
+TEST_F (CurveTest, TheFillsAreEvenAtEveryScale)
+{
+    // The window's scale, or a host's content scale, maps columns onto device pixels that two
+    // columns may share. Placed in a window at an odd position, so that the view's origin lies
+    // inside a device pixel too.
+    showCurvesOnly (*view);
+    Noise noise (0.3f, true);
+    feed (noise, 60);
+    const auto* in = analyser().getColumns (0);
+    const auto* out = analyser().getColumns (1);
+
+    Component window;
+    window.setSize (view->getWidth() + 20, view->getHeight());
+    window.addAndMakeVisible (*view);
+
+    for (const auto scale : {1.0f, 1.25f, 1.5f, 2.0f, 0.8f})
+        for (const auto x : {0, 3})
+        {
+            SCOPED_TRACE (testing::Message() << "scale " << scale << ", view at " << x);
+            view->setTopLeftPosition (x, 0);
+            Image image (Image::RGB, (int) std::ceil ((float) window.getWidth() * scale), (int) std::ceil ((float) window.getHeight() * scale), true);
+            {
+                Graphics g (image);
+                g.addTransform (AffineTransform::scale (scale));
+                window.paintEntireComponent (g, false);
+            }
+
+            // A row of device pixels well below both curves, where both fills lie, over the
+            // columns where it is.
+            const auto row = (float) view->getHeight() - 4.0f;
+            std::map<uint32, int> colours;
+            int checked = 0;
+            for (int deviceX = 0; deviceX < image.getWidth(); ++deviceX)
+            {
+                const auto column = (int) (((float) deviceX + 0.5f) / scale) - x;
+                if (column < 2 || column >= view->getWidth() - 2)
+                    continue;
+                if (*std::max_element (in + column - 2, in + column + 3) > row - 4.0f || *std::max_element (out + column - 2, out + column + 3) > row - 4.0f)
+                    continue;
+                ++colours[image.getPixelAt (deviceX, (int) (row * scale)).getARGB()];
+                ++checked;
+            }
+            EXPECT_GT ((float) checked, (float) view->getWidth() * scale / 2.0f);
+            EXPECT_EQ (colours.size(), 1u) << "colours in the fill: " << colours.size();
+        }
+
+    window.removeChildComponent (view.get());
+}
+
+TEST_F (CurveTest, TheEdgeFadeDarkensEvenlyTowardsTheEdgeAtEveryScale)
+{
+    // A bright fill under a bottom fade to the black background: down a device column the
+    // fade only ever darkens, a row blended twice would stand out darker than the next.
+    showCurvesOnly (*view);
+    view->setFillColour (0, Colours::transparentBlack);
+    view->setLineColour (0, Colours::transparentBlack);
+    view->setFillColour (1, Colours::white);
+    view->setLineColour (1, Colours::transparentBlack);
+    view->setEdgeFadeFlags (true, false, false, false, false);
+    view->setEdgeFadeDepth (60);
+    Noise noise (0.5f);
+    feed (noise, 60);
+    const auto column = (int) xOfFrequency (1000.0f);
+    ASSERT_LT (analyser().getColumns (1)[column], (float) view->getHeight() - 80.0f);
+
+    Component window;
+    window.setSize (view->getWidth(), view->getHeight() + 10);
+    window.addAndMakeVisible (*view);
+
+    for (const auto scale : {1.0f, 1.25f, 1.5f, 2.0f})
+        for (const auto y : {0, 3})
+        {
+            SCOPED_TRACE (testing::Message() << "scale " << scale << ", view at " << y);
+            view->setTopLeftPosition (0, y);
+            Image image (Image::RGB, (int) std::ceil ((float) window.getWidth() * scale), (int) std::ceil ((float) window.getHeight() * scale), true);
+            {
+                Graphics g (image);
+                g.addTransform (AffineTransform::scale (scale));
+                window.paintEntireComponent (g, false);
+            }
+
+            const auto deviceX = (int) (((float) column + 0.5f) * scale);
+            const auto from = (int) std::ceil ((float) (y + view->getHeight() - 60) * scale);
+            const auto to = (int) std::floor ((float) (y + view->getHeight()) * scale);
+            auto previous = 256;
+            for (int deviceY = from; deviceY < to; ++deviceY)
+            {
+                const auto level = (int) image.getPixelAt (deviceX, deviceY).getGreen();
+                EXPECT_LE (level, previous) << "device row " << deviceY;
+                previous = level;
+            }
+        }
+
+    window.removeChildComponent (view.get());
 }

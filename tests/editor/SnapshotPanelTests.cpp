@@ -1,6 +1,8 @@
 #include "core/ParameterIndices.h"
+#include "editor/PluginEditor.h"
 #include "editor/SnapshotsView.h"
 #include "plugin/PluginInstance.h"
+#include "support/CountingWindow.h"
 #include "support/ImageProbe.h"
 #include "support/MessagePump.h"
 #include "support/RecordingListener.h"
@@ -584,4 +586,74 @@ TEST (SnapshotPanelLifetimeTest, TheDesktopAnimatorIsUsedByDefault)
     shared.cancelAnimation (&view.getProxy(), true);
     shared.dispatchPendingMessages();
     EXPECT_TRUE (view.getContent().isVisible());
+}
+
+TEST (SnapshotPanelWindowTest, AfterEachOpeningTheWindowShowsWhatAFullRepaintShows)
+{
+    // A window that paints what it is asked to as JUCE's Linux window does; its frames come as
+    // the message loop runs the open delay and the slide.
+    struct Case
+    {
+        bool analyserOn;
+        double scale;
+    } cases[] = {{false, 1.0}, {true, 1.5}};
+
+    PluginInstance instance;
+    auto& model = instance.getParamsManager();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "analyser " << c.analyserOn << ", scale " << c.scale);
+        model.setNonAutomatableValue (nullptr, NonAutomatableParam::snapshotVisible, false);
+        model.setNonAutomatableValue (nullptr, NonAutomatableParam::analyserOnOff, c.analyserOn);
+        model.setNonAutomatableValue (nullptr, NonAutomatableParam::scaleFactor, c.scale);
+        std::unique_ptr<PluginEditor> editor (dynamic_cast<PluginEditor*> (instance.createEditor()));
+        auto& panel = editor->getSnapshotPanel();
+        qvtest::CountingWindow window;
+        window.setSize (editor->getWidth(), editor->getHeight());
+        window.addAndMakeVisible (*editor);
+        window.addToDesktop (0);
+        window.setVisible (true);
+
+        Image screen;
+        const auto frame = [&]
+        {
+            // The window follows the editor's size, as a host's or the Standalone's does.
+            if (window.getLocalBounds() != editor->getBounds())
+                window.setSize (editor->getWidth(), editor->getHeight());
+            if (screen.getBounds() != window.getLocalBounds())
+                screen = Image (Image::RGB, window.getWidth(), window.getHeight(), true);
+            window.paintPendingInto (screen);
+        };
+        const auto settle = [&] (const std::function<bool()>& done)
+        {
+            EXPECT_TRUE (qvtest::pumpUntil ([&]
+                                            {
+                                                frame();
+                                                return done(); },
+                                            3000));
+            qvtest::pumpMessages (50);
+            frame();
+        };
+
+        for (int opening = 0; opening < 2; ++opening)
+        {
+            model.setNonAutomatableValue (nullptr, NonAutomatableParam::snapshotVisible, true);
+            settle ([&]
+                    { return !panel.isTimerRunning() && !panel.isSliding(); });
+
+            Image full (Image::RGB, window.getWidth(), window.getHeight(), true);
+            {
+                Graphics g (full);
+                window.paintEntireComponent (g, true);
+            }
+            EXPECT_TRUE (qvtest::samePixels (screen, full)) << "opening " << opening;
+
+            model.setNonAutomatableValue (nullptr, NonAutomatableParam::snapshotVisible, false);
+            settle ([&]
+                    { return !panel.isVisible(); });
+        }
+
+        window.removeChildComponent (editor.get());
+        window.removeFromDesktop();
+    }
 }
