@@ -249,6 +249,16 @@ juce::Rectangle<int> waitForWindow (FakeUser& user, RunningApp& app)
                          30000);
     return window;
 }
+
+/** A first start without settings, which leaves a saved state to edit. */
+void startOnceForASavedState (FakeUser& user)
+{
+    settingsFile().deleteFile();
+    RunningApp app;
+    ASSERT_FALSE (waitForWindow (user, app).isEmpty()) << "the app showed no window";
+    qvhost::pumpHostMessages (1000);
+    ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
+}
 } // namespace
 
 TEST (Standalone, QuitsOnSigtermAsByItsCloseButtonAndKeepsWhatWasChanged)
@@ -366,14 +376,7 @@ TEST (Standalone, KeepsItsScaleAcrossRestartsWithPanelsOpenAndTheAudioDeviceRunn
     const qvhost::ScopedWindowManager windowManager ([] (int milliseconds)
                                                      { qvhost::pumpHostMessages (milliseconds); });
 
-    // A first start leaves a saved state to edit.
-    settingsFile().deleteFile();
-    {
-        RunningApp app;
-        ASSERT_FALSE (waitForWindow (user, app).isEmpty()) << "the app showed no window";
-        qvhost::pumpHostMessages (1000);
-        ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE (startOnceForASavedState (user));
     ASSERT_TRUE (savedEntry (savedState(), "SCALE FACTOR").isValid()) << "no state saved";
 
     struct Start
@@ -435,13 +438,7 @@ TEST (Standalone, MovesKeepTheScaleAndADragOfTheCornerIsTakenHoweverSoonItComes)
     const qvhost::ScopedWindowManager windowManager ([] (int milliseconds)
                                                      { qvhost::pumpHostMessages (milliseconds); });
 
-    settingsFile().deleteFile();
-    {
-        RunningApp app;
-        ASSERT_FALSE (waitForWindow (user, app).isEmpty()) << "the app showed no window";
-        qvhost::pumpHostMessages (1000);
-        ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE (startOnceForASavedState (user));
 
     // Dragged by its title bar, in layouts whose aspect ratio a window's constrainer would round
     // to another height: the window keeps its size and the scale stays.
@@ -511,13 +508,7 @@ TEST (Standalone, WindowManagerMovesAndResizesAreTakenAsTheyCome)
     const qvhost::ScopedWindowManager windowManager ([] (int milliseconds)
                                                      { qvhost::pumpHostMessages (milliseconds); });
 
-    settingsFile().deleteFile();
-    {
-        RunningApp app;
-        ASSERT_FALSE (waitForWindow (user, app).isEmpty()) << "the app showed no window";
-        qvhost::pumpHostMessages (1000);
-        ASSERT_EQ (app.signalAndWait (SIGTERM), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE (startOnceForASavedState (user));
 
     // The analyser on at 100 %: 1182 x 419 inside the window's title bar and frame.
     ASSERT_TRUE (editSavedState ({{"SCALE FACTOR", 1.0}, {"SNAPSHOT VISIBLE", 0.0}, {"ANALYSER ON/OFF", 1.0}, {"ANALYSER HEIGHT", 0.0}}));
