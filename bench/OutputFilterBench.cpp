@@ -76,4 +76,4 @@ BENCHMARK (BM_JuceIirCascade);
 BENCHMARK (BM_ProcessBlockEngaged);
 BENCHMARK (BM_ProcessBlockBypassed);
 
-static const bool ratiosAdded = qvbench::addRatio ("BM_ProcessBlockEngaged", "BM_JuceIirCascade") && qvbench::addRatio ("BM_ProcessBlockBypassed", "BM_JuceIirCascade");
+static const bool ratiosAdded = qvbench::addRatio ("BM_ProcessBlockEngaged", "BM_JuceIirCascade", 0.7) && qvbench::addRatio ("BM_ProcessBlockBypassed", "BM_JuceIirCascade");
