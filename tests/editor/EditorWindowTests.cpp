@@ -524,6 +524,6 @@ TEST (EditorWindow, StandaloneWindowTakesEveryOutsideSizeAtOncePutsLateAnswersRi
     EXPECT_LE (editor.getGeometry().content.getRight(), user.x);
     EXPECT_LE (editor.getGeometry().content.getBottom(), user.y);
 
+    // Window and content go before the editor they hold, in reverse order of their making.
     window.clearContentComponent();
-    created.reset();
 }
