@@ -414,6 +414,14 @@ TEST_F (SimulatedProcess, AUnitListedAgainAfterFailedAnswersGoesBackToItsOwnInst
                 sim->advanceClock (HidManager::heldWriteLimitMs + 1);
                 unit->setWriteStallMs (0);
                 unit->releaseStalledWrites();
+
+                // That one write is enough. Its code is awaited from the moment it was sent, so
+                // the wait below could end before the lost link reaches the instance.
+                ASSERT_TRUE (qvtest::pumpUntil ([&]
+                                                { return !isConnected (a); },
+                                                waitMs))
+                    << c.name;
+                break;
             }
 
             qvtest::pumpUntil ([&]
