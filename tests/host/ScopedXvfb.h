@@ -28,23 +28,20 @@ public:
             for (int wait = 0; wait < 500 && isServerRunning() && !socket.exists(); ++wait)
                 juce::Thread::sleep (10);
 
-            if (isServerRunning() && socket.exists())
+            if (isServerRunning() && socket.exists() && ownsDisplay (display))
             {
                 setenv ("DISPLAY", (":" + juce::String (display)).toRawUTF8(), 1);
                 ok = internWindowManagerAtoms();
                 return;
             }
+
+            // Another process started a server on the same display a moment earlier: this one
+            // ends, and the next number is tried.
+            stopServer();
         }
     }
 
-    ~ScopedXvfb()
-    {
-        if (serverPid > 0)
-        {
-            kill (serverPid, SIGTERM);
-            waitpid (serverPid, nullptr, 0);
-        }
-    }
+    ~ScopedXvfb() { stopServer(); }
 
     bool isRunning() const { return ok; }
 
@@ -65,6 +62,32 @@ private:
         }
         serverPid = pid;
         return true;
+    }
+
+    void stopServer()
+    {
+        if (serverPid > 0)
+        {
+            kill (serverPid, SIGTERM);
+            waitpid (serverPid, nullptr, 0);
+        }
+        serverPid = -1;
+    }
+
+    // The socket may be another process's server on the same number: the lock file names the
+    // server that holds the display. Its first lines may still be unwritten; then it is asked
+    // again.
+    bool ownsDisplay (int display) const
+    {
+        const juce::File lock ("/tmp/.X" + juce::String (display) + "-lock");
+        for (int wait = 0; wait < 200 && isServerRunning(); ++wait)
+        {
+            const auto holder = lock.loadFileAsString().trim();
+            if (holder.isNotEmpty())
+                return holder.getIntValue() == (int) serverPid;
+            juce::Thread::sleep (10);
+        }
+        return false;
     }
 
     bool isServerRunning() const { return serverPid > 0 && waitpid (serverPid, nullptr, WNOHANG) == 0; }
