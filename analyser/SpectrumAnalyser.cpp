@@ -390,7 +390,6 @@ void SpectrumAnalyser::setViewSize (float newWidth, float newHeight)
         tap.shownColumns.assign ((size_t) numColumns, floorY);
         tap.lineSpans.assign ((size_t) numColumns, {});
     }
-    columnEdges.assign ((size_t) numColumns + 1, 0.0f);
 
     appearanceChanged = true;
     updateTransform();
@@ -826,17 +825,6 @@ juce::Range<float> SpectrumAnalyser::lineSpan (const Tap& tap, int column) const
     return {low - halfWidth, high + halfWidth};
 }
 
-void SpectrumAnalyser::placeColumnEdges (juce::Graphics& g, int first, int end) const
-{
-    // Where a column's edges fall inside a device pixel (a scale of 125 % or a host's content
-    // scale), two columns would each blend part of that pixel, and the fill would come out
-    // darker there than beside it. So each device pixel column goes to the one column its centre
-    // lies in: the edges move to the device pixel boundaries nearest them.
-    const auto grid = DevicePixelGrid::of (g, view);
-    for (int column = first; column <= end; ++column)
-        columnEdges[(size_t) column] = grid.snapX ((float) column);
-}
-
 void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
 {
     // A column changes no pixel outside its own: only those inside the area painted are drawn.
@@ -844,13 +832,18 @@ void SpectrumAnalyser::paintSpectra (juce::Graphics& g) const
     const auto firstColumn = juce::jlimit (0, numColumns, clip.getX());
     const auto endColumn = juce::jlimit (firstColumn, numColumns, clip.getRight());
     const auto bottom = juce::jmin (floorY, height);
-    placeColumnEdges (g, firstColumn, endColumn);
+
+    // Where a column's edges fall inside a device pixel (a scale of 125 % or a host's content
+    // scale), two columns would each blend part of that pixel, and the fill would come out
+    // darker there than beside it. So each device pixel column goes to the one column its centre
+    // lies in: the edges move to the device pixel boundaries nearest them.
+    const auto pixels = DevicePixelGrid::of (g, view);
 
     // A column's rectangle from y top down to y end; none where it has no device pixel.
     const auto fillColumn = [&] (int column, float top, float end)
     {
-        const auto x = columnEdges[(size_t) column];
-        const auto w = columnEdges[(size_t) column + 1] - x;
+        const auto x = pixels.snapX ((float) column);
+        const auto w = pixels.snapX ((float) (column + 1)) - x;
         if (w > 0.0f)
             g.fillRect (juce::Rectangle<float> (x, top, w, end - top));
     };

@@ -179,8 +179,6 @@ private:
     /** The y range a column of a tap's line covers: the line between the neighbouring columns'
         levels, widened by the stroke width. */
     juce::Range<float> lineSpan (const Tap& tap, int column) const;
-    /** Places the edges of the columns from first to end on the device pixels of a paint. */
-    void placeColumnEdges (juce::Graphics& g, int first, int end) const;
 
     AnalysisEngine& engine;
     juce::Component& view;
@@ -231,8 +229,6 @@ private:
     float speed = 1.0f;
     int bufferOrder = 2, bufferTaps = 1, bufferOverlap = 1;
     int numColumns = 0;
-    // Where each column starts in a paint, on the device's pixel grid (one more for the end).
-    mutable std::vector<float> columnEdges = std::vector<float> (1, 0.0f);
     bool enabled = false;
     bool appearanceChanged = true;
     // Ticks since the window was last asked whether it is minimised; the first repaint asks.

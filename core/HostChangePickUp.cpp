@@ -21,6 +21,7 @@ void HostChangePickUp::add (HostParameter& parameter)
 
     parameters[(size_t) slot].store (&parameter);
     numParameters.store (slot + 1); // published after its slot is filled
+    parameter.attachToPickUp (*this);
 
     if (juce::MessageManager::existsAndIsCurrentThread())
         messageThread.store (juce::Thread::getCurrentThreadId());

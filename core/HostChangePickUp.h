@@ -35,8 +35,8 @@ public:
     HostChangePickUp() = default;
     ~HostChangePickUp() override;
 
-    /** Construction time, in index order; the first one starts the timer. Parameters beyond
-        maxParameters are not picked up. */
+    /** Construction time, in index order: the parameter raises its changes here from now on;
+        the first one starts the timer. Parameters beyond maxParameters are not picked up. */
     void add (HostParameter& parameter);
 
     /** Any thread, lock-free: the stamp of a flag raised now. Never 0. */

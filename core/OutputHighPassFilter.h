@@ -120,33 +120,40 @@ private:
         designedSampleRate = sampleRate;
     }
 
+    /** One step of a second-order section in direct form I: a double for one channel, or a
+        vector of two doubles for two channels side by side, each lane through exactly the
+        operations a double takes. */
+    template <typename Value>
+    struct Section
+    {
+        Value b0, b1, b2, a1, a2;
+
+        Value step (Value x, Value& x1, Value& x2, Value& y1, Value& y2) const
+        {
+            Value y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            y = (y + 1e-36) - 1e-36; // flushes values too small to matter
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+
     void processChannel (ChannelState& state, SampleType* samples, int numSamples) const
     {
-        const auto c = coefficients;
-        auto first = state.first;
-        auto second = state.second;
+        const auto& c = coefficients;
+        const Section<double> section{c.b0, c.b1, c.b2, c.a1, c.a2};
+        auto f = state.first;
+        auto s = state.second;
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const double x = (double) samples[i];
-            double y = c.b0 * x + c.b1 * first.x1 + c.b2 * first.x2 - c.a1 * first.y1 - c.a2 * first.y2;
-            y = (y + 1e-36) - 1e-36; // flushes values too small to matter
-            first.x2 = first.x1;
-            first.x1 = x;
-            first.y2 = first.y1;
-            first.y1 = y;
-
-            double z = c.b0 * y + c.b1 * second.x1 + c.b2 * second.x2 - c.a1 * second.y1 - c.a2 * second.y2;
-            z = (z + 1e-36) - 1e-36;
-            second.x2 = second.x1;
-            second.x1 = y;
-            second.y2 = second.y1;
-            second.y1 = z;
-
-            samples[i] = (SampleType) z;
+            const auto y = section.step ((double) samples[i], f.x1, f.x2, f.y1, f.y2);
+            samples[i] = (SampleType) section.step (y, s.x1, s.x2, s.y1, s.y2);
         }
 
-        keepIfFinite (state, {first, second}, samples, numSamples);
+        keepIfFinite (state, {f, s}, samples, numSamples);
     }
 
 #if defined(__GNUC__)
@@ -155,8 +162,7 @@ private:
     void processPair (SampleType* left, SampleType* right, int numSamples)
     {
         const auto& c = coefficients;
-        const Pair b0{c.b0, c.b0}, b1{c.b1, c.b1}, b2{c.b2, c.b2}, a1{c.a1, c.a1}, a2{c.a2, c.a2};
-        const Pair tiny{1e-36, 1e-36};
+        const Section<Pair> section{Pair{c.b0, c.b0}, Pair{c.b1, c.b1}, Pair{c.b2, c.b2}, Pair{c.a1, c.a1}, Pair{c.a2, c.a2}};
         const auto& l = channelStates[0];
         const auto& r = channelStates[1];
         Pair fx1{l.first.x1, r.first.x1}, fx2{l.first.x2, r.first.x2}, fy1{l.first.y1, r.first.y1}, fy2{l.first.y2, r.first.y2};
@@ -164,21 +170,8 @@ private:
 
         for (int i = 0; i < numSamples; ++i)
         {
-            const Pair x{(double) left[i], (double) right[i]};
-            Pair y = b0 * x + b1 * fx1 + b2 * fx2 - a1 * fy1 - a2 * fy2;
-            y = (y + tiny) - tiny;
-            fx2 = fx1;
-            fx1 = x;
-            fy2 = fy1;
-            fy1 = y;
-
-            Pair z = b0 * y + b1 * sx1 + b2 * sx2 - a1 * sy1 - a2 * sy2;
-            z = (z + tiny) - tiny;
-            sx2 = sx1;
-            sx1 = y;
-            sy2 = sy1;
-            sy1 = z;
-
+            const auto y = section.step (Pair{(double) left[i], (double) right[i]}, fx1, fx2, fy1, fy2);
+            const auto z = section.step (y, sx1, sx2, sy1, sy2);
             left[i] = (SampleType) z[0];
             right[i] = (SampleType) z[1];
         }

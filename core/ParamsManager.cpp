@@ -36,7 +36,6 @@ void ParamsManager::addAutomatableParameter (juce::AudioProcessorParameter* host
     {
         record->value = dawParameter->getRange().convertFrom0to1 (dawParameter->getValue());
         hostChanges.add (*dawParameter);
-        dawParameter->attachToPickUp (hostChanges);
     }
 
     if (auto* listener = dynamic_cast<AutomatableParamListener*> (hostParameter))
